@@ -1,0 +1,33 @@
+// The one record of a running station: its state, the buffers and arrays of the receive and
+// transmit chains, and the platform it talks to. main makes one; a test can make two.
+#pragma once
+
+#include "app/station_state.h"
+#include "audio/audio_streaming.h"
+#include "platform/capture.h"
+#include "platform/events.h"
+#include "platform/sound.h"
+#include "platform/window.h"
+#include "rx/demodulator.h"
+#include "rx/rx_picture.h"
+#include "tx/tx_picture.h"
+
+struct StationPorts {
+    WindowPort* window = nullptr;
+    SoundBackend* sound = nullptr;
+    CapturePreview* capture = nullptr;
+    // Where the sound streams post their notifications (the station's own queue).
+    EventSink* events = nullptr;
+};
+
+struct Station {
+    StationState state;
+    AudioStreaming audio;
+    DemodulatorArrays demod;
+    RxPicture rxPicture;
+    TxPicture txPicture;
+    // Colour brush sets alive: one from each window initialisation until the next or until
+    // the window is destroyed.
+    int brushSets = 0;
+    StationPorts ports;
+};

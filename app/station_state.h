@@ -1,0 +1,72 @@
+// The station's operator settings and run-time state, and the values they take at
+// program start, at every window initialisation and at a sample-rate change.
+// Every field is a signed 32-bit integer read and written directly by the routines.
+#pragma once
+
+#include <cstdint>
+
+struct StationState {
+    int32_t frameLength = 0;
+    int32_t inputRate = 0;
+    int32_t outputRate = 0;
+    int32_t ncoFrequency = 0;
+    int32_t brightness = 0;
+    int32_t contrast = 0;
+    int32_t slant = 0;
+    int32_t lowPassCutoff = 0;
+    int32_t lineCount = 0;
+    int32_t inputSelect = 0;
+    int32_t outputSelect = 0;
+    int32_t captureCount = 0;
+};
+
+// Largest frame the input buffers hold; also the frame length seen before the first
+// window initialisation and after a sample-rate change.
+inline constexpr int32_t kMaxFrameLength = 44800;
+// Largest slant whose 60 lines stay inside the demodulated array (C at most 1333).
+inline constexpr int32_t kMaxSlant = 3999;
+
+inline constexpr int32_t kInitialFrameLength = 5760;
+inline constexpr int32_t kInitialBrightness = 151;
+inline constexpr int32_t kInitialLineCount = 60;
+inline constexpr int32_t kInitialSlant = 863;
+inline constexpr int32_t kInitialContrast = 590;
+inline constexpr int32_t kInitialNcoFrequency = 1700;
+inline constexpr int32_t kDefaultLowPassCutoff = 1200;
+
+void applyStartValues(StationState& state);
+void capFrameLength(StationState& state);
+void resetForSampleRate(StationState& state, int32_t rate);
+
+// A field that a scroll bar moves, with its range and step sizes.
+enum class ScrollField { frameLength, slant, brightness, contrast, ncoFrequency };
+
+struct ScrollStep {
+    int controlId;
+    bool vertical;
+    ScrollField field;
+    int32_t rangeMin;
+    int32_t rangeMax;
+    int32_t lineStep;
+    int32_t pageStep;
+};
+
+// The six scroll bars: frameLineSlider, frameFineSlider, slantSlider, brightnessSlider,
+// contrastSlider, ncoSlider.
+inline constexpr ScrollStep kScrollSteps[] = {
+    {1010, true, ScrollField::frameLength, 5600, 5900, 96, 96},
+    {1110, false, ScrollField::frameLength, 5600, 5900, 1, 5},
+    {200, true, ScrollField::slant, 850, 873, 3, 3},
+    {1020, true, ScrollField::brightness, 0, 512, 1, 10},
+    {1030, true, ScrollField::contrast, 0, 1024, 1, 10},
+    {1060, true, ScrollField::ncoFrequency, 1000, 3500, 1, 10},
+};
+
+// The scroll step for a control, or nullptr when the control is no scroll bar of the table.
+const ScrollStep* findScrollStep(int controlId);
+
+int32_t& scrollFieldOf(StationState& state, ScrollField field);
+
+// Sets a scrolled field to a new value, kept within what the buffers allow: frameLength
+// within 1..kMaxFrameLength and slant within ..kMaxSlant. Other fields are taken as given.
+void setScrolledField(StationState& state, ScrollField field, int64_t value);

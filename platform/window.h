@@ -1,0 +1,38 @@
+// What the station asks of its window: controls addressed by id, the RX picture painted,
+// screen areas copied, message boxes, the status line and closing. The Qt window implements
+// it; the headless station uses a window without a screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A copied screen area in the 24-bit bottom-up layout: rows of width x 3 bytes (blue, green,
+// red), padded to a multiple of 4 bytes, the bottom screen row first.
+struct BottomUpImage {
+    int width = 0;
+    int height = 0;
+    int rowBytes = 0;
+    std::vector<uint8_t> bytes;
+};
+
+class WindowPort {
+public:
+    virtual ~WindowPort() = default;
+    virtual void setControlText(int id, const std::string& text) = 0;
+    virtual void setScrollRange(int id, int minimum, int maximum) = 0;
+    virtual void setScrollPos(int id, int position) = 0;
+    virtual void setCheck(int id, bool checked) = 0;
+    // Paints 120 rows of 288 bytes (96 pixels blue, green, red), bottom row first, at client
+    // pixel (391, 30).
+    virtual void paintRxPicture(const uint8_t* bottomUpRows) = 0;
+    // The client area at (x, y), width x height, as displayed; false when it cannot be made.
+    virtual bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out) = 0;
+    // Shows a message box and returns once it is closed; events keep being dispatched.
+    virtual void messageBox(const std::string& caption, const std::string& text) = 0;
+    virtual void showStatus(const std::string& text) = 0;
+    // Closes the window; WM_DESTROY follows.
+    virtual void close() = 0;
+    // Ends the event loop once the current event is handled.
+    virtual void quit() = 0;
+};

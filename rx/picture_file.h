@@ -1,0 +1,18 @@
+// The picture file: a 54-byte header (file header and info header) and 24-bit bottom-up
+// pixel rows. Sizes follow from the rows given. Written whole or not at all.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The file's bytes for height rows of rowBytes bytes, width pixels wide.
+std::vector<uint8_t> encodePictureFile(int width, int height, int rowBytes, const uint8_t* rows);
+
+enum class ExistingFile { replace, keep };
+
+// Writes the bytes under a temporary name in the same folder and renames it into place.
+// With ExistingFile::keep an existing file of that name is left alone and the write fails.
+// On failure nothing is left behind and error says why.
+bool writeFileWhole(const std::string& path, const std::vector<uint8_t>& bytes,
+                    ExistingFile existing, std::string& error);
