@@ -3,7 +3,7 @@
 #pragma once
 
 class CapturePreview {
-public:
+  public:
     virtual ~CapturePreview() = default;
     virtual void open() = 0;
     virtual void disconnect() = 0;

@@ -19,7 +19,9 @@ std::optional<Event> EventQueue::take(std::chrono::milliseconds timeout) {
     return event;
 }
 
-std::optional<Event> EventQueue::tryTake() { return take(std::chrono::milliseconds(0)); }
+std::optional<Event> EventQueue::tryTake() {
+    return take(std::chrono::milliseconds(0));
+}
 
 void EventQueue::setWakeHook(std::function<void()> hook) {
     std::lock_guard lock(mutex_);

@@ -13,14 +13,14 @@
 #include "platform/events.h"
 
 class EventQueue : public EventSink {
-public:
+  public:
     void post(Event event) override;
     // The oldest event, waiting up to timeout for one; nothing when none arrived in time.
     std::optional<Event> take(std::chrono::milliseconds timeout);
     std::optional<Event> tryTake();
     void setWakeHook(std::function<void()> hook);
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::deque<Event> events_;

@@ -50,13 +50,17 @@ struct Event {
 inline uintptr_t makeWParam(uint32_t low, uint32_t high) {
     return static_cast<uintptr_t>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
 }
-inline uint32_t lowWord(uintptr_t value) { return static_cast<uint32_t>(value & 0xFFFFu); }
-inline uint32_t highWord(uintptr_t value) { return static_cast<uint32_t>((value >> 16) & 0xFFFFu); }
+inline uint32_t lowWord(uintptr_t value) {
+    return static_cast<uint32_t>(value & 0xFFFFu);
+}
+inline uint32_t highWord(uintptr_t value) {
+    return static_cast<uint32_t>((value >> 16) & 0xFFFFu);
+}
 
 // Where platform threads hand events over to the station's thread. post() is safe from any
 // thread; the events reach the station one at a time, in the order posted.
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
     virtual void post(Event event) = 0;
 };

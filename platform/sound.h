@@ -39,7 +39,7 @@ struct WaveHeader {
 // buffer back with its notification. queue() refuses (returns false) a header that is
 // already queued or not prepared, and everything once the stream has failed.
 class SoundStream {
-public:
+  public:
     virtual ~SoundStream() = default;
     virtual void prepareHeader(WaveHeader& header) = 0;
     virtual void unprepareHeader(WaveHeader& header) = 0;
@@ -54,7 +54,7 @@ public:
 };
 
 class SoundBackend {
-public:
+  public:
     virtual ~SoundBackend() = default;
     // nullptr when the device cannot be opened; the reason is in lastError().
     virtual std::unique_ptr<SoundStream> openInput(const WaveFormat& format, EventSink& events) = 0;

@@ -17,7 +17,7 @@ struct BottomUpImage {
 };
 
 class WindowPort {
-public:
+  public:
     virtual ~WindowPort() = default;
     virtual void setControlText(int id, const std::string& text) = 0;
     virtual void setScrollRange(int id, int minimum, int maximum) = 0;

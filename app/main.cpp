@@ -1,0 +1,49 @@
+// kora: a station for 60-line narrow-band television carried as sound.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/cli/commands.h"
+#include "app/cli/options.h"
+
+namespace {
+
+void printOverview(FILE* to) {
+    std::fprintf(to,
+                 "usage: kora [--input-device NAME] [--output-device NAME] "
+                 "[--audio pulse|loopback]\n"
+                 "       kora COMMAND [OPTIONS]   (kora COMMAND --help for its options)\n"
+                 "       kora --help | --version\n\n"
+                 "With no command kora opens the station window.\n\nCommands:\n");
+    for (const Command& command : allCommands()) {
+        std::fprintf(to, "  %-11s %s\n", command.name, command.summary);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        printOverview(stdout);
+        return kExitOk;
+    }
+    if (args[0] == "--version") {
+        std::printf("kora %s\n", KORA_VERSION);
+        return kExitOk;
+    }
+    const Command* command = findCommand(args[0]);
+    if (!command) {
+        std::fprintf(stderr, "kora: unknown command \"%s\" (kora --help lists them)\n",
+                     args[0].c_str());
+        return kExitUsage;
+    }
+    CommandArgs rest(args.begin() + 1, args.end());
+    for (const std::string& arg : rest) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(command->usage, stdout);
+            return kExitOk;
+        }
+    }
+    return command->run(rest);
+}
