@@ -1,0 +1,198 @@
+// The offline commands from the outside: a picture encoded and decoded comes back, and bad
+// input is refused with a one-line message, exit status 2 and nothing half-written.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <QColor>
+#include <QImage>
+#include <cmath>
+#include <fstream>
+
+#include "tests/support/run_command.h"
+
+namespace {
+
+void writeWav(const std::string& path, int rate, int format, const std::vector<short>& samples,
+              int channels = 1) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size()) / channels);
+    sf_close(file);
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A smooth test card: the receiver's low-pass filters pass it without much loss.
+int cardLevel(int x, int y) {
+    return static_cast<int>(128 +
+                            90 * std::sin(2 * M_PI * x / 46.5) * std::cos(2 * M_PI * y / 60.0));
+}
+
+QImage testCard() {
+    QImage image(93, 120, QImage::Format_RGB888);
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 93; ++x) {
+            int level = cardLevel(x, y);
+            image.setPixelColor(x, y, QColor(level, level, level));
+        }
+    }
+    return image;
+}
+
+// Normalised correlation of two equally long sequences.
+double correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    double meanA = 0, meanB = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        meanA += a[i];
+        meanB += b[i];
+    }
+    meanA /= a.size();
+    meanB /= b.size();
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - meanA) * (b[i] - meanB);
+        aa += (a[i] - meanA) * (a[i] - meanA);
+        bb += (b[i] - meanB) * (b[i] - meanB);
+    }
+    return ab / std::sqrt(aa * bb);
+}
+
+}  // namespace
+
+TEST(CommandLine, EncodedPictureDecodesBack) {
+    TempFolder folder;
+    const std::string card = folder.file("card.png");
+    ASSERT_TRUE(testCard().save(QString::fromStdString(card)));
+    const std::string sound = folder.file("card.wav");
+    CommandResult encoded = runKora({"encode", card, "-o", sound, "--frames", "3"});
+    ASSERT_EQ(encoded.status, 0) << encoded.err;
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(sound.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    sf_close(file);
+    EXPECT_EQ(info.samplerate, 8000);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(info.frames, 3 * 5760);
+    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+
+    const std::string pictures = folder.file("pictures");
+    std::filesystem::create_directory(pictures);
+    CommandResult decoded = runKora({"decode", sound, "-o", pictures});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_NE(decoded.out.find("Decoded 3 frames"), std::string::npos) << decoded.out;
+    ASSERT_EQ(readBytes(pictures + "/frame-00003.bmp").size(), 34614u);
+
+    // The middle frame, read back as the sequence of received samples of each line: pixel x
+    // of line L shows sample 96 - x of that line.
+    std::vector<uint8_t> bmp = readBytes(pictures + "/frame-00002.bmp");
+    auto received = [&](int n) {
+        int line = n / 96, x = 96 - n % 96;
+        int row = 2 * line + 1;
+        return static_cast<double>(bmp[54 + 288 * row + 3 * x - 1]);
+    };
+    // Sample n of a frame carries columns p = 95 - n % 96 of rows 119 - 2L and 118 - 2L.
+    auto sent = [&](int n) {
+        int line = n / 96, p = 95 - n % 96;
+        return (cardLevel(p, 119 - 2 * line) + cardLevel(p, 118 - 2 * line)) / 2.0;
+    };
+    double best = -1;
+    for (int shift = -150; shift <= 150; ++shift) {
+        std::vector<double> a, b;
+        for (int n = 200; n < 5500; ++n) {
+            int x = 96 - n % 96;
+            int p = 95 - (n + shift) % 96;
+            if (x < 1 || x > 95 || p > 92 || n + shift < 0) continue;
+            a.push_back(received(n));
+            b.push_back(sent(n + shift));
+        }
+        best = std::max(best, correlation(a, b));
+    }
+    EXPECT_GE(best, 0.9);
+}
+
+TEST(CommandLine, RefusesBadInput) {
+    TempFolder folder;
+    const std::string good = folder.file("good.wav");
+    writeWav(good, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<short>(6000, 0));
+    const std::string fast = folder.file("fast.wav");
+    writeWav(fast, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<short>(6000, 0));
+    const std::string empty = folder.file("empty.wav");
+    std::ofstream(empty).close();
+    const std::string headerOnly = folder.file("header-only.wav");
+    writeWav(headerOnly, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
+    const std::string text = folder.file("notes.wav");
+    std::ofstream(text) << "these are notes, not sound\n";
+    const std::string truncated = folder.file("truncated.wav");
+    {
+        std::vector<uint8_t> bytes = readBytes(good);
+        bytes.resize(30);
+        std::ofstream(truncated, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    const std::string picture = folder.file("card.png");
+    ASSERT_TRUE(testCard().save(QString::fromStdString(picture)));
+    const std::string out = folder.file("out");
+    std::filesystem::create_directory(out);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {{"decode", folder.file("missing.wav"), "-o", out}, "missing.wav"},
+        {{"decode", empty, "-o", out}, "empty.wav"},
+        {{"decode", headerOnly, "-o", out}, "no sound"},
+        {{"decode", truncated, "-o", out}, "truncated.wav"},
+        {{"decode", text, "-o", out}, "notes.wav"},
+        {{"decode", fast, "-o", out}, "8000 or 11025"},
+        {{"decode", good, "-o", folder.file("nowhere")}, "nowhere"},
+        {{"decode", good, "-o", good}, "not a folder"},
+        {{"decode", good, "-o", out, "--lowpass", "900"}, "800, 1200 or 1500"},
+        {{"decode", good, "-o", out, "--frame-length", "0"}, "1..44800"},
+        {{"decode", good, "-o", out, "--frame-length", "44801"}, "1..44800"},
+        {{"decode", good, "-o", out, "--slant", "4000"}, "--slant"},
+        {{"decode", good, "-o", out, "--contrast", "lots"}, "whole number"},
+        {{"decode", good}, "-o DIR"},
+        {{"decode", good, "-o", out, "--speed", "2"}, "--speed"},
+        {{"encode", text, "-o", folder.file("x.wav")}, "notes.wav"},
+        {{"encode", folder.file("missing.png"), "-o", folder.file("x.wav")}, "missing.png"},
+        {{"encode", picture, "-o", folder.file("x.wav"), "--rate", "44100"}, "8000 or 11025"},
+        {{"encode", picture, "-o", folder.file("x.wav"), "--frames", "0"}, "--frames"},
+        {{"encode", picture, "-o", folder.file("nowhere/x.wav")}, "nowhere/x.wav"},
+        {{"transmogrify"}, "transmogrify"},
+    };
+    const std::vector<std::string> before = folder.entries();
+    for (const Case& c : cases) {
+        CommandResult result = runKora(c.args);
+        std::string shown = c.args[0] + " " + c.args[1];
+        EXPECT_EQ(result.status, 2) << shown << ": " << result.err;
+        EXPECT_NE(result.err.find(c.mentions), std::string::npos) << shown << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(folder.entries(), before) << shown;
+        EXPECT_TRUE(std::filesystem::is_empty(out)) << shown;
+    }
+}
+
+TEST(CommandLine, DecodesInPiecesAndLeavesTheShortTail) {
+    TempFolder folder;
+    const std::string sound = folder.file("tone.wav");
+    // Unsigned 8-bit samples are taken byte for byte; 2.5 frames of 5600 samples after 100.
+    writeWav(sound, 11025, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, std::vector<short>(100 + 14000, 256));
+    const std::string out = folder.file("out");
+    std::filesystem::create_directory(out);
+    CommandResult result =
+        runKora({"decode", sound, "-o", out, "--frame-length", "5600", "--offset", "100"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::exists(out + "/frame-00002.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/frame-00003.bmp"));
+    EXPECT_NE(result.out.find("Decoded 2 frames of 5600 samples"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("2800 samples left over"), std::string::npos) << result.out;
+}
