@@ -20,7 +20,7 @@ inline constexpr intptr_t kSliderBrush = 2;
 inline constexpr intptr_t kReadoutBrush = 3;
 
 inline constexpr uint32_t brushColour(intptr_t brush) {
-    return brush == kSliderBrush ? kSliderColour
+    return brush == kSliderBrush    ? kSliderColour
            : brush == kReadoutBrush ? kReadoutColour
                                     : kBackgroundColour;
 }

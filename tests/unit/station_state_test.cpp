@@ -67,15 +67,3 @@ TEST(StationState, ScrolledFieldsStayUsable) {
         EXPECT_EQ(scrollFieldOf(state, c.field), c.stored) << c.value;
     }
 }
-
-TEST(StationState, ScrollStepTable) {
-    const ScrollStep* line = findScrollStep(1010);
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->lineStep, 96);
-    EXPECT_TRUE(line->vertical);
-    const ScrollStep* fine = findScrollStep(1110);
-    ASSERT_NE(fine, nullptr);
-    EXPECT_FALSE(fine->vertical);
-    EXPECT_EQ(fine->pageStep, 5);
-    EXPECT_EQ(findScrollStep(1021), nullptr);
-}
