@@ -1,0 +1,191 @@
+#include "app/main_window_layout.h"
+
+#include <cstdlib>
+
+#include "app/control_ids.h"
+
+namespace {
+
+using enum ControlKind;
+
+constexpr uint32_t kScreenFrame = kGreyFrame | kSunken | kClientEdge;
+constexpr uint32_t kReadout = kCentreImage | kSunken;
+constexpr uint32_t kButton = kGroup | kTabStop;
+
+constexpr ControlSpec kControls[] = {
+    {"titleLabel",
+     label,
+     kTitleLabelId,
+     "60 LINE TELEVISOR\r\n\r\n",
+     {107, 10, 140, 20},
+     kCentre,
+     true},
+    {"emblemPicture", picture, kUnnamedId, "", {133, 28, 90, 50}, kSunken, false},
+    {"frameRateLabel", label, kUnnamedId, "Frame rate", {110, 135, 30, 30}, kCentre, false},
+    {"rxScreenFrame", label, kUnnamedId, "", {258, 16, 69, 79}, kScreenFrame, false},
+    {"txScreenFrame", label, kUnnamedId, "", {24, 16, 72, 79}, kScreenFrame, false},
+    {"txScreenCaption", label, kUnnamedId, "TX Screen", {35, 3, 36, 12}, kCentre, false},
+    {"rxScreenCaption", label, kUnnamedId, "RX Screen", {270, 3, 36, 12}, kCentre, false},
+    {"capturePictureButton",
+     pushButton,
+     kCapturePictureButtonId,
+     "&Capture picture",
+     {260, 110, 65, 14},
+     kButton,
+     false},
+    {"frameFineSlider",
+     scrollBar,
+     kFrameFineSliderId,
+     "",
+     {257, 95, 70, 7},
+     kHorizontal | kTabStop,
+     false},
+    {"frameLineSlider",
+     scrollBar,
+     kFrameLineSliderId,
+     "",
+     {327, 16, 8, 86},
+     kVertical | kTabStop,
+     false},
+    {"slantSlider", scrollBar, kSlantSliderId, "", {148, 105, 11, 65}, kVertical | kTabStop, false},
+    {"slantLabel", label, kUnnamedId, "Slant\r\nadjust", {140, 175, 30, 17}, kCentre, false},
+    {"brightnessSlider",
+     scrollBar,
+     kBrightnessSliderId,
+     "",
+     {175, 105, 11, 65},
+     kVertical | kTabStop,
+     false},
+    {"brightnessLabel", label, kUnnamedId, "Bright\r\nness", {170, 175, 20, 15}, kCentre, false},
+    {"contrastSlider",
+     scrollBar,
+     kContrastSliderId,
+     "",
+     {200, 105, 11, 65},
+     kVertical | kTabStop,
+     false},
+    {"contrastLabel", label, kUnnamedId, "Contrast", {192, 175, 26, 15}, 0, false},
+    {"ncoSlider", scrollBar, kNcoSliderId, "", {225, 105, 11, 65}, kVertical | kTabStop, false},
+    {"ncoLabel", label, kUnnamedId, "NCO\r\nadjust", {222, 175, 30, 17}, 0, false},
+    {"transmitButton",
+     pushButton,
+     kTransmitButtonId,
+     "&Transmit",
+     {80, 175, 35, 14},
+     kButton,
+     false},
+    {"receiveButton", pushButton, kReceiveButtonId, "&Receive", {45, 175, 35, 14}, kButton, false},
+    {"txRxButton", pushButton, kTxRxButtonId, "TX+RX", {10, 175, 35, 14}, kButton, false},
+    {"frameRateReadout", label, kFrameRateReadoutId, "", {115, 120, 20, 10}, kReadout, false},
+    {"brightnessReadout", label, kBrightnessReadoutId, "", {173, 90, 15, 10}, kReadout, false},
+    {"contrastReadout", label, kContrastReadoutId, "", {198, 90, 15, 10}, kReadout, false},
+    {"slantReadout", label, kSlantReadoutId, "", {146, 90, 15, 10}, kReadout, false},
+    {"ncoReadout", label, kNcoReadoutId, "", {220, 90, 20, 10}, kReadout, false},
+    // The captions name the cut-off each option selects.
+    {"lowPass800Option",
+     optionButton,
+     kLowPass800OptionId,
+     "&800Hz",
+     {260, 140, 65, 14},
+     kGroup,
+     false},
+    {"lowPass1200Option",
+     optionButton,
+     kLowPass1200OptionId,
+     "1&200Hz",
+     {260, 154, 65, 14},
+     kTabStop,
+     false},
+    {"lowPass1500Option",
+     optionButton,
+     kLowPass1500OptionId,
+     "1&500Hz",
+     {260, 168, 65, 14},
+     kTabStop,
+     false},
+    {"lowPassFrame", groupBox, kUnnamedId, "Low Pass Filter", {257, 131, 70, 54}, 0, false},
+    {"videoSourceButton",
+     pushButton,
+     kVideoSourceButtonId,
+     "Video &source",
+     {27, 110, 64, 14},
+     kButton | kMultiline,
+     false},
+    {"videoFormatButton",
+     pushButton,
+     kVideoFormatButtonId,
+     "Video &format",
+     {27, 127, 64, 14},
+     kButton,
+     false},
+    {"adjustOutputButton",
+     pushButton,
+     kAdjustOutputButtonId,
+     "Adjust &output",
+     {27, 144, 64, 14},
+     kButton,
+     false},
+};
+
+constexpr MenuItemSpec kFileItems[] = {{"&Exit", kExitCommandId}};
+constexpr MenuItemSpec kInputItems[] = {{"&Adjust input (Sndvol32)", kAdjustInputCommandId}};
+constexpr MenuItemSpec kRateItems[] = {
+    {"1.4fps", kRate8000CommandId}, {nullptr, 0}, {"1.9fps", kRate11025CommandId}};
+constexpr MenuItemSpec kHelpItems[] = {
+    {"&Help", kHelpCommandId}, {nullptr, 0}, {"&About", kAboutCommandId}};
+
+constexpr MenuSpec kMenus[] = {
+    {"&File", kFileItems},
+    {"I&nput", kInputItems},
+    {"Change frame rate", kRateItems},
+    {"&Help", kHelpItems},
+};
+
+}  // namespace
+
+std::span<const ControlSpec> mainWindowControls() {
+    return kControls;
+}
+
+const ControlSpec* findControl(int id) {
+    if (id == kUnnamedId) return nullptr;
+    for (const ControlSpec& control : kControls) {
+        if (control.id == id) return &control;
+    }
+    return nullptr;
+}
+
+std::span<const MenuSpec> mainWindowMenus() {
+    return kMenus;
+}
+
+int mulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) return -1;
+    const int64_t product = int64_t{number} * numerator;
+    const bool negative = (product < 0) != (denominator < 0);
+    const int64_t magnitude =
+        (std::llabs(product) + std::llabs(denominator) / 2) / std::llabs(denominator);
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+PixelRect dialogToPixels(const DialogRect& rect, int baseUnitX, int baseUnitY) {
+    const int left = mulDiv(rect.x, baseUnitX, 4);
+    const int top = mulDiv(rect.y, baseUnitY, 8);
+    const int right = mulDiv(rect.x + rect.w, baseUnitX, 4);
+    const int bottom = mulDiv(rect.y + rect.h, baseUnitY, 8);
+    return {left, top, right - left, bottom - top};
+}
+
+int borderWidth(uint32_t style) {
+    return ((style & kClientEdge) ? 2 : 0) + ((style & kSunken) ? 1 : 0) +
+           ((style & kGreyFrame) ? 1 : 0);
+}
+
+PixelRect insideBorder(const PixelRect& rect, uint32_t style) {
+    const int border = borderWidth(style);
+    return {rect.x + border, rect.y + border, rect.w - 2 * border, rect.h - 2 * border};
+}
+
+int titleFontHeight(int dotsPerInch) {
+    return -(14 * dotsPerInch) / 72;
+}
