@@ -1,0 +1,334 @@
+#include "platform/pulse/pulse_stream.h"
+
+#include <pulse/rtclock.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/wave_header_queue.h"
+
+namespace {
+
+constexpr pa_usec_t kRecordFragmentUsec = 25000;
+constexpr pa_usec_t kPlaybackTargetUsec = 150000;
+constexpr pa_usec_t kWatchdogPeriodUsec = 250000;
+constexpr pa_usec_t kSilenceLimitUsec = 2000000;
+
+class PulseStream : public SoundStream {
+  public:
+    PulseStream(std::shared_ptr<PulseConnection> connection, PulseDirection direction,
+                std::string device, EventSink& events)
+        : connection_(std::move(connection)),
+          input_(direction == PulseDirection::record),
+          device_(std::move(device)),
+          events_(events) {}
+
+    ~PulseStream() override;
+    bool open(const WaveFormat& format, std::chrono::milliseconds timeout, std::string& error);
+
+    void prepareHeader(WaveHeader& header) override {
+        PulseConnection::Lock lock(*connection_);
+        WaveHeaderQueue::prepare(header);
+    }
+    void unprepareHeader(WaveHeader& header) override {
+        PulseConnection::Lock lock(*connection_);
+        WaveHeaderQueue::unprepare(header);
+    }
+    bool queue(WaveHeader& header) override;
+    void start() override;
+    void reset() override;
+    uint64_t starvedBuffers() const override {
+        PulseConnection::Lock lock(*connection_);
+        return starved_;
+    }
+
+  private:
+    static void onState(pa_stream* stream, void* self);
+    static void onRead(pa_stream* stream, size_t bytes, void* self);
+    static void onWrite(pa_stream* stream, size_t bytes, void* self);
+    static void onUnderflow(pa_stream* stream, void* self);
+    static void onWatchdog(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv,
+                           void* self);
+
+    std::string kindText() const { return input_ ? "recording" : "playback"; }
+    std::string deviceText() const;
+    std::string openFailureText() const;
+    void lose(const std::string& why);
+    void record(const uint8_t* bytes, size_t count);
+    void feed(size_t wanted);
+    void post(uint32_t message, WaveHeader& header) {
+        events_.post(Event{message, 0, reinterpret_cast<intptr_t>(&header), {}});
+    }
+    bool usable() const {
+        return stream_ && !failed_ && pa_stream_get_state(stream_) == PA_STREAM_READY;
+    }
+
+    std::shared_ptr<PulseConnection> connection_;
+    const bool input_;
+    std::string device_;
+    EventSink& events_;
+    pa_stream* stream_ = nullptr;
+    pa_time_event* watchdog_ = nullptr;
+    size_t frameBytes_ = 1;
+    bool opened_ = false;
+    bool failed_ = false;
+    // Recording: started. Playback: written to since opened or reset.
+    bool running_ = false;
+    bool inGap_ = false;
+    uint64_t starved_ = 0;
+    pa_usec_t lastActivity_ = 0;
+    WaveHeaderQueue queue_;
+    std::vector<uint8_t> silence_;
+};
+
+std::string PulseStream::deviceText() const {
+    if (stream_ && opened_) {
+        if (const char* name = pa_stream_get_device_name(stream_)) return name;
+    }
+    return device_.empty() ? std::string("the default device") : device_;
+}
+
+std::string PulseStream::openFailureText() const {
+    int code = pa_context_errno(connection_->context());
+    if (!connection_->ready()) {
+        return "The sound server at " + PulseConnection::serverName() + " went away (" +
+               pa_strerror(code) + ")";
+    }
+    if (code == PA_ERR_NOENTITY) {
+        return std::string(input_ ? "No recording device (source) named \""
+                                  : "No playback device (sink) named \"") +
+               device_ + "\"";
+    }
+    return "Cannot open the " + kindText() + " stream on " + deviceText() + ": " +
+           pa_strerror(code);
+}
+
+bool PulseStream::open(const WaveFormat& format, std::chrono::milliseconds timeout,
+                       std::string& error) {
+    PulseConnection::Lock lock(*connection_);
+    if (!connection_->ready()) {
+        error = openFailureText();
+        return false;
+    }
+    pa_sample_spec spec{};
+    spec.format = format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    spec.rate = format.samplesPerSec;
+    spec.channels = static_cast<uint8_t>(format.channels);
+    if (format.formatTag != WAVE_FORMAT_PCM ||
+        (format.bitsPerSample != 8 && format.bitsPerSample != 16) || !pa_sample_spec_valid(&spec)) {
+        error = "The sound server cannot take this sound format";
+        return false;
+    }
+    frameBytes_ = pa_frame_size(&spec);
+    silence_.assign(4096, format.bitsPerSample == 8 ? 128 : 0);
+    stream_ = pa_stream_new(connection_->context(), input_ ? "kora receive" : "kora transmit",
+                            &spec, nullptr);
+    if (!stream_) {
+        error = openFailureText();
+        return false;
+    }
+    pa_stream_set_state_callback(stream_, onState, this);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.minreq = static_cast<uint32_t>(-1);
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.fragsize = static_cast<uint32_t>(-1);
+    attr.tlength = static_cast<uint32_t>(-1);
+    const char* device = device_.empty() ? nullptr : device_.c_str();
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
+    int connected;
+    if (input_) {
+        attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(kRecordFragmentUsec, &spec));
+        pa_stream_set_read_callback(stream_, onRead, this);
+        flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_START_CORKED);
+        connected = pa_stream_connect_record(stream_, device, &attr, flags);
+    } else {
+        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kPlaybackTargetUsec, &spec));
+        pa_stream_set_write_callback(stream_, onWrite, this);
+        pa_stream_set_underflow_callback(stream_, onUnderflow, this);
+        connected = pa_stream_connect_playback(stream_, device, &attr, flags, nullptr, nullptr);
+    }
+    pa_stream* stream = stream_;
+    bool settled =
+        connected >= 0 && connection_->waitFor(
+                              [stream] {
+                                  pa_stream_state_t state = pa_stream_get_state(stream);
+                                  return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+                              },
+                              timeout);
+    if (connected < 0 || pa_stream_get_state(stream_) != PA_STREAM_READY) {
+        error = settled || connected < 0
+                    ? openFailureText()
+                    : "The " + kindText() + " stream on " + deviceText() + " did not open in time";
+        return false;
+    }
+    opened_ = true;
+    lastActivity_ = pa_rtclock_now();
+    watchdog_ = pa_context_rttime_new(connection_->context(), lastActivity_ + kWatchdogPeriodUsec,
+                                      onWatchdog, this);
+    if (input_) events_.post(Event{MM_WIM_OPEN, 0, 0, {}});
+    return true;
+}
+
+PulseStream::~PulseStream() {
+    PulseConnection::Lock lock(*connection_);
+    if (watchdog_) connection_->api()->time_free(watchdog_);
+    if (!stream_) return;
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+}
+
+void PulseStream::lose(const std::string& why) {
+    if (failed_) return;
+    failed_ = true;
+    events_.post(Event{WM_APP_SOUND_LOST, input_ ? 0u : 1u, 0, why});
+}
+
+void PulseStream::onState(pa_stream* stream, void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    pa_stream_state_t state = pa_stream_get_state(stream);
+    if (!me->opened_ || PA_STREAM_IS_GOOD(state)) return;
+    if (!me->connection_->ready()) {
+        me->lose("The sound server at " + PulseConnection::serverName() + " went away (" +
+                 me->connection_->lastErrorText() + ")");
+    } else {
+        me->lose("The " + me->kindText() + " device " + me->deviceText() + " went away");
+    }
+}
+
+void PulseStream::record(const uint8_t* bytes, size_t count) {
+    size_t stored = queue_.record(bytes, count, [this](WaveHeader& h) { post(MM_WIM_DATA, h); });
+    if (stored == count) {
+        inGap_ = false;
+    } else if (!inGap_) {
+        inGap_ = true;
+        ++starved_;
+    }
+}
+
+void PulseStream::onRead(pa_stream* stream, size_t, void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    while (pa_stream_readable_size(stream) > 0) {
+        const void* data = nullptr;
+        size_t count = 0;
+        if (pa_stream_peek(stream, &data, &count) < 0 || count == 0) break;
+        if (me->running_ && !me->failed_) {
+            me->lastActivity_ = pa_rtclock_now();
+            if (data) {
+                me->record(static_cast<const uint8_t*>(data), count);
+            } else {
+                // A hole in the recording: the server lost samples; they count as silence.
+                for (size_t done = 0; done < count; done += me->silence_.size()) {
+                    me->record(me->silence_.data(), std::min(me->silence_.size(), count - done));
+                }
+            }
+        }
+        pa_stream_drop(stream);
+    }
+}
+
+void PulseStream::feed(size_t wanted) {
+    wanted -= wanted % frameBytes_;
+    while (wanted > 0 && !queue_.empty()) {
+        void* buffer = nullptr;
+        size_t size = wanted;
+        if (pa_stream_begin_write(stream_, &buffer, &size) < 0 || !buffer) return;
+        size = std::min(size, wanted);
+        size -= size % frameBytes_;
+        auto* bytes = static_cast<uint8_t*>(buffer);
+        size_t produced = queue_.play(bytes, size, [this](WaveHeader& h) { post(MM_WOM_DONE, h); });
+        if (produced % frameBytes_) {
+            size_t padding = frameBytes_ - produced % frameBytes_;
+            std::memset(bytes + produced, 0, padding);
+            produced += padding;
+        }
+        if (produced == 0) {
+            pa_stream_cancel_write(stream_);
+            return;
+        }
+        pa_stream_write(stream_, buffer, produced, nullptr, 0, PA_SEEK_RELATIVE);
+        wanted -= produced;
+    }
+}
+
+void PulseStream::onWrite(pa_stream*, size_t bytes, void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    me->lastActivity_ = pa_rtclock_now();
+    if (me->usable()) me->feed(bytes);
+}
+
+void PulseStream::onUnderflow(pa_stream*, void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    if (me->running_) ++me->starved_;
+}
+
+void PulseStream::onWatchdog(pa_mainloop_api*, pa_time_event* event, const struct timeval*,
+                             void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    pa_usec_t now = pa_rtclock_now();
+    bool waiting = me->input_ ? me->running_ : me->running_ && !me->queue_.empty();
+    if (!me->failed_ && waiting && now - me->lastActivity_ > kSilenceLimitUsec) {
+        me->lose(me->input_
+                     ? "No sound has come from " + me->deviceText() + " for 2 s"
+                     : "The playback device " + me->deviceText() + " has taken no sound for 2 s");
+    }
+    pa_context_rttime_restart(me->connection_->context(), event, now + kWatchdogPeriodUsec);
+}
+
+bool PulseStream::queue(WaveHeader& header) {
+    PulseConnection::Lock lock(*connection_);
+    if (!usable() || !queue_.push(header)) return false;
+    if (!input_) {
+        if (!running_) lastActivity_ = pa_rtclock_now();
+        running_ = true;
+        size_t writable = pa_stream_writable_size(stream_);
+        if (writable != static_cast<size_t>(-1)) feed(writable);
+    }
+    return true;
+}
+
+void PulseStream::start() {
+    PulseConnection::Lock lock(*connection_);
+    if (!input_ || !usable() || running_) return;
+    running_ = true;
+    inGap_ = false;
+    lastActivity_ = pa_rtclock_now();
+    if (pa_operation* done = pa_stream_cork(stream_, 0, nullptr, nullptr)) {
+        pa_operation_unref(done);
+    }
+}
+
+void PulseStream::reset() {
+    PulseConnection::Lock lock(*connection_);
+    running_ = false;
+    inGap_ = false;
+    if (usable()) {
+        if (input_) {
+            if (pa_operation* done = pa_stream_cork(stream_, 1, nullptr, nullptr)) {
+                pa_operation_unref(done);
+            }
+        }
+        if (pa_operation* done = pa_stream_flush(stream_, nullptr, nullptr)) {
+            pa_operation_unref(done);
+        }
+    }
+    uint32_t message = input_ ? MM_WIM_DATA : MM_WOM_DONE;
+    queue_.returnAll([&](WaveHeader& header) { post(message, header); });
+}
+
+}  // namespace
+
+std::unique_ptr<SoundStream> openPulseStream(std::shared_ptr<PulseConnection> connection,
+                                             PulseDirection direction, const WaveFormat& format,
+                                             const std::string& device, EventSink& events,
+                                             std::chrono::milliseconds timeout,
+                                             std::string& error) {
+    auto stream = std::make_unique<PulseStream>(std::move(connection), direction, device, events);
+    if (!stream->open(format, timeout, error)) return nullptr;
+    return stream;
+}
