@@ -1,5 +1,6 @@
 // The station's single event handler: every window, control, menu and sound event passes
-// through dispatchWindowEvent on the station's thread, one at a time.
+// through dispatchWindowEvent on the station's thread, one at a time. station.ports.window
+// must be set; a missing sound backend or capture port is tolerated.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,19 @@
+// The text of the value read-outs: at most 15 significant digits, rounded to nearest,
+// trailing zeros and a bare point dropped, "." as separator, "-" for negatives, no blanks
+// and no exponent. And the values the frame-rate and slant read-outs show.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/station_state.h"
+
+std::string formatReadout(long double value);
+
+// Frames per second: inputRate / frameLength.
+long double frameRateReadout(const StationState& state);
+// floor((863 - slant) / 3): 0 at the initial slant, positive for a smaller slant.
+int64_t slantReadout(int32_t slant);
+
+// The text a read-out shows for the current state; empty for an id that is no read-out.
+std::string readoutText(const StationState& state, int readoutId);

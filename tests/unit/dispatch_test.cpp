@@ -1,0 +1,246 @@
+// The dispatcher's routing: the window initialisation, the sample-rate change, the colour
+// messages, the commands and own handlers, the message boxes and our own messages.
+#include "app/dispatch.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/control_colours.h"
+#include "app/control_ids.h"
+#include "station_fakes.h"
+
+using station_fakes::StationRig;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+TEST(WindowInitialisation, SetsControlsInOrder) {
+    StationRig rig;
+    rig.send(WM_INITDIALOG);
+    EXPECT_THAT(
+        rig.window.calls,
+        ElementsAre("check 300 0", "check 301 1", "check 302 0",  //
+                    "range 1010 5600 5900", "pos 1010 5760", "text 102 1.38888888888889",
+                    "range 1110 5600 5900", "pos 1110 5760", "text 102 1.38888888888889",
+                    "range 1020 0 512", "pos 1020 151", "text 1021 151", "range 200 850 873",
+                    "pos 200 863", "text 1051 0", "range 1030 0 1024", "pos 1030 590",
+                    "text 1031 590", "range 1060 1000 3500", "pos 1060 1700", "text 1061 1700"));
+    const StationState& state = rig.station.state;
+    EXPECT_EQ(state.frameLength, 5760);
+    EXPECT_EQ(state.lineCount, 60);
+    EXPECT_EQ(state.captureCount, 0);
+    EXPECT_EQ(rig.station.brushSets, 1);
+}
+
+TEST(WindowInitialisation, CapsAnOversizedFrameLengthFirst) {
+    StationRig rig;
+    rig.station.state.frameLength = 50000;
+    rig.send(WM_CTLCOLORDLG);
+    EXPECT_EQ(rig.station.state.frameLength, 44800);
+    EXPECT_EQ(rig.station.audio.inputHeaderA.bufferLength, 44800u);
+}
+
+TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
+    StationRig rig;
+    rig.start();
+    rig.command(kLowPass1500OptionId);
+    rig.scroll(WM_VSCROLL, kBrightnessSliderId, SB_PAGEDOWN);
+    rig.scroll(WM_VSCROLL, kSlantSliderId, SB_LINEUP);
+    rig.station.state.captureCount = 3;
+    rig.window.calls.clear();
+    const size_t mark = rig.log.size();
+
+    rig.command(kRate11025CommandId);
+    EXPECT_THAT(
+        rig.logSince(mark),
+        ElementsAre("in.unprepare A", "in.unprepare B", "in.reset", "in.close", "out.unprepare A",
+                    "out.unprepare B", "out.reset", "out.close", "capture.disconnect",
+                    "capture.open", "out.open 11025/2/16", "in.open 11025/1/8", "in.prepare A",
+                    "in.prepare B", "in.queue A 5760", "in.queue B 5760", "in.start"));
+    const StationState& state = rig.station.state;
+    EXPECT_EQ(state.inputRate, 11025);
+    EXPECT_EQ(state.outputRate, 11025);
+    EXPECT_EQ(state.frameLength, 5760);
+    EXPECT_EQ(state.lowPassCutoff, 1200);
+    EXPECT_EQ(state.slant, 863);
+    EXPECT_EQ(state.brightness, 151);
+    EXPECT_EQ(state.contrast, 590);
+    EXPECT_EQ(state.ncoFrequency, 1700);
+    EXPECT_EQ(state.captureCount, 0);
+    EXPECT_EQ(state.outputSelect, 0);
+    EXPECT_EQ(rig.window.texts[kFrameRateReadoutId], "1.9140625");
+    EXPECT_EQ(rig.window.texts[kSlantReadoutId], "0");
+    EXPECT_EQ(rig.window.texts[kBrightnessReadoutId], "151");
+    EXPECT_TRUE(rig.window.checks[kLowPass1200OptionId]);
+    EXPECT_FALSE(rig.window.checks[kLowPass1500OptionId]);
+}
+
+TEST(SampleRateChange, TwoInARowEndAtTheSecondRateWithOneBrushSet) {
+    StationRig rig;
+    rig.start();
+    rig.command(kTransmitButtonId);
+    rig.command(kRate8000CommandId);
+    rig.command(kRate11025CommandId);
+    EXPECT_EQ(rig.station.state.inputRate, 11025);
+    EXPECT_EQ(rig.station.state.outputRate, 11025);
+    EXPECT_EQ(rig.station.brushSets, 1);
+    EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "capture.open"), 3);
+    EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "capture.disconnect"), 2);
+    EXPECT_EQ(rig.sound.inputFormats.back().samplesPerSec, 11025u);
+    EXPECT_EQ(rig.inputState(), "recording");
+    EXPECT_EQ(rig.outputState(), "idle");
+    // Choosing the rate already in use still resets everything.
+    rig.scroll(WM_VSCROLL, kContrastSliderId, SB_LINEDOWN);
+    rig.command(kRate11025CommandId);
+    EXPECT_EQ(rig.station.state.contrast, 590);
+}
+
+TEST(ColourMessages, AnswerByControlId) {
+    StationRig rig;
+    rig.start();
+    for (uint32_t message : {WM_CTLCOLORMSGBOX, WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX, WM_CTLCOLORBTN,
+                             WM_CTLCOLORSCROLLBAR, WM_CTLCOLORSTATIC}) {
+        DeviceColours option;
+        EXPECT_EQ(rig.send(message, reinterpret_cast<uintptr_t>(&option), kLowPass1200OptionId),
+                  kBackgroundBrush)
+            << message;
+        EXPECT_TRUE(option.textSet && option.backgroundSet);
+        EXPECT_EQ(option.text, rgb(255, 0, 0));
+        EXPECT_EQ(option.background, rgb(158, 202, 245));
+
+        DeviceColours readout;
+        EXPECT_EQ(rig.send(message, reinterpret_cast<uintptr_t>(&readout), kNcoReadoutId),
+                  kReadoutBrush);
+        EXPECT_EQ(readout.text, rgb(0, 0, 255));
+        EXPECT_EQ(readout.background, rgb(255, 255, 0));
+
+        DeviceColours title;
+        EXPECT_EQ(rig.send(message, reinterpret_cast<uintptr_t>(&title), kTitleLabelId), 0);
+        EXPECT_FALSE(title.textSet || title.backgroundSet);
+    }
+    DeviceColours window;
+    EXPECT_EQ(rig.send(WM_CTLCOLORDLG, reinterpret_cast<uintptr_t>(&window), kUnnamedId),
+              kBackgroundBrush);
+    EXPECT_FALSE(window.textSet || window.backgroundSet);
+    // Every other event answers 0.
+    EXPECT_EQ(rig.send(WM_COMMAND, makeWParam(kHelpCommandId, 0)), 0);
+}
+
+TEST(Commands, EnterAndEscapeDoNothing) {
+    StationRig rig;
+    rig.start();
+    const size_t mark = rig.log.size();
+    rig.window.calls.clear();
+    const StationState before = rig.station.state;
+    for (int id : {1, 2}) rig.command(id);
+    EXPECT_THAT(rig.logSince(mark), IsEmpty());
+    EXPECT_THAT(rig.window.calls, IsEmpty());
+    EXPECT_EQ(rig.window.closes, 0);
+    EXPECT_EQ(rig.window.quits, 0);
+    EXPECT_EQ(rig.station.state.frameLength, before.frameLength);
+}
+
+namespace {
+
+struct OptionCase {
+    int id;
+    int32_t cutoff;
+};
+
+}  // namespace
+
+class LowPassOptions : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(LowPassOptions, SetTheCutoffInTheirOwnHandler) {
+    StationRig rig;
+    rig.start();
+    rig.station.state.lowPassCutoff = 0;
+    const Event event{WM_COMMAND, makeWParam(static_cast<uint32_t>(GetParam().id), 0), 0, {}};
+    rig.window.calls.clear();
+    const size_t mark = rig.log.size();
+    dispatchWindowEvent(rig.station, event);  // the dispatcher's table ignores the option
+    EXPECT_EQ(rig.station.state.lowPassCutoff, 0);
+    runOwnHandler(rig.station, event);
+    EXPECT_EQ(rig.station.state.lowPassCutoff, GetParam().cutoff);
+    EXPECT_THAT(rig.window.calls, IsEmpty());
+    EXPECT_THAT(rig.logSince(mark), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, LowPassOptions,
+                         testing::Values(OptionCase{kLowPass800OptionId, 800},
+                                         OptionCase{kLowPass1200OptionId, 1200},
+                                         OptionCase{kLowPass1500OptionId, 1500}));
+
+TEST(Commands, VideoButtonsOpenTheCaptureDialogs) {
+    StationRig rig;
+    rig.start();
+    const size_t mark = rig.log.size();
+    rig.command(kVideoSourceButtonId);
+    rig.command(kVideoFormatButtonId);
+    EXPECT_THAT(rig.logSince(mark), ElementsAre("capture.sourceDialog", "capture.formatDialog"));
+    // Only the own handler acts: the dispatcher alone does nothing for these ids.
+    rig.send(WM_COMMAND, makeWParam(kVideoSourceButtonId, 0));
+    EXPECT_EQ(rig.log.size(), mark + 2);
+
+    rig.station.ports.capture = nullptr;
+    rig.command(kVideoSourceButtonId);
+    rig.command(kRate8000CommandId);
+    EXPECT_EQ(rig.station.state.inputRate, 8000);
+}
+
+TEST(Commands, HelpBox) {
+    StationRig rig;
+    rig.start();
+    rig.command(kHelpCommandId);
+    ASSERT_EQ(rig.window.boxes.size(), 1u);
+    EXPECT_EQ(rig.window.boxes[0].first, "HELP notes");
+    EXPECT_EQ(rig.window.boxes[0].second,
+              "1. Tune signal in the same way as for SSTV\r\n"
+              "2. Adjust horizontal frame drift and position by the horizontal slider under the "
+              "RX picture (use arrows for fine adjustment rather than the thumbtrack)\r\n"
+              "3. Frame the picture vertically using the vertical slider\r\n"
+              "4. SLANT ADJUST scrollbar adjusts skewed picture\r\n"
+              "5. NCO ADJUST modifies local oscillator (used to improve resolution)\r\n"
+              "6. CAPTURE PICTURE grabs RX pictures sequentially to KORAx.BMP file in same "
+              "directory as main program\r\n"
+              "7. TX+RX button enables both TX and RX at same time (needs fastCPU). Need to "
+              "enable soundcard record properties or connect input to output via external "
+              "cable\r\n"
+              "8. ADJUST INPUT and OUTPUT is used to adjust soundcard input/output levels. "
+              "Adjust as for SSTV ie. neither too high nor too low\r\n"
+              "9. Set low pass filter to suit band conditions - 1500Hz for strong signals\r\n"
+              " ");
+}
+
+TEST(Commands, AboutBox) {
+    StationRig rig;
+    rig.start();
+    rig.command(kAboutCommandId);
+    ASSERT_EQ(rig.window.boxes.size(), 1u);
+    EXPECT_EQ(rig.window.boxes[0].first, "KORA Sender/Viewer");
+    EXPECT_EQ(rig.window.boxes[0].second,
+              std::string("Narrow Bandwidth Monochrome TV transmitter/viewer, FM subcarrier\r\n"
+                          "\r\nkora ") +
+                  KORA_VERSION);
+}
+
+TEST(Commands, ExitClosesTheWindowAndDestructionQuits) {
+    StationRig rig;
+    rig.start();
+    rig.command(kExitCommandId);
+    EXPECT_EQ(rig.window.closes, 1);
+    EXPECT_EQ(rig.window.quits, 0);
+    EXPECT_EQ(rig.inputState(), "recording");
+    rig.send(WM_DESTROY);
+    EXPECT_EQ(rig.window.quits, 1);
+}
+
+TEST(OwnMessages, StatusTextIsShown) {
+    StationRig rig;
+    rig.start();
+    rig.send(WM_APP_STATUS, 0, 0, "Using the loopback cable");
+    EXPECT_THAT(rig.window.statuses, ElementsAre("Using the loopback cable"));
+    EXPECT_EQ(rig.inputState(), "recording");
+    EXPECT_EQ(rig.outputState(), "idle");
+}

@@ -1,0 +1,143 @@
+// Finding a program on PATH and starting it detached: arguments passed as given (no shell),
+// no waiting, and no zombie left behind.
+#include "platform/launcher.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/control_ids.h"
+#include "station_fakes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of fake programs put in front of PATH for one test.
+class ProgramFolder {
+  public:
+    ProgramFolder() {
+        char pattern[] = "/tmp/kora-launcher-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        const char* path = std::getenv("PATH");
+        oldPath_ = path ? path : "";
+    }
+    ~ProgramFolder() {
+        setenv("PATH", oldPath_.c_str(), 1);
+        fs::remove_all(folder_);
+    }
+    // A shell script that appends its arguments, one a line, to a file named after it.
+    std::string addScript(const std::string& name, bool executable = true) {
+        const fs::path script = folder_ / name;
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> '"
+                              << outputOf(name) << "'\necho done >> '" << outputOf(name) << "'\n";
+        fs::permissions(script, executable ? fs::perms::owner_all : fs::perms::owner_read);
+        return script.string();
+    }
+    std::string outputOf(const std::string& name) const {
+        return (folder_ / (name + ".out")).string();
+    }
+    void usePath(const std::string& path) { setenv("PATH", path.c_str(), 1); }
+    std::string folder() const { return folder_.string(); }
+
+  private:
+    fs::path folder_;
+    std::string oldPath_;
+};
+
+// The started program's output once it has the expected text, or what it has after 5 s.
+std::string waitForOutput(const std::string& file, const std::string& expected) {
+    std::string text;
+    for (int i = 0; i < 500 && text != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(file);
+        std::stringstream read;
+        read << in.rdbuf();
+        text = read.str();
+    }
+    return text;
+}
+
+// Children of this process that have exited and were never collected.
+int zombieChildren() {
+    int zombies = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid() && state == 'Z') ++zombies;
+    }
+    return zombies;
+}
+
+}  // namespace
+
+TEST(FindProgram, TakesTheFirstNameFoundAnywhereOnPath) {
+    ProgramFolder first, second;
+    second.addScript("pavucontrol");
+    const std::string pw = first.addScript("pwvucontrol");
+    first.addScript("pavucontrol", false);  // not executable: skipped
+    first.usePath(first.folder() + "::" + second.folder());
+    EXPECT_EQ(findProgram({"pavucontrol", "pwvucontrol"}), second.folder() + "/pavucontrol");
+    EXPECT_EQ(findProgram({"pwvucontrol", "pavucontrol"}), pw);
+    EXPECT_EQ(findProgram({"no-such-program"}), "");
+    EXPECT_EQ(findProgram({pw}), pw);
+}
+
+TEST(StartDetached, PassesArgumentsUnsplitAndLeavesNoZombie) {
+    ProgramFolder programs;
+    const std::string script = programs.addScript("echoer");
+    ASSERT_TRUE(startDetached({script, "two words", "$HOME", "*"}));
+    const std::string expected = "two words\n$HOME\n*\ndone\n";
+    EXPECT_EQ(waitForOutput(programs.outputOf("echoer"), expected), expected);
+    int zombies = 1;
+    for (int i = 0; i < 200 && zombies > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        zombies = zombieChildren();
+    }
+    EXPECT_EQ(zombies, 0);
+}
+
+TEST(StartDetached, FailsForAMissingProgram) {
+    EXPECT_FALSE(startDetached({"/nonexistent/kora-test-program"}));
+    EXPECT_FALSE(startDetached({}));
+}
+
+TEST(SoundLevelProgram, BothCommandsStartTheFirstOneFound) {
+    ProgramFolder programs;
+    programs.addScript("pwvucontrol");
+    programs.usePath(programs.folder());
+    station_fakes::StationRig rig;
+    rig.start();
+    rig.command(kAdjustInputCommandId);
+    EXPECT_EQ(waitForOutput(programs.outputOf("pwvucontrol"), "done\n"), "done\n");
+    rig.command(kAdjustOutputButtonId);
+    EXPECT_EQ(waitForOutput(programs.outputOf("pwvucontrol"), "done\ndone\n"), "done\ndone\n");
+    EXPECT_TRUE(rig.window.statuses.empty());
+}
+
+TEST(SoundLevelProgram, SaysWhenNoneIsInstalled) {
+    ProgramFolder programs;
+    programs.usePath(programs.folder());
+    station_fakes::StationRig rig;
+    rig.start();
+    rig.command(kAdjustOutputButtonId);
+    rig.command(kAdjustInputCommandId);
+    EXPECT_EQ(rig.window.statuses,
+              std::vector<std::string>(
+                  2, "No sound-level program found (install pavucontrol or pwvucontrol)"));
+}

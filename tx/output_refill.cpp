@@ -1,0 +1,17 @@
+#include "tx/output_refill.h"
+
+#include <array>
+#include <cstring>
+
+#include "tx/synthesis.h"
+#include "tx/video_source.h"
+
+void refillOutputBuffer(Station& station, std::vector<uint8_t>& target) {
+    grabTxPicture(station);
+    // The buffer holds bytes; the synthesis writes 16-bit samples, so it works on a copy.
+    std::array<int16_t, 2 * kFrameSamples> frames;
+    if (target.size() < sizeof frames) return;
+    std::memcpy(frames.data(), target.data(), sizeof frames);
+    synthesiseFrame(station.txPicture, station.state.outputRate, frames.data());
+    std::memcpy(target.data(), frames.data(), sizeof frames);
+}
