@@ -1,0 +1,123 @@
+#include "rx/picture_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace {
+
+constexpr uint32_t kFileHeaderBytes = 14;
+constexpr uint32_t kInfoHeaderBytes = 40;
+constexpr uint32_t kHeaderBytes = kFileHeaderBytes + kInfoHeaderBytes;
+constexpr uint16_t kPlanes = 1;
+constexpr uint16_t kBitsPerPixel = 24;
+
+void put16(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+std::string reason(const std::string& path, int error) {
+    return path + ": " + std::strerror(error);
+}
+
+// A name beside path that no file has yet, opened for writing; the file is created with the
+// usual permissions, which mkstemp's owner-only mode would not give.
+int openTemporary(const std::string& path, std::string& temporary) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder + "." + name + ".";
+        for (int i = 0; i < 6; ++i) temporary += kLetters[pick(device)];
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Moves temporary to path unless path exists. Where the folder's file system cannot refuse
+// an existing name in a rename, a hard link does the same.
+bool moveWithoutReplacing(const std::string& temporary, const std::string& path) {
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (link(temporary.c_str(), path.c_str()) != 0) return false;
+    unlink(temporary.c_str());
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodePictureFile(int width, int height, int rowBytes, const uint8_t* rows) {
+    const uint32_t pixelBytes = static_cast<uint32_t>(height) * static_cast<uint32_t>(rowBytes);
+    std::vector<uint8_t> out;
+    out.reserve(kHeaderBytes + pixelBytes);
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, kHeaderBytes + pixelBytes);
+    put16(out, 0);
+    put16(out, 0);
+    put32(out, kHeaderBytes);
+    put32(out, kInfoHeaderBytes);
+    put32(out, static_cast<uint32_t>(width));
+    put32(out, static_cast<uint32_t>(height));
+    put16(out, kPlanes);
+    put16(out, kBitsPerPixel);
+    put32(out, 0);  // no compression
+    put32(out, pixelBytes);
+    for (int i = 0; i < 4; ++i) put32(out, 0);  // resolution and colour table: none
+    if (pixelBytes > 0) out.insert(out.end(), rows, rows + pixelBytes);
+    return out;
+}
+
+bool writeFileWhole(const std::string& path, const std::vector<uint8_t>& bytes,
+                    ExistingFile existing, std::string& error) {
+    std::string temporary;
+    const int fd = openTemporary(path, temporary);
+    if (fd < 0) {
+        error = reason(path, errno);
+        return false;
+    }
+    bool done = writeAll(fd, bytes);
+    int failure = errno;
+    if (close(fd) != 0 && done) {
+        done = false;
+        failure = errno;
+    }
+    if (done) {
+        done = existing == ExistingFile::replace ? rename(temporary.c_str(), path.c_str()) == 0
+                                                 : moveWithoutReplacing(temporary, path);
+        failure = errno;
+    }
+    if (!done) {
+        unlink(temporary.c_str());
+        error = reason(path, failure);
+    }
+    return done;
+}

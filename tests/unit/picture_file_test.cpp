@@ -1,0 +1,140 @@
+// Picture files: the 54-byte header and the rows after it, and writing a file whole: in place
+// of an older one, beside one that must be kept, or not at all.
+#include "rx/picture_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t le32(const std::vector<uint8_t>& bytes, size_t offset) {
+    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+           uint32_t{bytes[offset + 3]} << 24;
+}
+
+uint16_t le16(const std::vector<uint8_t>& bytes, size_t offset) {
+    return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+}
+
+TEST(EncodePictureFile, ReceivedPictureLayout) {
+    std::vector<uint8_t> rows(120 * 288);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i * 7 + 3);
+    const std::vector<uint8_t> file = encodePictureFile(96, 120, 288, rows.data());
+    ASSERT_EQ(file.size(), 34614u);
+    const std::vector<uint8_t> opening(file.begin(), file.begin() + 14);
+    EXPECT_EQ(opening,
+              (std::vector<uint8_t>{0x42, 0x4d, 0x36, 0x87, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0}));
+    EXPECT_EQ(le32(file, 14), 40u);
+    EXPECT_EQ(le32(file, 18), 96u);
+    EXPECT_EQ(le32(file, 22), 120u);
+    EXPECT_EQ(le16(file, 26), 1u);
+    EXPECT_EQ(le16(file, 28), 24u);
+    EXPECT_EQ(le32(file, 30), 0u);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 34, file.begin() + 38),
+              (std::vector<uint8_t>{0x00, 0x87, 0x00, 0x00}));
+    for (size_t offset = 38; offset < 54; offset += 4) EXPECT_EQ(le32(file, offset), 0u);
+    EXPECT_TRUE(std::equal(rows.begin(), rows.end(), file.begin() + 54));
+}
+
+TEST(EncodePictureFile, SizesFollowTheRowsGiven) {
+    const std::vector<uint8_t> rows(3 * 12, 9);
+    const std::vector<uint8_t> file = encodePictureFile(3, 3, 12, rows.data());
+    ASSERT_EQ(file.size(), 54u + 36u);
+    EXPECT_EQ(le32(file, 2), 90u);
+    EXPECT_EQ(le32(file, 18), 3u);
+    EXPECT_EQ(le32(file, 34), 36u);
+
+    const std::vector<uint8_t> empty = encodePictureFile(96, 0, 0, nullptr);
+    ASSERT_EQ(empty.size(), 54u);
+    EXPECT_EQ(le32(empty, 2), 54u);
+    EXPECT_EQ(le32(empty, 34), 0u);
+}
+
+class WriteFileWhole : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/kora-picture-file-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder_ = name;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    static std::vector<uint8_t> contents(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void put(const fs::path& path, const std::vector<uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            found.push_back(entry.path().filename().string());
+        }
+        return found;
+    }
+
+    fs::path folder_;
+    const std::vector<uint8_t> bytes_ = std::vector<uint8_t>(300, 0xab);
+};
+
+TEST_F(WriteFileWhole, CreatesAnOrdinaryFileAndLeavesNothingElse) {
+    const fs::path path = folder_ / "kora 1.BMP";
+    std::string error;
+    ASSERT_TRUE(writeFileWhole(path, bytes_, ExistingFile::keep, error)) << error;
+    EXPECT_EQ(contents(path), bytes_);
+    EXPECT_EQ(names(), std::vector<std::string>{"kora 1.BMP"});
+    const fs::path plain = folder_ / "plain";
+    put(plain, {});
+    EXPECT_EQ(fs::status(path).permissions(), fs::status(plain).permissions())
+        << "the permissions of any new file under the umask";
+}
+
+TEST_F(WriteFileWhole, ReplaceCutsALongerFileToTheNewLength) {
+    const fs::path path = folder_ / "frame-00001.bmp";
+    put(path, std::vector<uint8_t>(5000, 0x11));
+    std::string error;
+    ASSERT_TRUE(writeFileWhole(path, bytes_, ExistingFile::replace, error)) << error;
+    EXPECT_EQ(contents(path), bytes_);
+    EXPECT_EQ(names().size(), 1u);
+}
+
+TEST_F(WriteFileWhole, KeepRefusesAnExistingFileAndLeavesItAlone) {
+    const fs::path path = folder_ / "kora 2.BMP";
+    const std::vector<uint8_t> older(40, 0x22);
+    put(path, older);
+    std::string error;
+    EXPECT_FALSE(writeFileWhole(path, bytes_, ExistingFile::keep, error));
+    EXPECT_NE(error.find("kora 2.BMP"), std::string::npos) << error;
+    EXPECT_NE(error.find("exists"), std::string::npos) << error;
+    EXPECT_EQ(contents(path), older);
+    EXPECT_EQ(names(), std::vector<std::string>{"kora 2.BMP"});
+}
+
+TEST_F(WriteFileWhole, FailuresSayWhyAndLeaveNoTemporaryFile) {
+    std::string error;
+    const fs::path missing = folder_ / "absent" / "kora 1.BMP";
+    EXPECT_FALSE(writeFileWhole(missing, bytes_, ExistingFile::replace, error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+
+    const fs::path folderInTheWay = folder_ / "kora 3.BMP";
+    fs::create_directory(folderInTheWay);
+    error.clear();
+    EXPECT_FALSE(writeFileWhole(folderInTheWay, bytes_, ExistingFile::replace, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(names(), std::vector<std::string>{"kora 3.BMP"});
+    EXPECT_TRUE(fs::is_directory(folderInTheWay));
+}
+
+}  // namespace
