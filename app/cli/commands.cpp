@@ -7,6 +7,11 @@ const std::vector<Command>& allCommands() {
         {"encode", "turn a picture into a sound file of transmitted frames", kEncodeUsage,
          runEncode},
         {"decode", "turn a recorded sound file into received pictures", kDecodeUsage, runDecode},
+        {"receive", "receive pictures from the sound input into files", kReceiveUsage, runReceive},
+        {"transmit", "transmit a picture on the sound output", kTransmitUsage, runTransmit},
+        {"transceive", "transmit a picture and receive at the same time", kTransceiveUsage,
+         runTransceive},
+        {"devices", "list the sound server's input and output devices", kDevicesUsage, runDevices},
     };
     return commands;
 }

@@ -18,3 +18,7 @@ const Command* findCommand(const std::string& name);
 
 int runEncode(const CommandArgs& args);
 int runDecode(const CommandArgs& args);
+int runReceive(const CommandArgs& args);
+int runTransmit(const CommandArgs& args);
+int runTransceive(const CommandArgs& args);
+int runDevices(const CommandArgs& args);

@@ -1,0 +1,19 @@
+// Options shared by the headless commands: the sound layer and its devices, and the count of
+// frames.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/cli/options.h"
+#include "app/cli/sound_choice.h"
+
+// --audio pulse|loopback; absent gives fallback.
+bool readAudioChoice(const ParsedOptions& parsed, AudioKind fallback, SoundChoice& choice,
+                     std::string& error);
+
+// --frames N, 1 or more; leaves frames alone when absent.
+bool readFrameCount(const ParsedOptions& parsed, int64_t& frames, std::string& error);
+
+// Prints "kora NAME: message" on standard error and returns the usage exit status.
+int usageFailure(const std::string& command, const std::string& message);

@@ -1,0 +1,199 @@
+#include "app/cli/headless_station.h"
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+
+#include "app/cli/frame_files.h"
+#include "app/cli/headless_window.h"
+#include "app/cli/options.h"
+#include "app/cli/stop_signal.h"
+#include "app/control_ids.h"
+#include "app/dispatch.h"
+#include "app/station.h"
+#include "platform/event_queue.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPollInterval = std::chrono::milliseconds(50);
+// What the sound server still holds of the last frame once its buffer has been handed over.
+constexpr auto kPlayOutTime = std::chrono::milliseconds(400);
+// The two zero-filled buffers that play before the first synthesised frame.
+constexpr int64_t kSilentBuffers = 2;
+
+bool receives(HeadlessMode mode) {
+    return mode != HeadlessMode::transmit;
+}
+bool transmits(HeadlessMode mode) {
+    return mode != HeadlessMode::receive;
+}
+
+void applyReceiveSettings(StationState& state, const StationState& settings) {
+    state.frameLength = settings.frameLength;
+    state.slant = settings.slant;
+    state.brightness = settings.brightness;
+    state.contrast = settings.contrast;
+    state.ncoFrequency = settings.ncoFrequency;
+    state.lowPassCutoff = settings.lowPassCutoff;
+    state.lineCount = settings.lineCount;
+}
+
+bool needsDirection(HeadlessMode mode, uintptr_t direction) {
+    return direction == 0 ? receives(mode) : transmits(mode);
+}
+
+// How long pictures took from the moment their buffer was reported full to the file written.
+struct PictureDelays {
+    Clock::time_point bufferReported;
+    double totalMs = 0;
+    double worstMs = 0;
+    int64_t count = 0;
+
+    void note() {
+        double ms =
+            std::chrono::duration<double, std::milli>(Clock::now() - bufferReported).count();
+        totalMs += ms;
+        worstMs = std::max(worstMs, ms);
+        ++count;
+    }
+};
+
+class HeadlessSession {
+  public:
+    explicit HeadlessSession(const HeadlessRun& run)
+        : run_(run), window_(queue_), writer_(run.outputFolder) {}
+
+    int run();
+
+  private:
+    void dispatch(const Event& event) { dispatchWindowEvent(station_, event); }
+    void handle(const Event& event);
+    bool finished() const;
+    void playOut();
+    void printSummary(uint64_t inputStarved, uint64_t outputStarved) const;
+
+    const HeadlessRun& run_;
+    EventQueue queue_;
+    HeadlessWindow window_;
+    NoCapturePreview capture_;
+    Station station_;
+    FrameFileWriter writer_;
+    PictureDelays delays_;
+    int64_t outputDone_ = 0;
+    bool soundLost_ = false;
+    std::string writeError_;
+};
+
+int64_t framesSent(int64_t outputDone) {
+    return std::max<int64_t>(0, outputDone - kSilentBuffers);
+}
+
+void HeadlessSession::handle(const Event& event) {
+    if (event.message == WM_APP_SOUND_LOST && needsDirection(run_.mode, event.wParam)) {
+        soundLost_ = true;
+    }
+    if (event.message == MM_WOM_DONE) ++outputDone_;
+    if (event.message == MM_WIM_DATA) delays_.bufferReported = Clock::now();
+    dispatch(event);
+}
+
+bool HeadlessSession::finished() const {
+    if (soundLost_ || !writeError_.empty() || window_.quitRequested() || stopRequested()) {
+        return true;
+    }
+    if (run_.frames <= 0) return false;
+    if (run_.mode == HeadlessMode::transmit) return framesSent(outputDone_) >= run_.frames;
+    return writer_.written() >= run_.frames;
+}
+
+// The last frame's end is still in the server's buffer: let it play before closing, without
+// writing further frames.
+void HeadlessSession::playOut() {
+    const auto until = Clock::now() + kPlayOutTime;
+    while (Clock::now() < until && !soundLost_ && !stopRequested()) {
+        auto event = queue_.take(std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::min<Clock::duration>(until - Clock::now(), kPollInterval)));
+        if (event && event->message != MM_WOM_DONE) handle(*event);
+    }
+}
+
+void HeadlessSession::printSummary(uint64_t inputStarved, uint64_t outputStarved) const {
+    const char* name = run_.commandName.c_str();
+    if (receives(run_.mode)) {
+        std::printf("kora %s: received %d frame%s into %s; input buffers lost: %" PRIu64, name,
+                    writer_.written(), writer_.written() == 1 ? "" : "s", run_.outputFolder.c_str(),
+                    inputStarved);
+        if (delays_.count > 0) {
+            std::printf("; pictures written %.1f ms (worst %.1f ms) after their buffer filled",
+                        delays_.totalMs / static_cast<double>(delays_.count), delays_.worstMs);
+        }
+        std::printf("\n");
+    }
+    if (transmits(run_.mode)) {
+        int64_t sent = framesSent(outputDone_);
+        std::printf("kora %s: transmitted %" PRId64 " frame%s; output buffers lost: %" PRIu64 "\n",
+                    name, sent, sent == 1 ? "" : "s", outputStarved);
+    }
+    std::fflush(stdout);
+}
+
+int HeadlessSession::run() {
+    const char* name = run_.commandName.c_str();
+    std::string notice;
+    std::string error;
+    std::unique_ptr<SoundBackend> sound = openSoundBackend(run_.sound, notice, error);
+    if (!sound) {
+        std::fprintf(stderr, "kora %s: %s\n", name, error.c_str());
+        return kExitSoundLost;
+    }
+    if (!notice.empty()) std::fprintf(stderr, "kora %s: %s\n", name, notice.c_str());
+
+    window_.showTransmitPicture(run_.picture);
+    window_.setPictureHook([this](const uint8_t* rows) {
+        if (!receives(run_.mode) || !writeError_.empty()) return;
+        if (!writer_.write(rows, writeError_)) return;
+        delays_.note();
+    });
+    station_.ports = StationPorts{&window_, sound.get(), &capture_, &queue_};
+    applyStartValues(station_.state);
+    if (run_.rate != station_.state.inputRate) resetForSampleRate(station_.state, run_.rate);
+    catchStopSignals();
+
+    dispatch(Event{WM_INITDIALOG, 0, 0, {}});
+    if (receives(run_.mode)) applyReceiveSettings(station_.state, run_.settings);
+    if (run_.mode == HeadlessMode::transmit) {
+        dispatch(Event{WM_COMMAND, makeWParam(kTransmitButtonId, 0), 0, {}});
+    } else if (run_.mode == HeadlessMode::transceive) {
+        dispatch(Event{WM_COMMAND, makeWParam(kTxRxButtonId, 0), 0, {}});
+    }
+
+    while (!finished()) {
+        if (auto event = queue_.take(kPollInterval)) handle(*event);
+    }
+    if (run_.mode == HeadlessMode::transmit && !soundLost_ && !stopRequested()) playOut();
+
+    const AudioStreaming& audio = station_.audio;
+    uint64_t inputStarved = audio.inputStream ? audio.inputStream->starvedBuffers() : 0;
+    uint64_t outputStarved = audio.outputStream ? audio.outputStream->starvedBuffers() : 0;
+    if (!window_.quitRequested()) dispatch(Event{WM_DESTROY, 0, 0, {}});
+    printSummary(inputStarved, outputStarved);
+
+    if (!writeError_.empty()) {
+        std::fprintf(stderr, "kora %s: %s\n", name, writeError_.c_str());
+        return kExitFailure;
+    }
+    if (soundLost_) {
+        std::fprintf(stderr, "kora %s: the sound was lost; stopped\n", name);
+        return kExitSoundLost;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int runHeadlessStation(const HeadlessRun& run) {
+    HeadlessSession session(run);
+    return session.run();
+}

@@ -1,0 +1,32 @@
+// The headless station: the station's own dispatcher and stream sequences with a window that
+// has no screen, run from the command line. Receiving writes every frame's picture to a
+// numbered file; transmitting sends a picture file's picture from the TX screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/cli/sound_choice.h"
+#include "app/station_state.h"
+#include "platform/window.h"
+
+enum class HeadlessMode { receive, transmit, transceive };
+
+struct HeadlessRun {
+    std::string commandName;  // for messages, e.g. "receive"
+    HeadlessMode mode = HeadlessMode::receive;
+    int32_t rate = 8000;
+    // Receiving: frames written before the run ends. Transmitting: synthesised frames played.
+    // 0 runs until Ctrl-C.
+    int64_t frames = 0;
+    SoundChoice sound;
+    std::string outputFolder;
+    BottomUpImage picture;
+    // The receive settings (frameLength, slant, brightness, contrast, ncoFrequency,
+    // lowPassCutoff, lineCount) applied over the window initialisation's values.
+    StationState settings;
+};
+
+// Runs the station until the frames are done, Ctrl-C, or the sound is lost; returns the exit
+// status (kExitSoundLost when a stream the run needs failed or could not be opened).
+int runHeadlessStation(const HeadlessRun& run);

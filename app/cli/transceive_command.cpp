@@ -1,0 +1,36 @@
+// kora transceive: the headless station transmitting and receiving at once (TX+RX).
+#include "app/cli/commands.h"
+#include "app/cli/frame_files.h"
+#include "app/cli/headless_options.h"
+#include "app/cli/headless_station.h"
+#include "app/cli/picture_loading.h"
+#include "app/cli/picture_settings.h"
+
+int runTransceive(const CommandArgs& args) {
+    const std::string name = "transceive";
+    std::vector<OptionSpec> specs = pictureSettingOptions();
+    specs.insert(
+        specs.end(),
+        {{"-o"}, {"--frames"}, {"--rate"}, {"--input-device"}, {"--output-device"}, {"--audio"}});
+    ParsedOptions parsed;
+    std::string error;
+    if (!parseOptions(args, specs, parsed, error)) return usageFailure(name, error);
+    if (parsed.positional.size() != 1) {
+        return usageFailure(name, "give exactly one IMAGE (kora transceive --help)");
+    }
+    if (!parsed.values.count("-o"))
+        return usageFailure(name, "give the picture folder with -o DIR");
+
+    HeadlessRun run;
+    run.commandName = name;
+    run.mode = HeadlessMode::transceive;
+    run.outputFolder = parsed.values.at("-o");
+    if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
+        !readPictureSettings(parsed, run.rate, run.settings, error) ||
+        !readAudioChoice(parsed, AudioKind::loopback, run.sound, error) ||
+        !checkOutputFolder(run.outputFolder, error) ||
+        !loadTransmitImage(parsed.positional[0], run.picture, error)) {
+        return usageFailure(name, error);
+    }
+    return runHeadlessStation(run);
+}

@@ -1,0 +1,113 @@
+// Comparing a received picture with the picture that was sent. The receiver's lines start
+// wherever its free-running frame began, so the two are aligned first: both are laid out as
+// the 60 lines of 96 sample positions that a frame carries, and the circular shift of the
+// received frame that correlates best is taken. Only the central area is compared, so that
+// the sync positions and the picture's edges do not count.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tx/tx_picture.h"
+
+namespace picture_match {
+
+inline constexpr int kLines = 60;
+inline constexpr int kPositions = 96;
+
+// Grey levels of a 24-bit bottom-up BMP, top row first; empty when unreadable.
+struct GreyPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<double> cells;
+    double at(int x, int y) const { return cells[static_cast<size_t>(y) * width + x]; }
+};
+
+inline uint32_t readLittle(const std::vector<uint8_t>& bytes, size_t at, int size) {
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + i];
+    return value;
+}
+
+inline GreyPicture readBmpGrey(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+    GreyPicture picture;
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return picture;
+    const uint32_t offset = readLittle(bytes, 10, 4);
+    const int width = static_cast<int>(readLittle(bytes, 18, 4));
+    const int height = static_cast<int>(readLittle(bytes, 22, 4));
+    const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    if (bytes.size() < offset + rowBytes * height) return picture;
+    picture.width = width;
+    picture.height = height;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = &bytes[offset + rowBytes * (height - 1 - y)];
+        for (int x = 0; x < width; ++x) {
+            picture.cells.push_back(0.114 * row[3 * x] + 0.587 * row[3 * x + 1] +
+                                    0.299 * row[3 * x + 2]);
+        }
+    }
+    return picture;
+}
+
+// The frame's lines as sent: line k carries the sum of rows 2k and 2k + 1 in positions 0..92;
+// positions 93..95 are sync.
+inline std::vector<double> sentLines(const TxPicture& picture) {
+    std::vector<double> lines(kLines * kPositions, 0.0);
+    for (int k = 0; k < kLines; ++k) {
+        for (int c = 0; c < kTxColumns; ++c) {
+            lines[k * kPositions + c] = picture.cells[2 * k][c] + picture.cells[2 * k + 1][c];
+        }
+    }
+    return lines;
+}
+
+// The received picture's 120 rows of 96 pixels as 60 lines, each the mean of two rows.
+inline std::vector<double> receivedLines(const GreyPicture& picture) {
+    std::vector<double> lines(kLines * kPositions, 0.0);
+    for (int k = 0; k < kLines; ++k) {
+        for (int c = 0; c < kPositions; ++c) {
+            lines[k * kPositions + c] = (picture.at(c, 2 * k) + picture.at(c, 2 * k + 1)) / 2;
+        }
+    }
+    return lines;
+}
+
+// The best normalised correlation between the sent picture's central area and the received
+// frame over all circular shifts of the received frame; -1 when the picture is not 96 x 120.
+inline double alignedCorrelation(const GreyPicture& received, const TxPicture& sent) {
+    if (received.width != kPositions || received.height != 2 * kLines) return -1;
+    const std::vector<double> reference = sentLines(sent);
+    const std::vector<double> heard = receivedLines(received);
+    std::vector<int> central;
+    for (int k = 5; k < kLines - 5; ++k) {
+        for (int c = 8; c < kTxColumns - 8; ++c) central.push_back(k * kPositions + c);
+    }
+    const int total = kLines * kPositions;
+    double best = -1;
+    for (int shift = 0; shift < total; ++shift) {
+        double sumA = 0, sumB = 0, sumAA = 0, sumBB = 0, sumAB = 0;
+        for (int i : central) {
+            const double a = reference[i];
+            const double b = heard[(i + shift) % total];
+            sumA += a;
+            sumB += b;
+            sumAA += a * a;
+            sumBB += b * b;
+            sumAB += a * b;
+        }
+        const double n = static_cast<double>(central.size());
+        const double covariance = sumAB - sumA * sumB / n;
+        const double spread = std::sqrt((sumAA - sumA * sumA / n) * (sumBB - sumB * sumB / n));
+        if (spread > 0) best = std::max(best, covariance / spread);
+    }
+    return best;
+}
+
+}  // namespace picture_match

@@ -1,0 +1,28 @@
+// A picture to transmit in tests, written as a 93 x 120 PPM file: smooth shading with a
+// bright block off centre, so that only one alignment of a received copy matches it.
+#pragma once
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+inline void writeTestPicture(const std::string& path) {
+    std::ofstream file(path, std::ios::binary);
+    file << "P6 93 120 255\n";
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 93; ++x) {
+            int v = static_cast<int>(128 + 90 * std::sin(x / 11.0) * std::cos(y / 17.0));
+            if (x > 20 && x < 50 && y > 30 && y < 70) v = 240 - v / 4;
+            const char grey = static_cast<char>(v);
+            file << grey << grey << grey;
+        }
+    }
+}
+
+// A new empty folder under /tmp.
+inline std::string makeTemporaryFolder(const std::string& stem) {
+    std::string pattern = "/tmp/" + stem + "-XXXXXX";
+    char* made = mkdtemp(pattern.data());
+    return made ? std::string(made) : std::string();
+}

@@ -1,0 +1,128 @@
+// The headless commands run as a separate process over the built-in loopback cable: option
+// errors, a missing sound server, Ctrl-C, and a picture sent and received in TX+RX mode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/cli/picture_loading.h"
+#include "tests/support/child_process.h"
+#include "tests/support/picture_match.h"
+#include "tests/support/test_picture.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+class HeadlessCommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = makeTemporaryFolder("kora-headless");
+        ASSERT_FALSE(folder.empty());
+        picture = folder + "/picture.ppm";
+        writeTestPicture(picture);
+        frames = folder + "/frames";
+        std::filesystem::create_directory(frames);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::vector<std::string> kora(std::vector<std::string> args) const {
+        args.insert(args.begin(), KORA_BINARY);
+        return args;
+    }
+    int framesWritten() const {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(frames)) {
+            count += entry.path().extension() == ".bmp";
+        }
+        return count;
+    }
+
+    std::string folder, picture, frames;
+    // Clients must not find a real server through these.
+    const std::map<std::string, std::string> noServer = {
+        {"PULSE_SERVER", "unix:/nonexistent/kora-test/native"}};
+};
+
+TEST_F(HeadlessCommandsTest, BadOptionsExitWithStatusTwoAndOneLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"receive"},
+        {"receive", "-o", "/nonexistent/folder"},
+        {"receive", "-o", "FRAMES", "--rate", "9000"},
+        {"receive", "-o", "FRAMES", "--audio", "alsa"},
+        {"receive", "-o", "FRAMES", "--frames", "0"},
+        {"receive", "-o", "FRAMES", "--slant", "5000"},
+        {"transmit"},
+        {"transmit", "/nonexistent/picture.png"},
+        {"transmit", "PICTURE", "--loop", "--frames", "2"},
+        {"transmit", "PICTURE", "--input-device", "x"},
+        {"transceive", "PICTURE"},
+        {"devices", "extra"},
+    };
+    for (std::vector<std::string> args : cases) {
+        std::string shown;
+        for (std::string& arg : args) {
+            if (arg == "FRAMES") arg = frames;
+            if (arg == "PICTURE") arg = picture;
+            shown += arg + " ";
+        }
+        ChildProcess child(kora(args), folder + "/bad", noServer);
+        EXPECT_EQ(child.wait(seconds(10)), 2) << shown;
+        const std::string error = child.standardError();
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << shown << ": " << error;
+        EXPECT_EQ(error.rfind("kora " + args[0] + ": ", 0), 0u) << error;
+    }
+}
+
+TEST_F(HeadlessCommandsTest, NoServerAnsweringIsSoundLostForPulseAndTheCableOtherwise) {
+    ChildProcess pulse(kora({"receive", "-o", frames, "--audio", "pulse"}), folder + "/pulse",
+                       noServer);
+    EXPECT_EQ(pulse.wait(seconds(5)), 3);
+    EXPECT_NE(pulse.standardError().find("No sound server answered"), std::string::npos)
+        << pulse.standardError();
+
+    ChildProcess automatic(kora({"receive", "-o", frames, "--frames", "1"}), folder + "/auto",
+                           noServer);
+    EXPECT_EQ(automatic.wait(seconds(10)), 0) << automatic.standardError();
+    EXPECT_NE(automatic.standardError().find(
+                  "No sound server answered; using the built-in loopback cable"),
+              std::string::npos)
+        << automatic.standardError();
+    EXPECT_EQ(framesWritten(), 1);
+}
+
+TEST_F(HeadlessCommandsTest, CtrlCStopsReceivingCleanlyWithEveryFileWhole) {
+    ChildProcess child(kora({"receive", "-o", frames, "--audio", "loopback"}), folder + "/int");
+    std::this_thread::sleep_for(milliseconds(2600));
+    child.signal(SIGINT);
+    EXPECT_EQ(child.wait(seconds(5)), 0) << child.standardError();
+    EXPECT_GE(framesWritten(), 2);
+    for (const auto& entry : std::filesystem::directory_iterator(frames)) {
+        EXPECT_EQ(entry.path().extension(), ".bmp") << entry.path();
+        EXPECT_EQ(std::filesystem::file_size(entry.path()), 34614u) << entry.path();
+    }
+    EXPECT_NE(child.standardOutput().find("input buffers lost: 0"), std::string::npos)
+        << child.standardOutput();
+}
+
+TEST_F(HeadlessCommandsTest, TransceiveOverTheCableReceivesThePictureSent) {
+    ChildProcess child(
+        kora({"transceive", picture, "-o", frames, "--frames", "4", "--slant", "864"}),
+        folder + "/txrx");
+    ASSERT_EQ(child.wait(seconds(20)), 0) << child.standardError();
+    ASSERT_EQ(framesWritten(), 4);
+    // Two silent frames go out first; the fourth frame received is a whole picture.
+    BottomUpImage image;
+    std::string error;
+    ASSERT_TRUE(loadTransmitImage(picture, image, error)) << error;
+    TxPicture sent;
+    transmitPictureOf(image, sent);
+    const auto received = picture_match::readBmpGrey(frames + "/frame-00004.bmp");
+    EXPECT_GE(picture_match::alignedCorrelation(received, sent), 0.9);
+    const auto silent = picture_match::readBmpGrey(frames + "/frame-00001.bmp");
+    EXPECT_LT(picture_match::alignedCorrelation(silent, sent), 0.5);
+    EXPECT_NE(child.standardOutput().find("output buffers lost: 0"), std::string::npos)
+        << child.standardOutput();
+}
+
+}  // namespace
