@@ -1,0 +1,48 @@
+#include "app/cli/station_window.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <cstdio>
+
+#include "app/cli/headless_window.h"
+#include "app/cli/options.h"
+#include "app/dispatch.h"
+#include "app/station.h"
+#include "platform/event_queue.h"
+#include "platform/qt/event_pump.h"
+#include "platform/qt/main_window.h"
+
+int runStationWindow(int argc, char** argv, const SoundChoice& choice) {
+    QApplication application(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Only the window's destruction ends the program, not a closed message box.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::string notice;
+    std::string error;
+    std::unique_ptr<SoundBackend> sound = openSoundBackend(choice, notice, error);
+    if (!sound) {
+        std::fprintf(stderr, "kora: %s\n", error.c_str());
+        return kExitSoundLost;
+    }
+
+    EventQueue queue;
+    Station station;
+    MainWindow window(
+        [&station](const Event& event) { return dispatchWindowEvent(station, event); },
+        [&station](const Event& event) { runOwnHandler(station, event); });
+    // The camera preview comes later; until then the TX screen shows the test picture.
+    NoCapturePreview capture;
+    station.ports = StationPorts{&window, sound.get(), &capture, &queue};
+    applyStartValues(station.state);
+
+    window.dispatch(Event{WM_INITDIALOG, 0, 0, {}});
+    window.show();
+    if (!notice.empty()) window.showStatus(notice);
+
+    EventPump pump(queue, [&window](const Event& event) { window.dispatch(event); });
+    const int status = QApplication::exec();
+    // Streams still open (the loop ended some other way) are closed before the window goes.
+    if (!window.isDestroyed()) window.close();
+    return status;
+}

@@ -1,0 +1,379 @@
+#include "platform/qt/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFontMetricsF>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <cstring>
+
+#include "app/control_colours.h"
+#include "app/control_ids.h"
+#include "app/main_window_layout.h"
+#include "platform/qt/classic_look.h"
+#include "platform/qt/static_control.h"
+#include "platform/qt/station_scroll_bar.h"
+#include "platform/qt/test_picture.h"
+
+// The resources live in a static library: name them, or the linker leaves them out.
+static void loadResources() {
+    Q_INIT_RESOURCE(kora);
+}
+
+namespace {
+
+QRect toQRect(const PixelRect& r) {
+    return QRect(r.x, r.y, r.w, r.h);
+}
+
+// The window font: 8-point sans serif, narrowed where needed so that its average letter is
+// as wide as the layout's units assume (kBaseUnitX pixels), else captions overrun their
+// controls.
+QFont stationWindowFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(kWindowFontPoints);
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const double average = QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
+    if (average > kBaseUnitX) font.setStretch(static_cast<int>(100.0 * kBaseUnitX / average));
+    return font;
+}
+
+uint32_t colourMessageFor(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::pushButton:
+            return WM_CTLCOLORBTN;
+        case ControlKind::scrollBar:
+            return WM_CTLCOLORSCROLLBAR;
+        default:
+            return WM_CTLCOLORSTATIC;
+    }
+}
+
+void setWidgetColours(QWidget* widget, const QColor& text, const QColor& fill) {
+    QPalette palette = widget->palette();
+    palette.setColor(widget->foregroundRole(), text);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(widget->backgroundRole(), fill);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+// The client area: the window background, and the RX picture as last painted. The screen
+// frame above it leaves its inside open, so the picture shows through.
+class MainWindow::ClientArea : public QWidget {
+  public:
+    explicit ClientArea(QWidget* parent)
+        : QWidget(parent), rx_(kRxPictureArea.w, kRxPictureArea.h, QImage::Format_BGR888) {}
+
+    void setRxRows(const uint8_t* bottomUpRows) {
+        const int rowBytes = kRxPictureArea.w * 3;
+        for (int row = 0; row < kRxPictureArea.h; ++row) {
+            std::memcpy(rx_.scanLine(kRxPictureArea.h - 1 - row), bottomUpRows + row * rowBytes,
+                        rowBytes);
+        }
+        painted_ = true;
+        update(toQRect(kRxPictureArea));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!painted_) return;
+        QPainter painter(this);
+        painter.drawImage(kRxPictureArea.x, kRxPictureArea.y, rx_);
+    }
+
+  private:
+    QImage rx_;
+    bool painted_ = false;
+};
+
+MainWindow::MainWindow(Dispatch dispatch, OwnHandler ownHandler)
+    : dispatch_(std::move(dispatch)), ownHandler_(std::move(ownHandler)) {
+    loadResources();
+    setWindowTitle(QString::fromUtf8(kMainWindowCaption));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/kora/icon32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/kora/icon16.png"), QSize(16, 16));
+    setWindowIcon(icon);
+
+    client_ = new ClientArea(this);
+    client_->setFont(stationWindowFont());
+    client_->setAutoFillBackground(true);
+    setCentralWidget(client_);
+    buildControls();
+    buildMenus();
+
+    const PixelRect client = dialogToPixels({0, 0, kMainWindowWidthUnits, kMainWindowHeightUnits});
+    resize(client.w, client.h + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls() {
+    const auto sendScroll = [this](const Event& event) { dispatch(event); };
+    for (const ControlSpec& spec : mainWindowControls()) {
+        QWidget* widget = nullptr;
+        switch (spec.kind) {
+            case ControlKind::pushButton: {
+                auto* button = new QPushButton(captionText(spec.caption), client_);
+                connect(button, &QPushButton::clicked, this, [this, id = spec.id] { command(id); });
+                widget = button;
+                break;
+            }
+            case ControlKind::optionButton: {
+                auto* option = new QRadioButton(captionText(spec.caption), client_);
+                connect(option, &QRadioButton::clicked, this,
+                        [this, id = spec.id] { command(id); });
+                widget = option;
+                break;
+            }
+            case ControlKind::scrollBar:
+                widget = new StationScrollBar(
+                    spec.id, (spec.style & kVertical) ? Qt::Vertical : Qt::Horizontal, sendScroll,
+                    client_);
+                break;
+            default:
+                widget = new StaticControl(spec, client_);
+                break;
+        }
+        widget->setObjectName(QString::fromUtf8(spec.name));
+        widget->setGeometry(toQRect(dialogToPixels(spec.rect)));
+        if (spec.kind != ControlKind::label && spec.kind != ControlKind::picture &&
+            spec.kind != ControlKind::groupBox) {
+            widget->setFocusPolicy((spec.style & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+        controls_.push_back(widget);
+        if (spec.id != kUnnamedId) byId_[spec.id] = widget;
+    }
+
+    auto* title = static_cast<StaticControl*>(byId_.at(kTitleLabelId));
+    QFont titleFont(QString::fromUtf8(kTitleFontFamily));
+    titleFont.setPixelSize(-titleFontHeight(title->logicalDpiY()));
+    titleFont.setWeight(QFont::Normal);
+    title->setFont(titleFont);
+    static_cast<StaticControl*>(findChild<QWidget*>(QStringLiteral("emblemPicture")))
+        ->setImage(QImage(QStringLiteral(":/kora/emblem.bmp")));
+
+    // Earlier controls lie above later ones (the group box below its options), and the
+    // test picture above the TX screen frame.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->raise();
+    auto* preview = new TestPicture(client_);
+    preview->setObjectName(QStringLiteral("txPreview"));
+    preview->setGeometry(toQRect(kTxPreviewArea));
+    preview->raise();
+
+    statusLine_ = new QLabel(client_);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setGeometry(toQRect(dialogToPixels(kStatusLineRect)));
+    statusLine_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusLine_->setTextFormat(Qt::PlainText);
+
+    QWidget* previous = nullptr;
+    for (QWidget* widget : controls_) {
+        if (widget->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void MainWindow::buildMenus() {
+    for (const MenuSpec& spec : mainWindowMenus()) {
+        QMenu* menu = menuBar()->addMenu(captionText(spec.caption));
+        for (const MenuItemSpec& item : spec.items) {
+            if (item.separator()) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(captionText(item.caption));
+            connect(action, &QAction::triggered, this, [this, id = item.id] { command(id); });
+            menuCommands_[item.id] = action;
+        }
+    }
+}
+
+intptr_t MainWindow::dispatch(const Event& event) {
+    if (destroyed_) return 0;
+    const intptr_t result = dispatch_(event);
+    if (event.message == WM_INITDIALOG && !destroyed_) refreshColours();
+    return result;
+}
+
+void MainWindow::command(int id) {
+    if (destroyed_) return;
+    const Event event{WM_COMMAND, makeWParam(static_cast<uint32_t>(id), 0), 0, {}};
+    ownHandler_(event);
+    dispatch(event);
+    // A sample-rate command initialises the window again, with new brushes.
+    if (!destroyed_) refreshColours();
+}
+
+void MainWindow::refreshColours() {
+    const auto ask = [this](uint32_t message, int id, DeviceColours& colours) {
+        return dispatch(Event{message, reinterpret_cast<uintptr_t>(&colours), id, {}});
+    };
+    DeviceColours windowColours;
+    const intptr_t windowBrush = ask(WM_CTLCOLORDLG, 0, windowColours);
+    QPalette palette = client_->palette();
+    palette.setColor(QPalette::Window,
+                     windowBrush ? fromRgb(brushColour(windowBrush)) : classic::kFace);
+    client_->setPalette(palette);
+
+    const auto specs = mainWindowControls();
+    for (size_t i = 0; i < specs.size(); ++i) {
+        const ControlSpec& spec = specs[i];
+        DeviceColours colours;
+        const intptr_t brush = ask(colourMessageFor(spec.kind), spec.id, colours);
+        const PaintColours paint = paintColoursFromAnswer(colours, brush, spec.ownColours);
+        QWidget* widget = controls_[i];
+        switch (spec.kind) {
+            case ControlKind::pushButton:
+                break;  // push buttons keep the platform's look
+            case ControlKind::optionButton:
+                setWidgetColours(widget, paint.text, paint.fill);
+                break;
+            case ControlKind::scrollBar:
+                static_cast<StationScrollBar*>(widget)->setTroughColour(brush ? paint.fill
+                                                                              : classic::kLight);
+                break;
+            default:
+                static_cast<StaticControl*>(widget)->setColours(paint);
+                break;
+        }
+    }
+}
+
+QWidget* MainWindow::clientArea() const {
+    return client_;
+}
+
+QWidget* MainWindow::controlById(int id) const {
+    const auto found = byId_.find(id);
+    return found == byId_.end() ? nullptr : found->second;
+}
+
+QAction* MainWindow::menuCommand(int id) const {
+    const auto found = menuCommands_.find(id);
+    return found == menuCommands_.end() ? nullptr : found->second;
+}
+
+void MainWindow::setControlText(int id, const std::string& text) {
+    QWidget* widget = controlById(id);
+    if (auto* label = qobject_cast<StaticControl*>(widget)) {
+        label->setText(captionText(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(captionText(text));
+    }
+}
+
+void MainWindow::setScrollRange(int id, int minimum, int maximum) {
+    if (auto* bar = qobject_cast<StationScrollBar*>(controlById(id))) {
+        const QSignalBlocker blocker(bar);
+        bar->setRange(minimum, maximum);
+    }
+}
+
+void MainWindow::setScrollPos(int id, int position) {
+    if (auto* bar = qobject_cast<StationScrollBar*>(controlById(id))) bar->setThumb(position);
+}
+
+void MainWindow::setCheck(int id, bool checked) {
+    auto* option = qobject_cast<QRadioButton*>(controlById(id));
+    if (!option) return;
+    // An exclusive option cannot be unchecked directly; the others follow a checked one.
+    option->setAutoExclusive(checked);
+    option->setChecked(checked);
+    option->setAutoExclusive(true);
+}
+
+void MainWindow::paintRxPicture(const uint8_t* bottomUpRows) {
+    if (bottomUpRows) client_->setRxRows(bottomUpRows);
+}
+
+bool MainWindow::copyClientArea(int x, int y, int width, int height, BottomUpImage& out) {
+    if (width <= 0 || height <= 0) return false;
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::black);
+    client_->render(&image, QPoint(0, 0), QRegion(x, y, width, height));
+    out.width = width;
+    out.height = height;
+    out.rowBytes = (width * 3 + 3) & ~3;
+    out.bytes.assign(static_cast<size_t>(out.rowBytes) * height, 0);
+    for (int row = 0; row < height; ++row) {
+        const uchar* source = image.constScanLine(height - 1 - row);
+        uint8_t* target = out.bytes.data() + static_cast<size_t>(row) * out.rowBytes;
+        for (int column = 0; column < width; ++column) {
+            target[column * 3 + 0] = source[column * 3 + 2];
+            target[column * 3 + 1] = source[column * 3 + 1];
+            target[column * 3 + 2] = source[column * 3 + 0];
+        }
+    }
+    return true;
+}
+
+void MainWindow::messageBox(const std::string& caption, const std::string& text) {
+    // Owned by no window and not modal, so the station window stays usable and its events
+    // keep being dispatched by the loop below while the box is open.
+    QMessageBox box(QMessageBox::Information, captionText(caption), captionText(text),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    box.show();
+    loop.exec();
+}
+
+void MainWindow::showStatus(const std::string& text) {
+    statusLine_->setText(QString::fromStdString(text));
+}
+
+void MainWindow::close() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    hide();
+    dispatch_(Event{WM_DESTROY, 0, 0, {}});
+}
+
+void MainWindow::quit() {
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The close box does what Exit does; the dispatcher then closes the window.
+    event->ignore();
+    command(kExitCommandId);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the focused push button, otherwise it and Escape send the dialog's OK
+    // and Cancel commands.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->animateClick();
+        } else {
+            command(1);
+        }
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        command(2);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}

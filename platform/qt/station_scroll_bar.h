@@ -1,0 +1,39 @@
+// A scroll bar of the station window. Every action of the operator becomes a WM_VSCROLL or
+// WM_HSCROLL event (line and page steps, thumb tracking with the position, thumb position on
+// release, end of scrolling), and the bar never moves its own thumb: only setThumb, which the
+// window calls when the dispatcher sets the position, does. Drawn in the classic look with
+// square arrow buttons and thumb, the trough in the colour the dispatcher answered.
+#pragma once
+
+#include <QColor>
+#include <QScrollBar>
+#include <functional>
+
+#include "platform/events.h"
+
+class StationScrollBar : public QScrollBar {
+    Q_OBJECT
+  public:
+    using Sender = std::function<void(const Event&)>;
+    StationScrollBar(int id, Qt::Orientation orientation, Sender sender, QWidget* parent);
+
+    void setThumb(int position);
+    void setTroughColour(const QColor& colour);
+    QColor troughColour() const { return trough_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+  private:
+    void onAction(int action);
+    void send(uint32_t code, int position);
+
+    int id_;
+    Sender send_;
+    QColor trough_;
+    int trackedPosition_ = 0;
+    bool scrolling_ = false;
+};

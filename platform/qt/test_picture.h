@@ -1,0 +1,14 @@
+// The picture on the TX screen while no camera preview is there: grey steps, a ring with a
+// cross and the station's name, in shapes coarse enough to read after 60 lines.
+#pragma once
+
+#include <QWidget>
+
+class TestPicture : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TestPicture(QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};

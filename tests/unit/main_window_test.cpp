@@ -1,0 +1,516 @@
+// The Qt station window driven by the real dispatcher over the recording sound fakes: its
+// geometry, tab order and colours, the read-outs, the scroll bars and options as the operator
+// uses them, the RX screen, the help box that must not stop the station, and closing.
+#include "platform/qt/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/control_ids.h"
+#include "app/dispatch.h"
+#include "platform/qt/event_pump.h"
+#include "platform/qt/static_control.h"
+#include "platform/qt/station_scroll_bar.h"
+#include "tests/support/qt_application.h"
+#include "tests/unit/station_fakes.h"
+
+namespace {
+
+using namespace station_fakes;
+
+const QColor kBlueBackground(158, 202, 245);
+
+// A station on the recording sound fakes with the real window and dispatcher, events from
+// the fakes reaching the window through the pump, as in the program.
+struct WindowRig {
+    QApplication& application = testApplication();
+    CallLog log;
+    EventQueue events;
+    RecordingCapture capture{log};
+    RecordingBackend sound{log};
+    Station station;
+    MainWindow window{[this](const Event& e) { return dispatchWindowEvent(station, e); },
+                      [this](const Event& e) { runOwnHandler(station, e); }};
+    EventPump pump{events, [this](const Event& e) { window.dispatch(e); }};
+
+    WindowRig() {
+        applyStartValues(station.state);
+        station.ports = StationPorts{&window, &sound, &capture, &events};
+        sound.audio = &station.audio;
+        window.dispatch(Event{WM_INITDIALOG, 0, 0, {}});
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settle();
+    }
+
+    // Lets queued events and paints through.
+    static void settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+
+    template <class T = QWidget>
+    T* widget(const char* name) {
+        T* found = window.findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString text(const char* name) { return widget<StaticControl>(name)->text(); }
+    StationScrollBar* bar(const char* name) { return widget<StationScrollBar>(name); }
+
+    RecordingStream* input() {
+        return dynamic_cast<RecordingStream*>(station.audio.inputStream.get());
+    }
+    RecordingStream* output() {
+        return dynamic_cast<RecordingStream*>(station.audio.outputStream.get());
+    }
+
+    QColor clientPixel(int x, int y) {
+        BottomUpImage copy;
+        EXPECT_TRUE(window.copyClientArea(x, y, 1, 1, copy));
+        return QColor(copy.bytes[2], copy.bytes[1], copy.bytes[0]);
+    }
+};
+
+QRect sliderRect(QScrollBar* bar) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                        bar);
+}
+
+TEST(MainWindow, PlacesEveryControlAtItsPixelRectangle) {
+    WindowRig rig;
+    struct Place {
+        const char* name;
+        QRect rect;
+    };
+    // The dialog-unit rectangles converted edge by edge at 96 dots per inch.
+    const Place places[] = {
+        {"titleLabel", {161, 16, 210, 33}},        {"emblemPicture", {200, 46, 135, 81}},
+        {"frameRateLabel", {165, 219, 45, 49}},    {"rxScreenFrame", {387, 26, 104, 128}},
+        {"txScreenFrame", {36, 26, 108, 128}},     {"txScreenCaption", {53, 5, 54, 19}},
+        {"rxScreenCaption", {405, 5, 54, 19}},     {"capturePictureButton", {390, 179, 98, 23}},
+        {"frameFineSlider", {386, 154, 105, 12}},  {"frameLineSlider", {491, 26, 12, 140}},
+        {"slantSlider", {222, 171, 17, 105}},      {"slantLabel", {210, 284, 45, 28}},
+        {"brightnessSlider", {263, 171, 16, 105}}, {"brightnessLabel", {255, 284, 30, 25}},
+        {"contrastSlider", {300, 171, 17, 105}},   {"contrastLabel", {288, 284, 39, 25}},
+        {"ncoSlider", {338, 171, 16, 105}},        {"ncoLabel", {333, 284, 45, 28}},
+        {"transmitButton", {120, 284, 53, 23}},    {"receiveButton", {68, 284, 52, 23}},
+        {"txRxButton", {15, 284, 53, 23}},         {"frameRateReadout", {173, 195, 30, 16}},
+        {"brightnessReadout", {260, 146, 22, 17}}, {"contrastReadout", {297, 146, 23, 17}},
+        {"slantReadout", {219, 146, 23, 17}},      {"ncoReadout", {330, 146, 30, 17}},
+        {"lowPass800Option", {390, 228, 98, 22}},  {"lowPass1200Option", {390, 250, 98, 23}},
+        {"lowPass1500Option", {390, 273, 98, 23}}, {"lowPassFrame", {386, 213, 105, 88}},
+        {"videoSourceButton", {41, 179, 96, 23}},  {"videoFormatButton", {41, 206, 96, 23}},
+        {"adjustOutputButton", {41, 234, 96, 23}},
+    };
+    ASSERT_EQ(rig.window.controls().size(), std::size(places));
+    for (size_t i = 0; i < std::size(places); ++i) {
+        EXPECT_EQ(rig.window.controls()[i]->objectName().toStdString(), places[i].name);
+        EXPECT_EQ(rig.window.controls()[i]->geometry(), places[i].rect) << places[i].name;
+    }
+    EXPECT_EQ(rig.widget("txPreview")->geometry(), QRect(40, 30, 100, 120));
+    QWidget* client = rig.window.clientArea();
+    EXPECT_EQ(client->size(), QSize(525, 358));
+    EXPECT_EQ(client->geometry().top(), rig.window.menuBar()->geometry().bottom() + 1);
+    EXPECT_EQ(rig.window.windowTitle(),
+              QStringLiteral("60 line, horizontally scanned, KORA Transmitter/Receiver"));
+
+    // Resizing and maximising move nothing.
+    rig.window.resize(900, 700);
+    rig.window.showMaximized();
+    WindowRig::settle();
+    for (size_t i = 0; i < std::size(places); ++i) {
+        EXPECT_EQ(rig.window.controls()[i]->geometry(), places[i].rect) << places[i].name;
+    }
+}
+
+std::vector<std::string> tabRound(QWidget* from, int presses) {
+    from->setFocus();
+    std::vector<std::string> visited;
+    for (int i = 0; i < presses; ++i) {
+        visited.push_back(QApplication::focusWidget()->objectName().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return visited;
+}
+
+TEST(MainWindow, TabVisitsTheTabStopsInTableOrder) {
+    WindowRig rig;
+    QApplication::setActiveWindow(&rig.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.window));
+    // The option group is one stop, at its checked option.
+    const std::vector<std::string> expected = {
+        "capturePictureButton", "frameFineSlider",    "frameLineSlider",     "slantSlider",
+        "brightnessSlider",     "contrastSlider",     "ncoSlider",           "transmitButton",
+        "receiveButton",        "txRxButton",         "lowPass1200Option",   "videoSourceButton",
+        "videoFormatButton",    "adjustOutputButton", "capturePictureButton"};
+    EXPECT_EQ(tabRound(rig.widget("capturePictureButton"), 15), expected);
+    QTest::mouseClick(rig.widget("lowPass1500Option"), Qt::LeftButton);
+    EXPECT_EQ(tabRound(rig.widget("txRxButton"), 3),
+              (std::vector<std::string>{"txRxButton", "lowPass1500Option", "videoSourceButton"}));
+    EXPECT_EQ(rig.widget("lowPass800Option")->focusPolicy(), Qt::ClickFocus);
+}
+
+TEST(MainWindow, FontsAreTheTitleFontAndAnEightPointSansSerif) {
+    WindowRig rig;
+    const QFontInfo title(rig.widget("titleLabel")->font());
+    EXPECT_EQ(title.pixelSize(), 18);
+    EXPECT_TRUE(title.family() == "Times New Roman" || title.family() == "Liberation Serif")
+        << title.family().toStdString();
+    const QFontInfo body(rig.widget("contrastLabel")->font());
+    EXPECT_EQ(body.pointSize(), 8);
+    EXPECT_TRUE(body.family() == "Liberation Sans" || body.family() == "DejaVu Sans")
+        << body.family().toStdString();
+    EXPECT_EQ(rig.widget("transmitButton")->font(), rig.widget("contrastLabel")->font());
+
+    // Every word of a label's or option's caption fits the control's width.
+    for (const ControlSpec& spec : mainWindowControls()) {
+        if (spec.kind != ControlKind::label && spec.kind != ControlKind::optionButton) continue;
+        QWidget* control = rig.widget(spec.name);
+        const QFontMetrics metrics(control->font());
+        const QString caption = captionText(spec.caption).remove('&');
+        for (const QString& word : caption.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
+            EXPECT_LE(metrics.horizontalAdvance(word), control->width())
+                << spec.name << ": " << word.toStdString();
+        }
+    }
+}
+
+TEST(MainWindow, ColoursFollowTheControlIds) {
+    WindowRig rig;
+    struct Case {
+        const char* name;
+        QColor text, fill;
+    };
+    const Case statics[] = {
+        {"txScreenCaption", QColor(0, 0, 255), kBlueBackground},
+        {"ncoReadout", QColor(0, 0, 255), QColor(255, 255, 0)},
+        {"frameRateReadout", QColor(0, 0, 255), QColor(255, 255, 0)},
+        {"lowPassFrame", QColor(0, 0, 255), kBlueBackground},
+        {"titleLabel", QColor(0, 0, 0), kBlueBackground},
+    };
+    for (const Case& c : statics) {
+        const PaintColours& paint = rig.widget<StaticControl>(c.name)->colours();
+        EXPECT_EQ(paint.text, c.text) << c.name;
+        EXPECT_EQ(paint.fill, c.fill) << c.name;
+        EXPECT_EQ(paint.textBackground, c.fill) << c.name;
+    }
+    auto* option = rig.widget<QRadioButton>("lowPass1200Option");
+    EXPECT_EQ(option->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    const QRect optionRect = option->geometry();
+    EXPECT_EQ(rig.clientPixel(optionRect.right() - 2, optionRect.top() + 1), kBlueBackground);
+    for (const char* name : {"frameFineSlider", "frameLineSlider", "slantSlider", "ncoSlider"}) {
+        EXPECT_EQ(rig.bar(name)->troughColour(), QColor(0, 126, 0)) << name;
+    }
+    // As displayed: the window background, a read-out's inside and a trough.
+    EXPECT_EQ(rig.clientPixel(3, 3), kBlueBackground);
+    const QRect readout = rig.widget("contrastReadout")->geometry();
+    EXPECT_EQ(rig.clientPixel(readout.right() - 1, readout.bottom() - 1), QColor(255, 255, 0));
+    const QRect slant = rig.widget("slantSlider")->geometry();
+    const QRect thumb = sliderRect(rig.bar("slantSlider")).translated(slant.topLeft());
+    const int troughY = thumb.bottom() + 10;
+    ASSERT_LT(troughY, slant.bottom() - slant.width());
+    EXPECT_EQ(rig.clientPixel(slant.center().x(), troughY), QColor(0, 126, 0));
+}
+
+TEST(MainWindow, ReadoutsAtStartAndAfterTheRateChange) {
+    WindowRig rig;
+    EXPECT_EQ(rig.text("frameRateReadout"), "1.38888888888889");
+    EXPECT_EQ(rig.text("slantReadout"), "0");
+    EXPECT_EQ(rig.text("brightnessReadout"), "151");
+    EXPECT_EQ(rig.text("contrastReadout"), "590");
+    EXPECT_EQ(rig.text("ncoReadout"), "1700");
+    EXPECT_EQ(rig.bar("frameLineSlider")->value(), 5760);
+    EXPECT_EQ(rig.bar("frameLineSlider")->minimum(), 5600);
+    EXPECT_EQ(rig.bar("contrastSlider")->maximum(), 1024);
+
+    rig.bar("brightnessSlider")->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    rig.window.menuCommand(kRate11025CommandId)->trigger();
+    WindowRig::settle();
+    EXPECT_EQ(rig.text("frameRateReadout"), "1.9140625");
+    EXPECT_EQ(rig.text("brightnessReadout"), "151");
+    EXPECT_EQ(rig.bar("brightnessSlider")->value(), 151);
+    EXPECT_EQ(rig.station.state.inputRate, 11025);
+    // The new initialisation coloured the controls again.
+    EXPECT_EQ(rig.widget<StaticControl>("ncoReadout")->colours().fill, QColor(255, 255, 0));
+}
+
+TEST(MainWindow, LineDownOnTheFrameLineBarMovesOnlyItsThumb) {
+    WindowRig rig;
+    rig.bar("frameLineSlider")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(rig.station.state.frameLength, 5856);
+    EXPECT_EQ(rig.bar("frameLineSlider")->value(), 5856);
+    EXPECT_EQ(rig.bar("frameFineSlider")->value(), 5760);
+    EXPECT_EQ(rig.text("frameRateReadout"), "1.36612021857923");
+
+    // The fine bar steps frameLength by one and leaves the line bar's thumb alone.
+    rig.bar("frameFineSlider")->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(rig.station.state.frameLength, 5855);
+    EXPECT_EQ(rig.bar("frameFineSlider")->value(), 5855);
+    EXPECT_EQ(rig.bar("frameLineSlider")->value(), 5856);
+}
+
+TEST(MainWindow, MouseOnTheScrollBarsStepsPagesAndTracksTheThumb) {
+    WindowRig rig;
+    StationScrollBar* brightness = rig.bar("brightnessSlider");
+    // The down arrow at the bottom end, then the trough below the thumb.
+    QTest::mouseClick(brightness, Qt::LeftButton, {},
+                      QPoint(brightness->width() / 2, brightness->height() - 3));
+    EXPECT_EQ(rig.station.state.brightness, 152);
+    const QRect thumb = sliderRect(brightness);
+    QTest::mouseClick(brightness, Qt::LeftButton, {},
+                      QPoint(thumb.center().x(), thumb.bottom() + 4));
+    EXPECT_EQ(rig.station.state.brightness, 162);
+    EXPECT_EQ(rig.text("brightnessReadout"), "162");
+
+    // Dragging the NCO thumb sets the field to the tracked position.
+    StationScrollBar* nco = rig.bar("ncoSlider");
+    const QPoint grip = sliderRect(nco).center();
+    QTest::mousePress(nco, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(0, 20)),
+                     nco->mapToGlobal(QPointF(grip + QPoint(0, 20))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(nco, &move);
+    QTest::mouseRelease(nco, Qt::LeftButton, {}, grip + QPoint(0, 20));
+    EXPECT_GT(rig.station.state.ncoFrequency, 1700);
+    EXPECT_EQ(nco->value(), rig.station.state.ncoFrequency);
+    EXPECT_EQ(rig.text("ncoReadout").toInt(), rig.station.state.ncoFrequency);
+}
+
+TEST(MainWindow, ThumbPositionOnTheSlantBarRewritesTheReadouts) {
+    WindowRig rig;
+    StationScrollBar* slant = rig.bar("slantSlider");
+    rig.window.setScrollPos(kSlantSliderId, 870);
+    for (int id : {kFrameRateReadoutId, kSlantReadoutId, kBrightnessReadoutId, kContrastReadoutId,
+                   kNcoReadoutId}) {
+        rig.window.setControlText(id, "stale");
+    }
+    // Taken and let go without moving: thumb position, then end of scrolling.
+    const QPoint grip = sliderRect(slant).center();
+    QTest::mousePress(slant, Qt::LeftButton, {}, grip);
+    QTest::mouseRelease(slant, Qt::LeftButton, {}, grip);
+    EXPECT_EQ(rig.station.state.slant, 863);
+    EXPECT_EQ(slant->value(), 863);
+    EXPECT_EQ(rig.text("frameRateReadout"), "1.38888888888889");
+    EXPECT_EQ(rig.text("slantReadout"), "0");
+    EXPECT_EQ(rig.text("brightnessReadout"), "151");
+    EXPECT_EQ(rig.text("contrastReadout"), "590");
+    EXPECT_EQ(rig.text("ncoReadout"), "1700");
+}
+
+TEST(MainWindow, ScrollBarsReportActionsAndLeaveTheThumbToTheDispatcher) {
+    testApplication();
+    std::vector<Event> seen;
+    MainWindow window([&seen](const Event& e) { return seen.push_back(e), intptr_t{0}; },
+                      [](const Event&) {});
+    window.setScrollRange(kContrastSliderId, 0, 1024);
+    window.setScrollPos(kContrastSliderId, 590);
+    auto* contrast = window.findChild<StationScrollBar*>("contrastSlider");
+    auto* fine = window.findChild<StationScrollBar*>("frameFineSlider");
+    ASSERT_TRUE(contrast && fine);
+    struct Case {
+        QScrollBar* bar;
+        QAbstractSlider::SliderAction action;
+        uint32_t message, code;
+    };
+    const Case cases[] = {
+        {contrast, QAbstractSlider::SliderSingleStepSub, WM_VSCROLL, SB_LINEUP},
+        {contrast, QAbstractSlider::SliderSingleStepAdd, WM_VSCROLL, SB_LINEDOWN},
+        {contrast, QAbstractSlider::SliderPageStepSub, WM_VSCROLL, SB_PAGEUP},
+        {contrast, QAbstractSlider::SliderPageStepAdd, WM_VSCROLL, SB_PAGEDOWN},
+        {contrast, QAbstractSlider::SliderToMinimum, WM_VSCROLL, SB_TOP},
+        {contrast, QAbstractSlider::SliderToMaximum, WM_VSCROLL, SB_BOTTOM},
+        {fine, QAbstractSlider::SliderSingleStepAdd, WM_HSCROLL, SB_LINEDOWN},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        c.bar->triggerAction(c.action);
+        ASSERT_EQ(seen.size(), 1u) << c.code;
+        EXPECT_EQ(seen[0].message, c.message);
+        EXPECT_EQ(lowWord(seen[0].wParam), c.code);
+        EXPECT_EQ(seen[0].lParam, c.bar == contrast ? kContrastSliderId : kFrameFineSliderId);
+    }
+    EXPECT_EQ(contrast->value(), 590);
+
+    seen.clear();
+    contrast->setSliderPosition(700);  // as a drag does
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(lowWord(seen[0].wParam), SB_THUMBTRACK);
+    EXPECT_EQ(highWord(seen[0].wParam), 700u);
+    EXPECT_EQ(contrast->value(), 590);
+    EXPECT_EQ(contrast->sliderPosition(), 590);
+
+    // The wheel is no scroll-bar input.
+    seen.clear();
+    QWheelEvent wheel(QPointF(5, 5), contrast->mapToGlobal(QPointF(5, 5)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(contrast, &wheel);
+    EXPECT_TRUE(seen.empty() || seen[0].message != WM_VSCROLL);
+    EXPECT_EQ(contrast->value(), 590);
+}
+
+TEST(MainWindow, OptionButtonsRunTheirOwnHandlerBeforeTheDispatcher) {
+    WindowRig rig;
+    auto* o800 = rig.widget<QRadioButton>("lowPass800Option");
+    auto* o1200 = rig.widget<QRadioButton>("lowPass1200Option");
+    auto* o1500 = rig.widget<QRadioButton>("lowPass1500Option");
+    EXPECT_FALSE(o800->isChecked());
+    EXPECT_TRUE(o1200->isChecked());
+    EXPECT_EQ(o1200->text(), "1&200Hz");
+    QTest::mouseClick(o1500, Qt::LeftButton);
+    EXPECT_EQ(rig.station.state.lowPassCutoff, 1500);
+    EXPECT_TRUE(o1500->isChecked());
+    EXPECT_FALSE(o1200->isChecked());
+    QTest::mouseClick(o800, Qt::LeftButton);
+    EXPECT_EQ(rig.station.state.lowPassCutoff, 800);
+
+    // A new initialisation checks 1200 Hz again and clears the others, as the station says.
+    rig.window.menuCommand(kRate8000CommandId)->trigger();
+    EXPECT_TRUE(o1200->isChecked());
+    EXPECT_FALSE(o800->isChecked());
+    EXPECT_FALSE(o1500->isChecked());
+    EXPECT_EQ(rig.station.state.lowPassCutoff, 1200);
+    rig.window.setCheck(kLowPass1200OptionId, false);
+    EXPECT_FALSE(o1200->isChecked());
+
+    std::vector<std::string> order;
+    MainWindow recording(
+        [&order](const Event& e) {
+            if (e.message == WM_COMMAND)
+                order.push_back("dispatch " + std::to_string(lowWord(e.wParam)));
+            return intptr_t{0};
+        },
+        [&order](const Event& e) { order.push_back("own " + std::to_string(lowWord(e.wParam))); });
+    QTest::mouseClick(recording.findChild<QRadioButton*>("lowPass1500Option"), Qt::LeftButton);
+    recording.menuCommand(kAboutCommandId)->trigger();
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"own 302", "dispatch 302", "own 410", "dispatch 410"}));
+}
+
+TEST(MainWindow, RxPictureLandsAt391And30BottomRowFirst) {
+    WindowRig rig;
+    EXPECT_EQ(rig.clientPixel(391, 30), kBlueBackground);
+    std::vector<uint8_t> rows(120 * 288);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i * 7 + i / 288);
+    rig.window.paintRxPicture(rows.data());
+    WindowRig::settle();
+
+    BottomUpImage copy;
+    ASSERT_TRUE(rig.window.copyClientArea(391, 30, 96, 120, copy));
+    EXPECT_EQ(copy.rowBytes, 288);
+    EXPECT_EQ(copy.bytes, rows);
+    // Stored row 0 is the screen's row 149, stored row 119 its row 30.
+    EXPECT_EQ(rig.clientPixel(391, 149), QColor(rows[2], rows[1], rows[0]));
+    const size_t top = 119 * 288;
+    EXPECT_EQ(rig.clientPixel(391, 30), QColor(rows[top + 2], rows[top + 1], rows[top]));
+    // Around it the frame is untouched by the picture.
+    EXPECT_NE(rig.clientPixel(390, 30), QColor(rows[top + 2], rows[top + 1], rows[top]));
+
+    // Odd widths are padded to whole words per row.
+    ASSERT_TRUE(rig.window.copyClientArea(391, 30, 5, 2, copy));
+    EXPECT_EQ(copy.rowBytes, 16);
+    EXPECT_EQ(copy.bytes.size(), 32u);
+    EXPECT_FALSE(rig.window.copyClientArea(0, 0, 0, 10, copy));
+}
+
+TEST(MainWindow, StationKeepsWorkingWhileTheHelpBoxIsOpen) {
+    WindowRig rig;
+    rig.window.command(kTxRxButtonId);
+    WindowRig::settle();
+    ASSERT_NE(rig.input(), nullptr);
+    ASSERT_NE(rig.output(), nullptr);
+    const size_t playedBefore = rig.output()->finished.size();
+
+    int clientPaints = 0;
+    struct PaintCounter : QObject {
+        int& count;
+        explicit PaintCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } counter(clientPaints);
+    rig.window.clientArea()->installEventFilter(&counter);
+
+    QString caption;
+    QColor rxWhileOpen;
+    size_t playedWhileOpen = 0;
+    int paintsWhileOpen = 0;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
+        }
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        // A received frame and a played buffer while the box is open.
+        rig.input()->finishOldest();
+        rig.output()->finishOldest();
+        QTest::qWait(50);
+        rxWhileOpen = rig.clientPixel(391, 30);
+        playedWhileOpen = rig.output()->finished.size();
+        paintsWhileOpen = clientPaints;
+        box->button(QMessageBox::Ok)->click();
+    });
+    rig.window.menuCommand(kHelpCommandId)->trigger();
+
+    EXPECT_EQ(caption, "HELP notes");
+    EXPECT_NE(rxWhileOpen, kBlueBackground) << "no frame painted while the box was open";
+    EXPECT_GT(paintsWhileOpen, 0);
+    EXPECT_GT(playedWhileOpen, playedBefore);
+    // The played buffer was refilled and written again.
+    EXPECT_EQ(rig.output()->queued.size(), 2u);
+    rig.window.clientArea()->removeEventFilter(&counter);
+}
+
+TEST(MainWindow, CloseBoxEndsTheStationLikeExit) {
+    WindowRig rig;
+    // Enter and Escape send the dialog's OK and Cancel, which do nothing.
+    QTest::keyClick(&rig.window, Qt::Key_Escape);
+    QTest::keyClick(&rig.window, Qt::Key_Return);
+    EXPECT_FALSE(rig.window.isDestroyed());
+    EXPECT_TRUE(rig.window.isVisible());
+
+    rig.window.dispatch(Event{WM_APP_STATUS, 0, 0, "sound server answered"});
+    EXPECT_EQ(rig.widget<QLabel>("statusLine")->text(), "sound server answered");
+
+    bool timedOut = false;
+    QTimer::singleShot(0, [&] { rig.window.QWidget::close(); });
+    QTimer::singleShot(5000, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(rig.window.isDestroyed());
+    EXPECT_FALSE(rig.window.isVisible());
+    EXPECT_EQ(rig.station.audio.inputStream, nullptr);
+    EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "in.close"), 1);
+    // Nothing reaches the station after its window is gone.
+    rig.window.command(kTransmitButtonId);
+    EXPECT_EQ(rig.station.audio.outputStream, nullptr);
+}
+
+}  // namespace
