@@ -1,0 +1,4 @@
+// GStreamer is initialised once per process, from whichever thread first needs it.
+#pragma once
+
+void ensureGstreamer();

@@ -1,0 +1,41 @@
+// Live pictures for a transmitter without a window: the newest frame of a camera, the test
+// picture or a file, turned into the grey TxPicture exactly as a picture file is (93 x 120 is
+// used pixel for pixel, any other size is first scaled smoothly to 93 x 120).
+// Frames reach the caller's thread as queued calls, delivered whenever it asks for the
+// latest picture: the caller's thread needs a QCoreApplication but no running event loop.
+#pragma once
+
+#include <QImage>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/gst/video_pipeline.h"
+#include "tx/tx_picture.h"
+
+// "camera" (the first camera), "camera:NAME" (by name or device path), "test", or a file:
+// a picture Qt reads, else a video. false with error set for a file that does not exist.
+bool parseSourceArgument(const std::string& text, VideoSourceSpec& spec, std::string& error);
+
+void transmitPictureOfFrame(const QImage& frame, TxPicture& picture);
+
+class SourcePictureFeed {
+  public:
+    // Starts the source and waits up to firstFrameTimeout for its first frame; nullptr with
+    // error set when it does not start or sends nothing in that time.
+    static std::unique_ptr<SourcePictureFeed> open(const VideoSourceSpec& spec,
+                                                   std::chrono::milliseconds firstFrameTimeout,
+                                                   std::string& error);
+
+    // Errors of the running source (a camera unplugged...); the last frame stays.
+    void setStatusHandler(VideoPipeline::StatusHandler handler);
+
+    // The picture of the newest frame that has arrived.
+    void latestPicture(TxPicture& picture);
+
+  private:
+    explicit SourcePictureFeed(std::unique_ptr<VideoPipeline> pipeline);
+    void takeArrivedFrames();
+
+    std::unique_ptr<VideoPipeline> pipeline_;
+};

@@ -1,0 +1,298 @@
+// The TX screen preview through the real test source, the real CaptureWindow and a real grab
+// of the window's square at (40, 20), 128 x 128, converted as the transmitter converts it:
+// colours give their grey levels, the geometry of the sent part holds, pixels outside it never
+// matter. Opening again leaves one live preview; a missing camera falls back to the test
+// picture; a source that cannot be used is refused in the dialogs and the old one stays.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPainter>
+#include <QSlider>
+#include <memory>
+#include <vector>
+
+#include "platform/qt/capture_format_dialog.h"
+#include "platform/qt/capture_preview.h"
+#include "platform/qt/capture_source_dialog.h"
+#include "tests/support/run_command.h"
+#include "tests/unit/camera_test_support.h"
+#include "tx/grey_conversion.h"
+
+namespace {
+
+constexpr QRgb kBackground = qRgb(158, 202, 245);
+
+// Stands in for the main window's client area: the background colour, and on request a
+// pattern over the parts of the grab square that are not sent (above y = 28, right of x = 132).
+class ClientArea : public QWidget {
+  public:
+    ClientArea() { resize(540, 360); }
+    bool patternOutside = false;
+    // Drawn at y = 28 and 29, the two sent rows above the preview.
+    QRgb rowAbovePreview = kBackground;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(kBackground));
+        painter.fillRect(QRect(40, 28, 93, 2), QColor(rowAbovePreview));
+        if (patternOutside) {
+            for (int x = 0; x < 128; x += 2) {
+                painter.fillRect(QRect(40 + x, 20, 1, 8), Qt::white);
+            }
+            painter.fillRect(QRect(140, 20, 28, 128), Qt::red);
+        }
+    }
+};
+
+// The grab square as the transmitter takes it: bottom-up rows of blue, green, red.
+TxPicture grabTxPicture(QWidget& clientArea, QImage* grabbed = nullptr) {
+    const QImage square =
+        clientArea.grab(QRect(40, 20, 128, 128)).toImage().convertToFormat(QImage::Format_RGB888);
+    EXPECT_EQ(square.size(), QSize(128, 128));
+    std::vector<uint8_t> rows(128 * 384);
+    for (int y = 0; y < 128; ++y) {
+        const uchar* line = square.constScanLine(y);
+        uint8_t* stored = rows.data() + (127 - y) * 384;
+        for (int x = 0; x < 128; ++x) {
+            stored[3 * x] = line[3 * x + 2];
+            stored[3 * x + 1] = line[3 * x + 1];
+            stored[3 * x + 2] = line[3 * x];
+        }
+    }
+    TxPicture picture;
+    convertToTxPicture(rows.data(), 384, picture);
+    if (grabbed) {
+        *grabbed = square;
+    }
+    return picture;
+}
+
+class PreviewTest : public ::testing::Test {
+  protected:
+    PreviewTest() { area.show(); }
+
+    std::unique_ptr<QtCapturePreview> makePreview(std::vector<VideoDevice> cameras = {}) {
+        return std::make_unique<QtCapturePreview>(
+            &area, [this](const std::string& text) { statuses.push_back(text); },
+            [cameras] { return cameras; });
+    }
+
+    // Until the preview shows a frame entirely in colour.
+    static bool showsColour(const QtCapturePreview& preview, QRgb colour) {
+        return waitUntil([&] {
+            return preview.window() && allPixelsAre(preview.window()->shownFrame(), colour);
+        });
+    }
+
+    void use(QtCapturePreview& preview, const VideoSourceSpec& spec) {
+        std::string error;
+        ASSERT_TRUE(preview.chooseSource(spec, error)) << error;
+    }
+
+    QApplication& application = testApplication();
+    ClientArea area;
+    std::vector<std::string> statuses;
+};
+
+TEST_F(PreviewTest, OpenPlacesOnePreviewOnTheTxScreen) {
+    auto preview = makePreview();
+    preview->open();
+    ASSERT_NE(preview->window(), nullptr);
+    EXPECT_EQ(preview->window()->parentWidget(), &area);
+    EXPECT_EQ(preview->window()->geometry(), QRect(40, 30, 100, 120));
+    EXPECT_TRUE(preview->window()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !preview->window()->shownFrame().isNull(); }));
+}
+
+TEST_F(PreviewTest, SolidColoursGiveTheirGreyLevelsOverTheSentPart) {
+    struct Case {
+        QRgb colour;
+        int grey;
+    };
+    const Case cases[] = {{qRgb(255, 255, 255), 255}, {qRgb(0, 0, 0), 0},
+                          {qRgb(255, 0, 0), 76},      {qRgb(0, 255, 0), 150},
+                          {qRgb(0, 0, 255), 29},      {qRgb(128, 128, 128), 128}};
+    auto preview = makePreview();
+    preview->open();
+    const int backgroundGrey = greyOf(158, 202, 245);
+    for (const Case& c : cases) {
+        use(*preview, solidTestPicture(c.colour));
+        ASSERT_TRUE(showsColour(*preview, c.colour)) << std::hex << c.colour;
+        const TxPicture picture = grabTxPicture(area);
+        int wrong = 0;
+        for (int r = 0; r < kTxRows; ++r) {
+            for (int col = 0; col < kTxColumns; ++col) {
+                // Rows 0 and 1 are the window itself, just above the preview.
+                wrong += picture.cells[r][col] != (r < 2 ? backgroundGrey : c.grey);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "grey " << c.grey;
+    }
+}
+
+// A 100 x 120 card for the preview, shown pixel for pixel: grey 100 with a white column 92
+// and a grey-200 row 117 (the last sent ones), and in the columns and rows that are not sent
+// either black or a pattern.
+std::string writeCard(const TempFolder& folder, const char* name, bool patterned) {
+    QImage card(100, 120, QImage::Format_RGB32);
+    card.fill(qRgb(100, 100, 100));
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (x >= 93 || y >= 118) {
+                card.setPixel(x, y, patterned ? qRgb(x * 2, 255 - y, (x * y) & 255) : 0);
+            } else if (x == 92) {
+                card.setPixel(x, y, qRgb(255, 255, 255));
+            } else if (y == 117) {
+                card.setPixel(x, y, qRgb(200, 200, 200));
+            }
+        }
+    }
+    const std::string path = folder.file(name);
+    EXPECT_TRUE(card.save(QString::fromStdString(path)));
+    return path;
+}
+
+TEST_F(PreviewTest, SentPartMapsRowsAndColumnsAndNothingElseCounts) {
+    TempFolder folder;
+    auto preview = makePreview();
+    preview->open();
+    area.rowAbovePreview = qRgb(0, 0, 0);
+    use(*preview, {VideoSourceKind::imageFile, {}, writeCard(folder, "plain.png", false), {}});
+    ASSERT_TRUE(waitUntil([&] { return !preview->window()->shownFrame().isNull(); }));
+    QImage plainGrab;
+    const TxPicture plain = grabTxPicture(area, &plainGrab);
+
+    // Row 0 and 1 from window rows 28 and 29; row 2 and on from the preview.
+    EXPECT_EQ(plain.cells[0][0], 0);
+    EXPECT_EQ(plain.cells[1][50], 0);
+    EXPECT_EQ(plain.cells[2][0], 100);
+    // Column 92 from window column 132, the preview's column 92.
+    for (int r = 2; r < kTxRows; ++r) {
+        EXPECT_EQ(plain.cells[r][92], 255) << "row " << r;
+        EXPECT_EQ(plain.cells[r][91], r == 119 ? 200 : 100) << "row " << r;
+    }
+    // Row 119 from window row 147, the preview's row 117.
+    EXPECT_EQ(plain.cells[119][0], 200);
+
+    area.patternOutside = true;
+    use(*preview, {VideoSourceKind::imageFile, {}, writeCard(folder, "pattern.png", true), {}});
+    ASSERT_TRUE(waitUntil([&] {
+        return !preview->window()->shownFrame().isNull() &&
+               preview->window()->shownFrame().pixel(95, 5) != 0xFF000000u;
+    }));
+    QImage patternGrab;
+    const TxPicture patterned = grabTxPicture(area, &patternGrab);
+    ASSERT_NE(plainGrab, patternGrab);
+    EXPECT_EQ(std::memcmp(plain.cells, patterned.cells, sizeof plain.cells), 0);
+}
+
+TEST_F(PreviewTest, OpeningAgainLeavesExactlyOneLivePreview) {
+    auto preview = makePreview();
+    preview->open();
+    QPointer<CaptureWindow> first = preview->window();
+    preview->disconnect();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(area.findChildren<CaptureWindow*>().isEmpty());
+
+    preview->open();
+    QPointer<CaptureWindow> second = preview->window();
+    preview->open();
+    EXPECT_TRUE(second.isNull());
+    const QList<CaptureWindow*> live = area.findChildren<CaptureWindow*>();
+    ASSERT_EQ(live.size(), 1);
+    EXPECT_EQ(live.front(), preview->window());
+    EXPECT_EQ(live.front()->geometry(), QRect(40, 30, 100, 120));
+    EXPECT_TRUE(waitUntil([&] { return !live.front()->shownFrame().isNull(); }));
+}
+
+TEST_F(PreviewTest, ChosenSourceOutlivesAReopen) {
+    auto preview = makePreview();
+    preview->open();
+    use(*preview, solidTestPicture(qRgb(0, 255, 0)));
+    preview->disconnect();
+    preview->open();
+    EXPECT_TRUE(showsColour(*preview, qRgb(0, 255, 0)));
+}
+
+TEST_F(PreviewTest, MissingCameraFallsBackToTheTestPicture) {
+    struct Case {
+        std::vector<VideoDevice> cameras;
+        std::string statusStart;
+    };
+    const Case cases[] = {
+        {{}, "No camera found"},
+        {{{"Unplugged Camera", "/dev/video99", nullptr}}, "camera Unplugged Camera: "},
+    };
+    for (const Case& c : cases) {
+        statuses.clear();
+        auto preview = makePreview(c.cameras);
+        preview->open();
+        ASSERT_EQ(statuses.size(), 1u) << c.statusStart;
+        EXPECT_TRUE(statuses[0].starts_with(c.statusStart)) << statuses[0];
+        EXPECT_NE(statuses[0].find("test picture"), std::string::npos) << statuses[0];
+        ASSERT_TRUE(preview->window() && preview->window()->source());
+        EXPECT_EQ(preview->window()->source()->spec().kind, VideoSourceKind::testPicture);
+        EXPECT_TRUE(waitUntil([&] { return !preview->window()->shownFrame().isNull(); }));
+    }
+}
+
+TEST_F(PreviewTest, UnreadableFileIsRefusedAndThePreviousSourceStays) {
+    TempFolder folder;
+    writeTextFile(folder.file("letter.png"), "Dear operator,\n");
+    auto preview = makePreview();
+    preview->open();
+    use(*preview, solidTestPicture(qRgb(255, 0, 0)));
+    ASSERT_TRUE(showsColour(*preview, qRgb(255, 0, 0)));
+
+    CaptureSourceDialog dialog(*preview, nullptr);
+    dialog.pickFile = [&](VideoSourceKind) {
+        return QString::fromStdString(folder.file("letter.png"));
+    };
+    QComboBox* list = dialog.sourceList();
+    const int pictureEntry = list->findText("Picture file...");
+    ASSERT_GE(pictureEntry, 0);
+    emit list->activated(pictureEntry);
+
+    EXPECT_TRUE(dialog.errorText().contains("letter.png")) << dialog.errorText().toStdString();
+    EXPECT_EQ(list->currentText(), "Test picture");
+    EXPECT_EQ(preview->window()->source()->spec(), solidTestPicture(qRgb(255, 0, 0)));
+    EXPECT_TRUE(statuses.size() == 1 && statuses[0].starts_with("No camera found"));
+    // Still live: frames keep arriving after the refusal.
+    const qint64 shown = preview->window()->shownFrame().cacheKey();
+    EXPECT_TRUE(waitUntil([&] { return preview->window()->shownFrame().cacheKey() != shown; }));
+}
+
+TEST_F(PreviewTest, SourceDialogSlidersApplyLive) {
+    auto preview = makePreview();
+    preview->open();
+    use(*preview, solidTestPicture(qRgb(60, 60, 60)));
+    ASSERT_TRUE(showsColour(*preview, qRgb(60, 60, 60)));
+    CaptureSourceDialog dialog(*preview, nullptr);
+    auto* brightness = qobject_cast<QSlider*>(dialog.controlSlider("Brightness"));
+    ASSERT_NE(brightness, nullptr);
+    brightness->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_TRUE(waitUntil([&] { return qRed(preview->window()->shownFrame().pixel(0, 0)) > 200; }));
+}
+
+TEST_F(PreviewTest, FormatDialogAppliesTheChosenSize) {
+    auto preview = makePreview();
+    preview->open();
+    CaptureFormatDialog dialog(*preview, nullptr);
+    QListWidget* list = dialog.formatList();
+    const QList<QListWidgetItem*> found =
+        list->findItems("320 x 240, 5 frames/s", Qt::MatchStartsWith);
+    ASSERT_EQ(found.size(), 1);
+    list->setCurrentItem(found.front());
+    ASSERT_TRUE(dialog.apply()) << dialog.errorText().toStdString();
+    EXPECT_EQ(preview->window()->source()->format().width, 320);
+    EXPECT_TRUE(
+        waitUntil([&] { return preview->window()->shownFrame().size() == QSize(320, 240); }));
+    // The format holds across a reopen of the same source.
+    preview->open();
+    EXPECT_TRUE(
+        waitUntil([&] { return preview->window()->shownFrame().size() == QSize(320, 240); }));
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The GStreamer video sources: formats read from caps, real pipelines delivering exact
+// colours, picture and video files (a video plays in a loop), picture controls and formats
+// applied while the source runs, and sources that cannot start refused with a reason.
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "platform/gst/gst_setup.h"
+#include "platform/gst/video_formats.h"
+#include "platform/gst/video_pipeline.h"
+#include "tests/support/run_command.h"
+#include "tests/unit/camera_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<VideoFormat> formatsOf(const char* capsText) {
+    ensureGstreamer();
+    GstCaps* caps = gst_caps_from_string(capsText);
+    std::vector<VideoFormat> formats = formatsFromCaps(caps);
+    gst_caps_unref(caps);
+    return formats;
+}
+
+TEST(VideoFormats, FixedValuesAndListsCombineInCapsOrder) {
+    const std::vector<VideoFormat> formats = formatsOf(
+        "video/x-raw,format=YUY2,width=640,height=480,framerate={30/1,15/1};"
+        "image/jpeg,width=1280,height=720,framerate=30000/1001;"
+        "video/x-raw,format={NV12,YUY2},width=640,height=480,framerate=30/1;"
+        "audio/x-raw,rate=8000");
+    const std::vector<VideoFormat> expected = {
+        {"video/x-raw", "YUY2", 640, 480, 30, 1},
+        {"video/x-raw", "YUY2", 640, 480, 15, 1},
+        {"image/jpeg", "", 1280, 720, 30000, 1001},
+        {"video/x-raw", "NV12", 640, 480, 30, 1},
+    };
+    EXPECT_EQ(formats, expected);
+    EXPECT_EQ(describeFormat(expected[2]), "1280 x 720, 30 frames/s (JPEG)");
+    EXPECT_EQ(capsTextOf(expected[0]),
+              "video/x-raw,format=YUY2,width=640,height=480,framerate=30/1");
+}
+
+TEST(VideoFormats, RangesOfferTheCommonSizesAndRatesInside) {
+    const std::vector<VideoFormat> formats = formatsOf(
+        "video/x-raw,format=NV12,width=[160,640,160],height=[120,480],framerate=[10/1,30/1]");
+    std::vector<std::pair<int, int>> sizes;
+    std::vector<int> rates;
+    for (const VideoFormat& format : formats) {
+        if (std::ranges::find(sizes, std::pair{format.width, format.height}) == sizes.end()) {
+            sizes.emplace_back(format.width, format.height);
+        }
+        if (std::ranges::find(rates, format.rateNumerator) == rates.end()) {
+            rates.push_back(format.rateNumerator);
+        }
+    }
+    // 352 and 176 are not on the 160-pixel steps from 160; 800 is beyond the range.
+    const std::vector<std::pair<int, int>> expectedSizes = {{640, 480}, {320, 240}, {160, 120}};
+    EXPECT_EQ(sizes, expectedSizes);
+    EXPECT_EQ(rates, (std::vector<int>{30, 25, 20, 15, 10}));
+    EXPECT_EQ(formats.size(), expectedSizes.size() * 5);
+}
+
+std::unique_ptr<VideoPipeline> openSource(const VideoSourceSpec& spec) {
+    testApplication();
+    std::string error;
+    std::unique_ptr<VideoPipeline> source = VideoPipeline::open(spec, {}, error);
+    EXPECT_NE(source, nullptr) << error;
+    return source;
+}
+
+TEST(VideoPipeline, SolidTestPicturesArriveInTheirExactColours) {
+    for (QRgb colour : {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0),
+                        qRgb(0, 0, 255), qRgb(3, 1, 44)}) {
+        std::unique_ptr<VideoPipeline> source = openSource(solidTestPicture(colour));
+        ASSERT_TRUE(source);
+        ASSERT_TRUE(waitUntil([&] { return !source->latestFrame().isNull(); }));
+        EXPECT_EQ(source->latestFrame().size(), QSize(160, 120));
+        EXPECT_TRUE(allPixelsAre(source->latestFrame(), colour)) << std::hex << colour;
+    }
+}
+
+TEST(VideoPipeline, FramesCloserThanTheIntervalAreDropped) {
+    std::unique_ptr<VideoPipeline> source = openSource(solidTestPicture(qRgb(9, 9, 9)));
+    ASSERT_TRUE(source);
+    source->setFrameInterval(380ms);
+    std::vector<std::chrono::steady_clock::time_point> arrivals;
+    source->setFrameHandler(
+        [&](const QImage&) { arrivals.push_back(std::chrono::steady_clock::now()); });
+    ASSERT_TRUE(waitUntil([&] { return arrivals.size() >= 4; }));
+    // The source sends 15 frames a second; only about one in six gets through.
+    for (size_t i = 1; i < arrivals.size(); ++i) {
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], 330ms) << "frame " << i;
+    }
+}
+
+TEST(VideoPipeline, PictureFileIsShownPixelForPixel) {
+    TempFolder folder;
+    QImage picture(100, 120, QImage::Format_RGB32);
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            picture.setPixel(x, y, qRgb(2 * x, 2 * y, (x * y) % 256));
+        }
+    }
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.file("card.png"))));
+    std::unique_ptr<VideoPipeline> source =
+        openSource({VideoSourceKind::imageFile, {}, folder.file("card.png"), {}});
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(waitUntil([&] { return !source->latestFrame().isNull(); }));
+    EXPECT_EQ(source->latestFrame(), picture);
+    EXPECT_TRUE(source->formats().empty());
+}
+
+// A short video made with GStreamer itself: six frames of JPEG in AVI.
+std::string makeVideo(const TempFolder& folder) {
+    ensureGstreamer();
+    const std::string path = folder.file("clip.avi");
+    const std::string description =
+        "videotestsrc num-buffers=6 ! video/x-raw,width=64,height=48,framerate=30/1 ! jpegenc "
+        "! avimux ! filesink location=" +
+        path;
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+    EXPECT_EQ(error, nullptr) << (error ? error->message : "");
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* end = gst_bus_timed_pop_filtered(
+        bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    EXPECT_TRUE(end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS);
+    if (end) {
+        gst_message_unref(end);
+    }
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return path;
+}
+
+TEST(VideoPipeline, VideoFilePlaysInALoop) {
+    TempFolder folder;
+    std::unique_ptr<VideoPipeline> source =
+        openSource({VideoSourceKind::videoFile, {}, makeVideo(folder), {}});
+    ASSERT_TRUE(source);
+    int frames = 0;
+    std::vector<std::string> statuses;
+    source->setFrameHandler([&](const QImage& frame) {
+        EXPECT_EQ(frame.size(), QSize(64, 48));
+        ++frames;
+    });
+    source->setStatusHandler([&](const std::string& text) { statuses.push_back(text); });
+    EXPECT_TRUE(waitUntil([&] { return frames >= 15; }));
+    EXPECT_TRUE(statuses.empty()) << statuses.front();
+}
+
+TEST(VideoPipeline, SourcesThatCannotStartAreRefusedWithTheReason) {
+    TempFolder folder;
+    writeTextFile(folder.file("notes.png"), "this is no picture\n");
+    struct Case {
+        VideoSourceSpec spec;
+        std::string reasonStart;
+    };
+    const Case cases[] = {
+        {{VideoSourceKind::imageFile, {}, folder.file("notes.png"), {}},
+         "picture " + folder.file("notes.png") + ": "},
+        {{VideoSourceKind::videoFile, {}, folder.file("missing.avi"), {}},
+         "video " + folder.file("missing.avi") + ": "},
+        {{VideoSourceKind::camera, "/dev/video99", {}, {}}, "camera /dev/video99: "},
+        {{VideoSourceKind::camera, "Nobody's Camera", {}, {}}, "camera Nobody's Camera: no such"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(VideoPipeline::open(c.spec, {}, error), nullptr) << c.reasonStart;
+        EXPECT_TRUE(error.starts_with(c.reasonStart)) << error;
+        EXPECT_GT(error.size(), c.reasonStart.size()) << error;
+    }
+}
+
+TEST(VideoPipeline, PictureControlsApplyWhileRunning) {
+    std::unique_ptr<VideoPipeline> source = openSource(solidTestPicture(qRgb(100, 100, 100)));
+    ASSERT_TRUE(source);
+    std::vector<std::string> names;
+    for (const VideoControl& control : source->controls()) {
+        names.push_back(control.name);
+        EXPECT_LT(control.minimum, control.value);
+        EXPECT_LT(control.value, control.maximum);
+    }
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Brightness", "Contrast", "Hue", "Saturation"}));
+    ASSERT_TRUE(
+        waitUntil([&] { return allPixelsAre(source->latestFrame(), qRgb(100, 100, 100)); }));
+
+    source->setControl("Brightness", 500);
+    EXPECT_TRUE(waitUntil([&] { return qRed(source->latestFrame().pixel(5, 5)) > 150; }));
+    for (const VideoControl& control : source->controls()) {
+        EXPECT_EQ(control.value, control.name == "Brightness" ? 500 : 0) << control.name;
+    }
+}
+
+TEST(VideoPipeline, FormatIsRenegotiatedAndUnofferedFormatsAreRefused) {
+    std::unique_ptr<VideoPipeline> source = openSource(solidTestPicture(qRgb(0, 0, 255)));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->format(), defaultTestPictureFormat());
+    const VideoFormat large{"video/x-raw", "BGRx", 320, 240, 15, 1};
+    const std::vector<VideoFormat> offered = source->formats();
+    ASSERT_NE(std::ranges::find(offered, large), offered.end());
+
+    std::string error;
+    ASSERT_TRUE(source->setFormat(large, error)) << error;
+    EXPECT_EQ(source->format(), large);
+    EXPECT_TRUE(waitUntil([&] { return source->latestFrame().size() == QSize(320, 240); }));
+    EXPECT_TRUE(allPixelsAre(source->latestFrame(), qRgb(0, 0, 255)));
+
+    const VideoFormat odd{"video/x-raw", "BGRx", 123, 45, 15, 1};
+    EXPECT_FALSE(source->setFormat(odd, error));
+    EXPECT_NE(error.find("123 x 45"), std::string::npos) << error;
+    EXPECT_EQ(source->format(), large);
+}
+
+}  // namespace
