@@ -1,0 +1,181 @@
+// The station's stream states on the real sound server, driven through its own dispatcher:
+// start-up, Transmit, Receive, TX+RX, a rate change and shutdown, each checked in the
+// station's streams, in the notifications that arrive, and in the server's own stream list.
+#include <map>
+
+#include "app/cli/headless_window.h"
+#include "app/control_ids.h"
+#include "app/dispatch.h"
+#include "app/station.h"
+#include "platform/event_queue.h"
+#include "platform/pulse/pulse_backend.h"
+#include "tests/integration/sound_server_fixture.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// The server's streams of the station, with their sample specifications.
+struct ServerStreams {
+    int recording = 0;
+    int playing = 0;
+    std::string recordingSpec;
+};
+
+int countOf(const std::string& text, const std::string& what) {
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+ServerStreams serverStreams() {
+    ServerStreams streams;
+    const std::string outputs = shellOutput("pactl list source-outputs 2>/dev/null");
+    const std::string inputs = shellOutput("pactl list sink-inputs 2>/dev/null");
+    streams.recording = countOf(outputs, "media.name = \"kora receive\"");
+    streams.playing = countOf(inputs, "media.name = \"kora transmit\"");
+    if (size_t at = outputs.rfind("media.name = \"kora receive\""); at != std::string::npos) {
+        size_t spec = outputs.rfind("Sample Specification: ", at);
+        if (spec != std::string::npos) {
+            spec += 22;
+            streams.recordingSpec = outputs.substr(spec, outputs.find('\n', spec) - spec);
+        }
+    }
+    return streams;
+}
+
+class StreamStatesTest : public SoundServerTest {
+  protected:
+    void SetUp() override {
+        SoundServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        station.ports = StationPorts{&window, &sound, &capture, &events};
+        applyStartValues(station.state);
+    }
+    void TearDown() override {
+        if (!window.quitRequested() && station.ports.window) {
+            dispatchWindowEvent(station, Event{WM_DESTROY, 0, 0, {}});
+        }
+    }
+
+    // Dispatches everything that arrives for a while; returns the notifications by kind.
+    std::map<uint32_t, int> run(milliseconds duration) {
+        std::map<uint32_t, int> seen;
+        auto until = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < until) {
+            if (auto event = events.take(milliseconds(20))) {
+                ++seen[event->message];
+                dispatchWindowEvent(station, *event);
+            }
+        }
+        return seen;
+    }
+    void command(int id) {
+        dispatchWindowEvent(station, Event{WM_COMMAND, makeWParam(id, 0), 0, {}});
+    }
+
+    EventQueue events;
+    HeadlessWindow window{events};
+    NoCapturePreview capture;
+    PulseBackend sound{PulseSettings{}};
+    Station station;
+};
+
+TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
+    dispatchWindowEvent(station, Event{WM_INITDIALOG, 0, 0, {}});
+    auto seen = run(milliseconds(1700));
+    // Start-up: recording, output open and idle.
+    EXPECT_TRUE(station.audio.inputStream && station.audio.outputStream);
+    EXPECT_EQ(seen[MM_WIM_OPEN], 1);
+    EXPECT_GE(seen[MM_WIM_DATA], 2);
+    EXPECT_EQ(seen[MM_WOM_DONE], 0);
+    ServerStreams server = serverStreams();
+    EXPECT_EQ(server.recording, 1);
+    EXPECT_EQ(server.playing, 1);
+    EXPECT_EQ(server.recordingSpec, "u8 1ch 8000Hz");
+
+    command(kTransmitButtonId);
+    seen = run(milliseconds(1700));
+    EXPECT_FALSE(station.audio.inputStream);
+    EXPECT_TRUE(station.audio.outputStream);
+    EXPECT_GE(seen[MM_WOM_DONE], 2);
+    server = serverStreams();
+    EXPECT_EQ(server.recording, 0);
+    EXPECT_EQ(server.playing, 1);
+
+    command(kReceiveButtonId);
+    run(milliseconds(300));  // the buffers handed back by the closes
+    seen = run(milliseconds(1700));
+    EXPECT_TRUE(station.audio.inputStream);
+    EXPECT_FALSE(station.audio.outputStream);
+    EXPECT_GE(seen[MM_WIM_DATA], 2);
+    EXPECT_EQ(seen[MM_WOM_DONE], 0);
+    server = serverStreams();
+    EXPECT_EQ(server.recording, 1);
+    EXPECT_EQ(server.playing, 0);
+
+    command(kTxRxButtonId);
+    seen = run(milliseconds(1700));
+    EXPECT_TRUE(station.audio.inputStream && station.audio.outputStream);
+    EXPECT_GE(seen[MM_WIM_DATA], 2);
+    EXPECT_GE(seen[MM_WOM_DONE], 2);
+    server = serverStreams();
+    EXPECT_EQ(server.recording, 1);
+    EXPECT_EQ(server.playing, 1);
+
+    command(kRate11025CommandId);
+    run(milliseconds(300));
+    seen = run(milliseconds(1300));
+    EXPECT_EQ(station.state.inputRate, 11025);
+    EXPECT_TRUE(station.audio.inputStream && station.audio.outputStream);
+    EXPECT_GE(seen[MM_WIM_DATA], 2);
+    EXPECT_EQ(seen[MM_WOM_DONE], 0);
+    server = serverStreams();
+    EXPECT_EQ(server.recording, 1);
+    EXPECT_EQ(server.playing, 1);
+    EXPECT_EQ(server.recordingSpec, "u8 1ch 11025Hz");
+    EXPECT_EQ(station.audio.inputStream->starvedBuffers(), 0u);
+
+    dispatchWindowEvent(station, Event{WM_DESTROY, 0, 0, {}});
+    EXPECT_TRUE(window.quitRequested());
+    EXPECT_FALSE(station.audio.inputStream || station.audio.outputStream);
+    std::this_thread::sleep_for(milliseconds(200));
+    server = serverStreams();
+    EXPECT_EQ(server.recording, 0);
+    EXPECT_EQ(server.playing, 0);
+}
+
+TEST_F(StreamStatesTest, AMissingDeviceIsReportedAndTheCommandsExitWithStatusThree) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"receive", "-o", "/tmp", "--audio", "pulse", "--input-device", "kora_no_such_source"},
+        {"transmit", "/dev/null", "--audio", "pulse", "--output-device", "kora_no_such_sink"},
+    };
+    for (std::vector<std::string> args : cases) {
+        if (args[0] == "transmit") {
+            args[1] = "/tmp/kora-states-picture.ppm";
+            std::FILE* file = std::fopen(args[1].c_str(), "wb");
+            std::fputs("P6 2 2 255\n000000000000", file);
+            std::fclose(file);
+        }
+        args.insert(args.begin(), KORA_BINARY);
+        ChildProcess child(args, "/tmp/kora-states-missing");
+        EXPECT_EQ(child.wait(std::chrono::seconds(5)), 3) << args[1];
+        EXPECT_NE(child.standardError().find("named \"kora_no_such_"), std::string::npos)
+            << child.standardError();
+    }
+    std::remove("/tmp/kora-states-picture.ppm");
+}
+
+TEST_F(StreamStatesTest, DevicesListsTheCableWithItsMonitorAsDefaultSource) {
+    ChildProcess child({KORA_BINARY, "devices"}, "/tmp/kora-states-devices");
+    ASSERT_EQ(child.wait(std::chrono::seconds(5)), 0) << child.standardError();
+    const std::string listed = child.standardOutput();
+    EXPECT_NE(listed.find("* kora_cable.monitor"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("* kora_cable "), std::string::npos) << listed;
+    EXPECT_NE(listed.find("  kora_drain "), std::string::npos) << listed;
+}
+
+}  // namespace
