@@ -1,5 +1,6 @@
 #include "tests/support/run_command.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/run_command.h"
@@ -172,7 +173,8 @@ TEST(CommandLine, RefusesBadInput) {
     const std::vector<std::string> before = folder.entries();
     for (const Case& c : cases) {
         CommandResult result = runKora(c.args);
-        std::string shown = c.args[0] + " " + c.args[1];
+        std::string shown;
+        for (const std::string& arg : c.args) shown += arg + " ";
         EXPECT_EQ(result.status, 2) << shown << ": " << result.err;
         EXPECT_NE(result.err.find(c.mentions), std::string::npos) << shown << ": " << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
