@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/cli/commands.h"
+#include "app/cli/headless_options.h"
 #include "app/cli/options.h"
+#include "app/cli/station_window.h"
 
 namespace {
 
@@ -20,11 +22,35 @@ void printOverview(FILE* to) {
     }
 }
 
+// kora with no command, or with only the sound options: the station window.
+int openStationWindow(int argc, char** argv, const std::vector<std::string>& args) {
+    ParsedOptions parsed;
+    std::string error;
+    SoundChoice choice;
+    if (!parseOptions(args, {{"--input-device"}, {"--output-device"}, {"--audio"}}, parsed,
+                      error) ||
+        !readAudioChoice(parsed, AudioKind::automatic, choice, error)) {
+        std::fprintf(stderr, "kora: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    if (!parsed.positional.empty()) {
+        std::fprintf(stderr, "kora: unknown command \"%s\" (kora --help lists them)\n",
+                     parsed.positional[0].c_str());
+        return kExitUsage;
+    }
+    return runStationWindow(argc, argv, choice);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    const bool windowOptionsOnly = args.empty() || (args[0].rfind("--", 0) == 0 &&
+                                                    args[0] != "--help" && args[0] != "--version");
+    if (windowOptionsOnly) {
+        return openStationWindow(argc, argv, args);
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
         printOverview(stdout);
         return kExitOk;
     }
