@@ -4,11 +4,11 @@
 #include <QStyleFactory>
 #include <cstdio>
 
-#include "app/cli/headless_window.h"
 #include "app/cli/options.h"
 #include "app/dispatch.h"
 #include "app/station.h"
 #include "platform/event_queue.h"
+#include "platform/qt/capture_preview.h"
 #include "platform/qt/event_pump.h"
 #include "platform/qt/main_window.h"
 
@@ -31,8 +31,8 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice) {
     MainWindow window(
         [&station](const Event& event) { return dispatchWindowEvent(station, event); },
         [&station](const Event& event) { runOwnHandler(station, event); });
-    // The camera preview comes later; until then the TX screen shows the test picture.
-    NoCapturePreview capture;
+    QtCapturePreview capture(window.clientArea(),
+                             [&window](const std::string& text) { window.showStatus(text); });
     station.ports = StationPorts{&window, sound.get(), &capture, &queue};
     applyStartValues(station.state);
 

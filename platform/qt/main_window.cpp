@@ -169,13 +169,12 @@ void MainWindow::buildControls() {
     static_cast<StaticControl*>(findChild<QWidget*>(QStringLiteral("emblemPicture")))
         ->setImage(QImage(QStringLiteral(":/kora/emblem.bmp")));
 
-    // Earlier controls lie above later ones (the group box below its options), and the
-    // test picture above the TX screen frame.
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->raise();
+    // Later controls paint over earlier ones where they overlap: the emblem's edge over the
+    // title's background, the test picture over the TX screen frame. (The group box only
+    // draws its edge and caption, clear of its options.)
     auto* preview = new TestPicture(client_);
     preview->setObjectName(QStringLiteral("txPreview"));
     preview->setGeometry(toQRect(kTxPreviewArea));
-    preview->raise();
 
     statusLine_ = new QLabel(client_);
     statusLine_->setObjectName(QStringLiteral("statusLine"));
@@ -350,12 +349,16 @@ void MainWindow::close() {
 }
 
 void MainWindow::quit() {
-    QMetaObject::invokeMethod(
-        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // quit(), unlike exit(), leaves later event loops alone when no main loop runs yet.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // The close box does what Exit does; the dispatcher then closes the window.
+    if (destroyed_) {
+        event->accept();
+        return;
+    }
     event->ignore();
     command(kExitCommandId);
 }

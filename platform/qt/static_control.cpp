@@ -19,6 +19,9 @@ StaticControl::StaticControl(const ControlSpec& spec, QWidget* parent)
       text_(captionText(spec.caption)),
       colours_{classic::kWindowText, classic::kFace, classic::kFace} {
     setFocusPolicy(Qt::NoFocus);
+    // Statics never take the mouse: a click goes to whatever lies beneath (the group box
+    // spans its options).
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void StaticControl::setText(const QString& text) {

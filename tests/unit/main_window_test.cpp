@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <set>
 
 #include "app/control_ids.h"
 #include "app/dispatch.h"
@@ -195,6 +196,43 @@ TEST(MainWindow, FontsAreTheTitleFontAndAnEightPointSansSerif) {
                 << spec.name << ": " << word.toStdString();
         }
     }
+}
+
+int distinctColours(const QImage& image) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+    }
+    return static_cast<int>(colours.size());
+}
+
+TEST(MainWindow, EmblemAndIconAreBuiltIn) {
+    WindowRig rig;
+    const QImage emblem(QStringLiteral(":/kora/emblem.bmp"));
+    EXPECT_EQ(emblem.size(), QSize(188, 111));
+    EXPECT_LE(distinctColours(emblem), 16);
+    for (int size : {16, 32}) {
+        const QImage icon(QStringLiteral(":/kora/icon%1.png").arg(size));
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        EXPECT_LE(distinctColours(icon.convertToFormat(QImage::Format_RGB32)), 17) << size;
+        EXPECT_TRUE(rig.window.windowIcon().availableSizes().contains(QSize(size, size)));
+    }
+    // Stretched into the inside of its sunken edge.
+    const QRect frame = rig.widget("emblemPicture")->geometry().adjusted(1, 1, -1, -1);
+    BottomUpImage shown;
+    ASSERT_TRUE(
+        rig.window.copyClientArea(frame.x(), frame.y(), frame.width(), frame.height(), shown));
+    QImage picture(shown.width, shown.height, QImage::Format_RGB32);
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const uint8_t* p =
+                &shown.bytes[static_cast<size_t>(shown.rowBytes) * (shown.height - 1 - y) + 3 * x];
+            picture.setPixel(x, y, qRgb(p[2], p[1], p[0]));
+        }
+    }
+    EXPECT_GT(distinctColours(picture), 8);
+    EXPECT_NE(picture.pixel(0, 0), kBlueBackground.rgb());
+    EXPECT_NE(picture.pixel(picture.width() - 1, picture.height() - 1), kBlueBackground.rgb());
 }
 
 TEST(MainWindow, ColoursFollowTheControlIds) {
@@ -378,7 +416,9 @@ TEST(MainWindow, OptionButtonsRunTheirOwnHandlerBeforeTheDispatcher) {
     EXPECT_FALSE(o800->isChecked());
     EXPECT_TRUE(o1200->isChecked());
     EXPECT_EQ(o1200->text(), "1&200Hz");
-    QTest::mouseClick(o1500, Qt::LeftButton);
+    // Clicked where the operator sees it: on the window, inside the group box's area.
+    const QPoint onWindow = rig.window.clientArea()->mapTo(&rig.window, o1500->geometry().center());
+    QTest::mouseClick(rig.window.windowHandle(), Qt::LeftButton, {}, onWindow);
     EXPECT_EQ(rig.station.state.lowPassCutoff, 1500);
     EXPECT_TRUE(o1500->isChecked());
     EXPECT_FALSE(o1200->isChecked());
@@ -457,6 +497,7 @@ TEST(MainWindow, StationKeepsWorkingWhileTheHelpBoxIsOpen) {
     QColor rxWhileOpen;
     size_t playedWhileOpen = 0;
     int paintsWhileOpen = 0;
+    int brightnessWhileOpen = 0;
     QTimer::singleShot(0, [&] {
         QMessageBox* box = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -468,6 +509,11 @@ TEST(MainWindow, StationKeepsWorkingWhileTheHelpBoxIsOpen) {
         // A received frame and a played buffer while the box is open.
         rig.input()->finishOldest();
         rig.output()->finishOldest();
+        // The box has no owner: the station window still takes the operator's input.
+        StationScrollBar* brightness = rig.bar("brightnessSlider");
+        QTest::mouseClick(brightness, Qt::LeftButton, {},
+                          QPoint(brightness->width() / 2, brightness->height() - 3));
+        brightnessWhileOpen = rig.station.state.brightness;
         QTest::qWait(50);
         rxWhileOpen = rig.clientPixel(391, 30);
         playedWhileOpen = rig.output()->finished.size();
@@ -479,6 +525,7 @@ TEST(MainWindow, StationKeepsWorkingWhileTheHelpBoxIsOpen) {
     EXPECT_EQ(caption, "HELP notes");
     EXPECT_NE(rxWhileOpen, kBlueBackground) << "no frame painted while the box was open";
     EXPECT_GT(paintsWhileOpen, 0);
+    EXPECT_EQ(brightnessWhileOpen, 152);
     EXPECT_GT(playedWhileOpen, playedBefore);
     // The played buffer was refilled and written again.
     EXPECT_EQ(rig.output()->queued.size(), 2u);
@@ -498,10 +545,14 @@ TEST(MainWindow, CloseBoxEndsTheStationLikeExit) {
 
     bool timedOut = false;
     QTimer::singleShot(0, [&] { rig.window.QWidget::close(); });
-    QTimer::singleShot(5000, [&] {
+    // A watchdog that dies with the test, so that it cannot end a later test's loop.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
         timedOut = true;
         QCoreApplication::exit(1);
     });
+    watchdog.start(5000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(rig.window.isDestroyed());
