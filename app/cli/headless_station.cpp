@@ -8,6 +8,7 @@
 #include "app/cli/headless_window.h"
 #include "app/cli/options.h"
 #include "app/cli/stop_signal.h"
+#include "app/cli/transmit_source.h"
 #include "app/control_ids.h"
 #include "app/dispatch.h"
 #include "app/station.h"
@@ -78,6 +79,8 @@ class HeadlessSession {
     EventQueue queue_;
     HeadlessWindow window_;
     NoCapturePreview capture_;
+    std::unique_ptr<LiveTransmitSource> liveSource_;
+    BottomUpImage livePicture_;
     Station station_;
     FrameFileWriter writer_;
     PictureDelays delays_;
@@ -94,7 +97,13 @@ void HeadlessSession::handle(const Event& event) {
     if (event.message == WM_APP_SOUND_LOST && needsDirection(run_.mode, event.wParam)) {
         soundLost_ = true;
     }
-    if (event.message == MM_WOM_DONE) ++outputDone_;
+    if (event.message == MM_WOM_DONE) {
+        ++outputDone_;
+        if (liveSource_) {
+            liveSource_->latestImage(livePicture_);
+            window_.showTransmitPicture(livePicture_);
+        }
+    }
     if (event.message == MM_WIM_DATA) delays_.bufferReported = Clock::now();
     dispatch(event);
 }
@@ -143,6 +152,15 @@ int HeadlessSession::run() {
     const char* name = run_.commandName.c_str();
     std::string notice;
     std::string error;
+    if (run_.liveSource) {
+        liveSource_ = LiveTransmitSource::open(*run_.liveSource, error);
+        if (!liveSource_) {
+            std::fprintf(stderr, "kora %s: %s\n", name, error.c_str());
+            return kExitFailure;
+        }
+        liveSource_->setStatusHandler(
+            [this](const std::string& text) { window_.showStatus(text); });
+    }
     std::unique_ptr<SoundBackend> sound = openSoundBackend(run_.sound, notice, error);
     if (!sound) {
         std::fprintf(stderr, "kora %s: %s\n", name, error.c_str());

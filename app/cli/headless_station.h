@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/cli/sound_choice.h"
 #include "app/station_state.h"
+#include "platform/gst/video_source_spec.h"
 #include "platform/window.h"
 
 enum class HeadlessMode { receive, transmit, transceive };
@@ -22,6 +24,9 @@ struct HeadlessRun {
     SoundChoice sound;
     std::string outputFolder;
     BottomUpImage picture;
+    // A camera, the test picture or a video: its newest frame replaces picture before every
+    // frame is grabbed.
+    std::optional<VideoSourceSpec> liveSource;
     // The receive settings (frameLength, slant, brightness, contrast, ncoFrequency,
     // lowPassCutoff, lineCount) applied over the window initialisation's values.
     StationState settings;

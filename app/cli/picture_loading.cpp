@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "platform/gst/source_picture_feed.h"
 #include "tx/grey_conversion.h"
 
 bool loadTransmitImage(const std::string& path, BottomUpImage& image, std::string& error) {
@@ -12,24 +13,7 @@ bool loadTransmitImage(const std::string& path, BottomUpImage& image, std::strin
         error = path + ": cannot read the picture (" + reader.errorString().toStdString() + ")";
         return false;
     }
-    if (read.width() != kTxColumns || read.height() != kTxRows) {
-        read = read.scaled(kTxColumns, kTxRows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    const QImage rgb = read.convertToFormat(QImage::Format_RGB888);
-    image.width = kTxColumns;
-    image.height = kTxRows;
-    image.rowBytes = (kTxColumns * 3 + 3) / 4 * 4;
-    image.bytes.assign(static_cast<size_t>(image.rowBytes) * kTxRows, 0);
-    for (int y = 0; y < kTxRows; ++y) {
-        const uchar* source = rgb.constScanLine(y);
-        uint8_t* stored =
-            image.bytes.data() + static_cast<size_t>(kTxRows - 1 - y) * image.rowBytes;
-        for (int x = 0; x < kTxColumns; ++x) {
-            stored[3 * x] = source[3 * x + 2];
-            stored[3 * x + 1] = source[3 * x + 1];
-            stored[3 * x + 2] = source[3 * x];
-        }
-    }
+    transmitImageOfFrame(read, image);
     return true;
 }
 

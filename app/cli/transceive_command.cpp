@@ -3,21 +3,22 @@
 #include "app/cli/frame_files.h"
 #include "app/cli/headless_options.h"
 #include "app/cli/headless_station.h"
-#include "app/cli/picture_loading.h"
 #include "app/cli/picture_settings.h"
+#include "app/cli/transmit_source.h"
 
 int runTransceive(const CommandArgs& args) {
     const std::string name = "transceive";
     std::vector<OptionSpec> specs = pictureSettingOptions();
-    specs.insert(
-        specs.end(),
-        {{"-o"}, {"--frames"}, {"--rate"}, {"--input-device"}, {"--output-device"}, {"--audio"}});
+    specs.insert(specs.end(), {{"-o"},
+                               {"--frames"},
+                               {"--rate"},
+                               {"--input-device"},
+                               {"--output-device"},
+                               {"--audio"},
+                               {"--source"}});
     ParsedOptions parsed;
     std::string error;
     if (!parseOptions(args, specs, parsed, error)) return usageFailure(name, error);
-    if (parsed.positional.size() != 1) {
-        return usageFailure(name, "give exactly one IMAGE (kora transceive --help)");
-    }
     if (!parsed.values.count("-o"))
         return usageFailure(name, "give the picture folder with -o DIR");
 
@@ -29,7 +30,7 @@ int runTransceive(const CommandArgs& args) {
         !readPictureSettings(parsed, run.rate, run.settings, error) ||
         !readAudioChoice(parsed, AudioKind::loopback, run.sound, error) ||
         !checkOutputFolder(run.outputFolder, error) ||
-        !loadTransmitImage(parsed.positional[0], run.picture, error)) {
+        !readTransmitSource(parsed, name, run.picture, run.liveSource, error)) {
         return usageFailure(name, error);
     }
     return runHeadlessStation(run);

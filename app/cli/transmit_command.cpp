@@ -2,20 +2,22 @@
 #include "app/cli/commands.h"
 #include "app/cli/headless_options.h"
 #include "app/cli/headless_station.h"
-#include "app/cli/picture_loading.h"
 #include "app/cli/picture_settings.h"
+#include "app/cli/transmit_source.h"
 
 int runTransmit(const CommandArgs& args) {
     const std::string name = "transmit";
     ParsedOptions parsed;
     std::string error;
-    if (!parseOptions(
-            args, {{"--frames"}, {"--rate"}, {"--output-device"}, {"--audio"}, {"--loop", false}},
-            parsed, error)) {
+    if (!parseOptions(args,
+                      {{"--frames"},
+                       {"--rate"},
+                       {"--output-device"},
+                       {"--audio"},
+                       {"--source"},
+                       {"--loop", false}},
+                      parsed, error)) {
         return usageFailure(name, error);
-    }
-    if (parsed.positional.size() != 1) {
-        return usageFailure(name, "give exactly one IMAGE (kora transmit --help)");
     }
     if (parsed.has("--loop") && parsed.has("--frames")) {
         return usageFailure(name, "--loop and --frames cannot be given together");
@@ -27,7 +29,7 @@ int runTransmit(const CommandArgs& args) {
     run.frames = parsed.has("--loop") ? 0 : 1;
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
         !readAudioChoice(parsed, AudioKind::automatic, run.sound, error) ||
-        !loadTransmitImage(parsed.positional[0], run.picture, error)) {
+        !readTransmitSource(parsed, name, run.picture, run.liveSource, error)) {
         return usageFailure(name, error);
     }
     return runHeadlessStation(run);

@@ -51,16 +51,21 @@ inline constexpr const char* kReceiveUsage =
     "  --frame-length ... --lowpass   the receive settings, as for kora decode\n";
 
 inline constexpr const char* kTransmitUsage =
-    "usage: kora transmit IMAGE [--frames N | --loop] [--rate 8000|11025]\n"
+    "usage: kora transmit IMAGE|--source SOURCE [--frames N | --loop] [--rate 8000|11025]\n"
     "                     [--output-device NAME] [--audio pulse|loopback]\n"
     "\n"
     "Runs the station without a window and transmits the picture: two frames of silence, then\n"
     "one frame synthesised from the picture for every buffer played. Ends after N frames have\n"
     "been sent, or with --loop on Ctrl-C, and prints how many output buffers ran dry. Exits\n"
-    "with status 3 when the sound output fails or goes away.\n"
+    "with status 3 when the sound output fails or goes away, and with status 1 when the\n"
+    "--source does not start or sends no picture within 5 seconds.\n"
     "\n"
     "  IMAGE                any picture Qt reads; 93 x 120 is sent pixel for pixel, any other\n"
     "                       size is first scaled smoothly to 93 x 120\n"
+    "  --source SOURCE      send a live source instead, its newest picture in every frame (sized\n"
+    "                       as IMAGE is): camera (the first one), camera:NAME (a camera's name or\n"
+    "                       device, e.g. camera:/dev/video0), test (the moving test picture), or\n"
+    "                       a picture or video file (a video plays in a loop)\n"
     "  --frames N           frames to send after the two silent ones (default 1)\n"
     "  --loop               send until Ctrl-C\n"
     "  --rate R             sample rate, 8000 (default) or 11025\n"
@@ -68,7 +73,7 @@ inline constexpr const char* kTransmitUsage =
     "  --audio KIND         pulse or loopback (see kora receive --help)\n";
 
 inline constexpr const char* kTransceiveUsage =
-    "usage: kora transceive IMAGE -o DIR [--frames N] [--rate 8000|11025]\n"
+    "usage: kora transceive IMAGE|--source SOURCE -o DIR [--frames N] [--rate 8000|11025]\n"
     "                       [--input-device NAME] [--output-device NAME] [--audio pulse|loopback]\n"
     "                       [--frame-length N] [--slant S] [--brightness B] [--contrast C]\n"
     "                       [--nco F] [--lowpass 800|1200|1500]\n"

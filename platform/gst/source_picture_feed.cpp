@@ -5,7 +5,7 @@
 #include <QImageReader>
 #include <thread>
 
-#include "tx/grey_conversion.h"
+#include "tx/tx_picture.h"
 
 bool parseSourceArgument(const std::string& text, VideoSourceSpec& spec, std::string& error) {
     spec = {};
@@ -29,24 +29,26 @@ bool parseSourceArgument(const std::string& text, VideoSourceSpec& spec, std::st
     return true;
 }
 
-void transmitPictureOfFrame(const QImage& frame, TxPicture& picture) {
+void transmitImageOfFrame(const QImage& frame, BottomUpImage& image) {
     QImage sized = frame;
     if (sized.width() != kTxColumns || sized.height() != kTxRows) {
         sized = sized.scaled(kTxColumns, kTxRows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     const QImage rgb = sized.convertToFormat(QImage::Format_RGB888);
-    constexpr int kRowBytes = (kTxColumns * 3 + 3) / 4 * 4;
-    uint8_t rows[kTxRows][kRowBytes] = {};
+    image.width = kTxColumns;
+    image.height = kTxRows;
+    image.rowBytes = (kTxColumns * 3 + 3) / 4 * 4;
+    image.bytes.assign(static_cast<size_t>(image.rowBytes) * kTxRows, 0);
     for (int y = 0; y < kTxRows; ++y) {
         const uchar* source = rgb.constScanLine(y);
-        uint8_t* stored = rows[kTxRows - 1 - y];
+        uint8_t* stored =
+            image.bytes.data() + static_cast<size_t>(kTxRows - 1 - y) * image.rowBytes;
         for (int x = 0; x < kTxColumns; ++x) {
             stored[3 * x] = source[3 * x + 2];
             stored[3 * x + 1] = source[3 * x + 1];
             stored[3 * x + 2] = source[3 * x];
         }
     }
-    convertToTxPicture(&rows[0][0], kRowBytes, picture);
 }
 
 SourcePictureFeed::SourcePictureFeed(std::unique_ptr<VideoPipeline> pipeline)
@@ -83,9 +85,9 @@ void SourcePictureFeed::setStatusHandler(VideoPipeline::StatusHandler handler) {
     pipeline_->setStatusHandler(std::move(handler));
 }
 
-void SourcePictureFeed::latestPicture(TxPicture& picture) {
+void SourcePictureFeed::latestImage(BottomUpImage& image) {
     takeArrivedFrames();
-    transmitPictureOfFrame(pipeline_->latestFrame(), picture);
+    transmitImageOfFrame(pipeline_->latestFrame(), image);
 }
 
 void SourcePictureFeed::takeArrivedFrames() {

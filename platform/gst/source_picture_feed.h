@@ -1,8 +1,8 @@
 // Live pictures for a transmitter without a window: the newest frame of a camera, the test
-// picture or a file, turned into the grey TxPicture exactly as a picture file is (93 x 120 is
-// used pixel for pixel, any other size is first scaled smoothly to 93 x 120).
-// Frames reach the caller's thread as queued calls, delivered whenever it asks for the
-// latest picture: the caller's thread needs a QCoreApplication but no running event loop.
+// picture or a video file, made into the TX screen's picture exactly as a picture file is
+// (93 x 120 is used pixel for pixel, any other size is first scaled smoothly to 93 x 120).
+// Frames reach the caller's thread as queued calls, taken whenever it asks for the latest
+// picture: the caller's thread needs a QCoreApplication but no running event loop.
 #pragma once
 
 #include <QImage>
@@ -11,13 +11,15 @@
 #include <string>
 
 #include "platform/gst/video_pipeline.h"
-#include "tx/tx_picture.h"
+#include "platform/window.h"
 
 // "camera" (the first camera), "camera:NAME" (by name or device path), "test", or a file:
 // a picture Qt reads, else a video. false with error set for a file that does not exist.
 bool parseSourceArgument(const std::string& text, VideoSourceSpec& spec, std::string& error);
 
-void transmitPictureOfFrame(const QImage& frame, TxPicture& picture);
+// The picture to transmit for a frame: 120 bottom-up rows of 93 pixels (blue, green, red),
+// padded to 4 bytes.
+void transmitImageOfFrame(const QImage& frame, BottomUpImage& image);
 
 class SourcePictureFeed {
   public:
@@ -31,7 +33,7 @@ class SourcePictureFeed {
     void setStatusHandler(VideoPipeline::StatusHandler handler);
 
     // The picture of the newest frame that has arrived.
-    void latestPicture(TxPicture& picture);
+    void latestImage(BottomUpImage& image);
 
   private:
     explicit SourcePictureFeed(std::unique_ptr<VideoPipeline> pipeline);

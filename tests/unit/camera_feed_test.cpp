@@ -1,9 +1,10 @@
-// Live pictures for the headless transmitter: the --source argument, the newest frame turned
-// into TxPicture exactly as a picture file is for encode, and sources that cannot start.
+// Live pictures for the headless transmitter: the --source argument, frames made into the
+// picture to send (pixel for pixel at 93 x 120, else scaled smoothly), the newest frame of a
+// running source, and sources that cannot start.
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cstring>
+#include <cstdlib>
 
 #include "app/cli/picture_loading.h"
 #include "platform/gst/source_picture_feed.h"
@@ -45,38 +46,77 @@ TEST(SourceArgument, NamesCamerasTheTestPictureAndFiles) {
     EXPECT_NE(error.find("gone.png"), std::string::npos) << error;
 }
 
-QImage gradientCard(int width, int height) {
-    QImage card(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            card.setPixel(x, y, qRgb((7 * x) & 255, (3 * y) & 255, (x + y) & 255));
-        }
-    }
-    return card;
+// The stored pixel (x, y) of a transmit picture: blue, green, red.
+QRgb storedPixel(const BottomUpImage& image, int x, int y) {
+    const uint8_t* pixel =
+        image.bytes.data() + static_cast<size_t>(kTxRows - 1 - y) * image.rowBytes + 3 * x;
+    return qRgb(pixel[2], pixel[1], pixel[0]);
 }
 
-TEST(TransmitPictureOfFrame, ConvertsAsEncodeConvertsAPictureFile) {
-    TempFolder folder;
-    for (const QSize size : {QSize(93, 120), QSize(160, 120), QSize(64, 200)}) {
-        const QImage card = gradientCard(size.width(), size.height());
-        const std::string path = folder.file("card.png");
-        ASSERT_TRUE(card.save(QString::fromStdString(path)));
-        BottomUpImage loaded;
-        std::string error;
-        ASSERT_TRUE(loadTransmitImage(path, loaded, error)) << error;
-        TxPicture fromFile;
-        transmitPictureOf(loaded, fromFile);
+QRgb blockColour(int x, int y) {
+    return qRgb(40 + (7 * x) % 176, 40 + (3 * y) % 176, 40 + (x + y) % 176);
+}
 
-        TxPicture fromFrame;
-        transmitPictureOfFrame(card, fromFrame);
-        EXPECT_EQ(std::memcmp(fromFile.cells, fromFrame.cells, sizeof fromFile.cells), 0)
-            << size.width() << " x " << size.height();
+// A pixel inside a block: the block's colour, 20 lighter or darker in a checkerboard, so
+// that only an average over the block gives its colour back.
+QRgb checkeredColour(int x, int y, QSize block) {
+    const QRgb base = blockColour(x / block.width(), y / block.height());
+    const int shift = (x + y) % 2 ? -20 : 20;
+    return qRgb(qRed(base) + shift, qGreen(base) + shift, qBlue(base) + shift);
+}
+
+TEST(TransmitImageOfFrame, UsesA93By120FramePixelForPixel) {
+    QImage frame(93, 120, QImage::Format_RGB32);
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 93; ++x) {
+            frame.setPixel(x, y, blockColour(x, y));
+        }
     }
-    // Pixel for pixel at 93 x 120: cell [y][x] is the grey of pixel (x, y).
+    BottomUpImage image;
+    transmitImageOfFrame(frame, image);
+    ASSERT_EQ(image.width, 93);
+    ASSERT_EQ(image.height, 120);
+    ASSERT_EQ(image.rowBytes, 280);
+    ASSERT_EQ(image.bytes.size(), 280u * 120);
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 93; ++x) {
+            wrong += storedPixel(image, x, y) != blockColour(x, y);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
     TxPicture picture;
-    transmitPictureOfFrame(gradientCard(93, 120), picture);
-    EXPECT_EQ(picture.cells[0][92], greyOf((7 * 92) & 255, 0, 92));
-    EXPECT_EQ(picture.cells[119][0], greyOf(0, (3 * 119) & 255, 119));
+    transmitPictureOf(image, picture);
+    EXPECT_EQ(picture.cells[0][92], greyOf(qRed(blockColour(92, 0)), qGreen(blockColour(92, 0)),
+                                           qBlue(blockColour(92, 0))));
+    EXPECT_EQ(picture.cells[119][0], greyOf(qRed(blockColour(0, 119)), qGreen(blockColour(0, 119)),
+                                            qBlue(blockColour(0, 119))));
+}
+
+TEST(TransmitImageOfFrame, ScalesOtherSizesSmoothlyTo93By120) {
+    // Blocks of 2 x 2 pixels, or of 4 x 3: a smooth scaling averages each block into one
+    // pixel of the block's colour; picking single pixels would be 20 off.
+    for (const QSize block : {QSize(2, 2), QSize(4, 3)}) {
+        QImage frame(93 * block.width(), 120 * block.height(), QImage::Format_RGB32);
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                frame.setPixel(x, y, checkeredColour(x, y, block));
+            }
+        }
+        BottomUpImage image;
+        transmitImageOfFrame(frame, image);
+        int far = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 93; ++x) {
+                const QRgb got = storedPixel(image, x, y);
+                const QRgb want = blockColour(x, y);
+                far += std::abs(qRed(got) - qRed(want)) > 2 ||
+                       std::abs(qGreen(got) - qGreen(want)) > 2 ||
+                       std::abs(qBlue(got) - qBlue(want)) > 2;
+            }
+        }
+        EXPECT_EQ(far, 0) << block.width() << " x " << block.height();
+    }
 }
 
 TEST(SourcePictureFeed, SendsTheSourcesNewestPicture) {
@@ -84,8 +124,11 @@ TEST(SourcePictureFeed, SendsTheSourcesNewestPicture) {
     std::string error;
     auto feed = SourcePictureFeed::open(solidTestPicture(qRgb(255, 0, 0)), 5s, error);
     ASSERT_NE(feed, nullptr) << error;
+    BottomUpImage image;
+    feed->latestImage(image);
+    EXPECT_EQ(storedPixel(image, 0, 0), qRgb(255, 0, 0));
     TxPicture picture;
-    feed->latestPicture(picture);
+    transmitPictureOf(image, picture);
     int wrong = 0;
     for (const auto& row : picture.cells) {
         for (int16_t cell : row) {

@@ -117,26 +117,14 @@ TEST(VideoPipeline, PictureFileIsShownPixelForPixel) {
 
 // A short video made with GStreamer itself: six frames of JPEG in AVI.
 std::string makeVideo(const TempFolder& folder) {
-    ensureGstreamer();
     const std::string path = folder.file("clip.avi");
-    const std::string description =
+    std::string error;
+    EXPECT_TRUE(runPipelineToEnd(
         "videotestsrc num-buffers=6 ! video/x-raw,width=64,height=48,framerate=30/1 ! jpegenc "
         "! avimux ! filesink location=" +
-        path;
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
-    EXPECT_EQ(error, nullptr) << (error ? error->message : "");
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* end = gst_bus_timed_pop_filtered(
-        bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    EXPECT_TRUE(end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS);
-    if (end) {
-        gst_message_unref(end);
-    }
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
+            path,
+        error))
+        << error;
     return path;
 }
 

@@ -1,6 +1,8 @@
 // Helpers of the video source tests: sources in one colour, waiting for frames while Qt's
-// event loop runs, and files to open.
+// event loop runs, and files to open, videos among them.
 #pragma once
+
+#include <gst/gst.h>
 
 #include <QColor>
 #include <QImage>
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/gst/gst_setup.h"
 #include "platform/gst/video_source_spec.h"
 #include "tests/support/qt_application.h"
 
@@ -40,4 +43,41 @@ inline bool allPixelsAre(const QImage& image, QRgb colour) {
 
 inline void writeTextFile(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
+}
+
+// Runs a gst-launch style pipeline until its end; false with error set when it fails.
+inline bool runPipelineToEnd(const std::string& description, std::string& error) {
+    ensureGstreamer();
+    GError* parseError = nullptr;
+    GstElement* pipeline = gst_parse_launch(description.c_str(), &parseError);
+    if (parseError) {
+        error = parseError->message;
+        g_clear_error(&parseError);
+        if (pipeline) gst_object_unref(pipeline);
+        return false;
+    }
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* end = gst_bus_timed_pop_filtered(
+        bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool finished = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
+    if (!finished) {
+        error = end ? "the pipeline failed" : "the pipeline did not finish";
+    }
+    if (end) gst_message_unref(end);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return finished;
+}
+
+// A video of a still picture file: frames JPEG frames at 10 a second in AVI.
+inline bool writeStillVideo(const std::string& picture, const std::string& video, int frames,
+                            std::string& error) {
+    return runPipelineToEnd("filesrc location=" + picture +
+                                " ! pngdec ! imagefreeze num-buffers=" + std::to_string(frames) +
+                                " ! videoconvert ! video/x-raw,framerate=10/1 ! jpegenc "
+                                "quality=100 ! avimux ! filesink location=" +
+                                video,
+                            error);
 }
