@@ -3,7 +3,8 @@
 // buffer is reported soon after its last sample. Playback: about 150 ms held by the server;
 // a buffer is reported played once all its bytes have been handed to the server, and when
 // nothing is queued the server runs dry (counted as a starved buffer) and resumes with the
-// next buffer. The loop's thread only copies bytes and posts events.
+// next buffer. A run of recorded samples that finds no buffer queued counts as one starved
+// buffer, however long it lasts. The loop's thread only copies bytes and posts events.
 //
 // A stream that fails (server gone, device removed, or a recording stream that brings no
 // sound for more than 2 s) posts WM_APP_SOUND_LOST once, with wParam 0 for recording and 1

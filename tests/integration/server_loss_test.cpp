@@ -1,5 +1,5 @@
-// A sound server that dies mid-stream: the headless commands say so and exit with status 3
-// within 5 s, keeping every picture already written. A second private server is started for
+// A sound server lost mid-stream: the headless commands say so and exit with status 3 within
+// 5 s, keeping every picture already written. A second private server is started for
 // this, so the shared one is left alone.
 #include <signal.h>
 
@@ -39,12 +39,11 @@ class ServerLossTest : public SoundServerTest {
                             action + " >/dev/null 2>&1")
                                .c_str());
     }
-    void killServer() const {
+    pid_t serverPid() const {
         std::ifstream pidFile(serverFolder + "/server.pid");
         pid_t pid = 0;
         pidFile >> pid;
-        ASSERT_GT(pid, 0);
-        kill(pid, SIGKILL);
+        return pid;
     }
     std::map<std::string, std::string> privateServer() const {
         return {{"PULSE_SERVER", "unix:" + serverFolder + "/native"}};
@@ -53,37 +52,59 @@ class ServerLossTest : public SoundServerTest {
     std::string folder, serverFolder, frames, picture;
 };
 
-TEST_F(ServerLossTest, KillingTheServerEndsTheCommandWithStatusThree) {
+// A server killed outright drops the connection; a stopped one just goes quiet, which the
+// streams notice after 2 s without sound.
+TEST_F(ServerLossTest, LosingTheServerEndsTheCommandWithStatusThree) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        bool writesFrames;
+        int signal;
+        const char* message;
     };
     const std::vector<Case> cases = {
-        {"receive", {KORA_BINARY, "receive", "-o", frames, "--audio", "pulse"}, true},
-        {"transmit", {KORA_BINARY, "transmit", picture, "--loop", "--audio", "pulse"}, false},
+        {"receive-killed",
+         {KORA_BINARY, "receive", "-o", frames, "--audio", "pulse"},
+         SIGKILL,
+         "went away"},
+        {"transmit-killed",
+         {KORA_BINARY, "transmit", picture, "--loop", "--audio", "pulse"},
+         SIGKILL,
+         "went away"},
+        {"receive-stopped",
+         {KORA_BINARY, "receive", "-o", frames, "--audio", "pulse"},
+         SIGSTOP,
+         "No sound has come from kora_cable.monitor for 2 s"},
+        {"transmit-stopped",
+         {KORA_BINARY, "transmit", picture, "--loop", "--audio", "pulse"},
+         SIGSTOP,
+         "has taken no sound for 2 s"},
     };
     for (const Case& c : cases) {
+        std::filesystem::remove_all(frames);
+        std::filesystem::create_directories(frames);
         ASSERT_EQ(serverScript("start"), 0) << c.name;
         ChildProcess child(c.args, folder + "/" + c.name, privateServer());
         std::this_thread::sleep_for(milliseconds(2000));
-        killServer();
-        const auto killedAt = std::chrono::steady_clock::now();
+        const pid_t server = serverPid();
+        ASSERT_GT(server, 0);
+        kill(server, c.signal);
+        const auto lostAt = std::chrono::steady_clock::now();
         EXPECT_EQ(child.wait(seconds(10)), 3) << c.name << ": " << child.standardError();
-        EXPECT_LT(std::chrono::steady_clock::now() - killedAt, seconds(5)) << c.name;
-        EXPECT_NE(child.standardError().find("went away"), std::string::npos)
-            << child.standardError();
+        EXPECT_LT(std::chrono::steady_clock::now() - lostAt, seconds(5)) << c.name;
+        EXPECT_NE(child.standardError().find(c.message), std::string::npos)
+            << c.name << ": " << child.standardError();
+        if (c.signal == SIGSTOP) kill(server, SIGCONT);
         serverScript("stop");
-        if (!c.writesFrames) continue;
+        if (c.args[1] != "receive") continue;
         int written = 0;
         for (const auto& entry : std::filesystem::directory_iterator(frames)) {
             ++written;
             EXPECT_EQ(std::filesystem::file_size(entry.path()), 34614u) << entry.path();
         }
-        EXPECT_GE(written, 1);
+        EXPECT_GE(written, 1) << c.name;
         EXPECT_NE(child.standardOutput().find("received " + std::to_string(written) + " frame"),
                   std::string::npos)
-            << child.standardOutput();
+            << c.name << ": " << child.standardOutput();
     }
 }
 
