@@ -241,9 +241,11 @@ TEST(LoopbackRealTimeTest, TheClockCarriesEverySampleOnce) {
         ramp[i] = static_cast<int16_t>((i % 256) * 256 - 32768);
     Buffer first = stereo({ramp.begin(), ramp.begin() + 600});
     Buffer second = stereo({ramp.begin() + 600, ramp.end()});
+    // A fourth buffer stays queued while the first three are checked, so that the clock
+    // never runs without a buffer during the test.
     std::vector<Buffer> recorded;
-    recorded.reserve(3);
-    for (int i = 0; i < 3; ++i) {
+    recorded.reserve(4);
+    for (int i = 0; i < 4; ++i) {
         recorded.emplace_back(800);
         input->prepareHeader(recorded.back().header);
         ASSERT_TRUE(input->queue(recorded.back().header));
@@ -263,7 +265,9 @@ TEST(LoopbackRealTimeTest, TheClockCarriesEverySampleOnce) {
     }
     ASSERT_EQ(filled, 3);
     std::vector<uint8_t> heard;
-    for (const Buffer& b : recorded) heard.insert(heard.end(), b.bytes.begin(), b.bytes.end());
+    for (int i = 0; i < 3; ++i) {
+        heard.insert(heard.end(), recorded[i].bytes.begin(), recorded[i].bytes.end());
+    }
     // The ramp starts wherever the clock was when it was queued, then runs unbroken.
     auto start = std::find(heard.begin(), heard.end(), 0);
     ASSERT_NE(start, heard.end());
