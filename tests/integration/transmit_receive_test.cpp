@@ -13,7 +13,7 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-class TransmitReceiveTest : public SoundServerTest {
+class TransmitReceiveTest : public SoundServerTest, public ::testing::WithParamInterface<int> {
   protected:
     void SetUp() override {
         SoundServerTest::SetUp();
@@ -30,15 +30,16 @@ class TransmitReceiveTest : public SoundServerTest {
     std::string folder, frames, picture;
 };
 
-TEST_F(TransmitReceiveTest, ThePictureSentComesBackThroughTheServer) {
-    // The receiver's frames are 0.72 s; the transmission starts with 1.44 s of silence and
-    // then sends 6 frames, so at least three received frames lie wholly inside it.
+TEST_P(TransmitReceiveTest, ThePictureSentComesBackThroughTheServer) {
+    // A frame lasts 5760 samples at either rate; the transmission starts with two frames of
+    // silence and then sends 6 frames, so at least three received frames lie wholly inside it.
+    const std::string rate = std::to_string(GetParam());
     ChildProcess receiver({KORA_BINARY, "receive", "-o", frames, "--frames", "8", "--audio",
-                           "pulse", "--slant", "864"},
+                           "pulse", "--slant", "864", "--rate", rate},
                           folder + "/receive");
     std::this_thread::sleep_for(milliseconds(300));
     ChildProcess transmitter(
-        {KORA_BINARY, "transmit", picture, "--frames", "6", "--audio", "pulse"},
+        {KORA_BINARY, "transmit", picture, "--frames", "6", "--audio", "pulse", "--rate", rate},
         folder + "/transmit");
     EXPECT_EQ(transmitter.wait(seconds(30)), 0) << transmitter.standardError();
     EXPECT_EQ(receiver.wait(seconds(30)), 0) << receiver.standardError();
@@ -71,5 +72,7 @@ TEST_F(TransmitReceiveTest, ThePictureSentComesBackThroughTheServer) {
                   picture_match::readBmpGrey(frames + "/frame-00001.bmp"), sent),
               0.5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, TransmitReceiveTest, ::testing::Values(8000, 11025));
 
 }  // namespace
