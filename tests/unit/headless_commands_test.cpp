@@ -93,7 +93,11 @@ TEST_F(HeadlessCommandsTest, NoServerAnsweringIsSoundLostForPulseAndTheCableOthe
 
 TEST_F(HeadlessCommandsTest, CtrlCStopsReceivingCleanlyWithEveryFileWhole) {
     ChildProcess child(kora({"receive", "-o", frames, "--audio", "loopback"}), folder + "/int");
-    std::this_thread::sleep_for(milliseconds(2600));
+    // Interrupt once two pictures are out, however slowly the process got going.
+    const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+    while (framesWritten() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(50));
+    }
     child.signal(SIGINT);
     EXPECT_EQ(child.wait(seconds(5)), 0) << child.standardError();
     EXPECT_GE(framesWritten(), 2);
