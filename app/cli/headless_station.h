@@ -9,7 +9,7 @@
 
 #include "app/cli/sound_choice.h"
 #include "app/station_state.h"
-#include "platform/gst/video_source_spec.h"
+#include "platform/gst/video_source_choice.h"
 #include "platform/window.h"
 
 enum class HeadlessMode { receive, transmit, transceive };
@@ -26,7 +26,7 @@ struct HeadlessRun {
     BottomUpImage picture;
     // A camera, the test picture or a video: its newest frame replaces picture before every
     // frame is grabbed.
-    std::optional<VideoSourceSpec> liveSource;
+    std::optional<VideoSourceChoice> liveSource;
     // The receive settings (frameLength, slant, brightness, contrast, ncoFrequency,
     // lowPassCutoff, lineCount) applied over the window initialisation's values.
     StationState settings;

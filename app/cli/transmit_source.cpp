@@ -10,7 +10,7 @@ constexpr std::chrono::seconds kFirstFrameTimeout{5};
 }  // namespace
 
 bool readTransmitSource(const ParsedOptions& parsed, const std::string& command,
-                        BottomUpImage& picture, std::optional<VideoSourceSpec>& live,
+                        BottomUpImage& picture, std::optional<VideoSourceChoice>& live,
                         std::string& error) {
     const auto source = parsed.values.find("--source");
     const bool hasSource = source != parsed.values.end();
@@ -21,7 +21,7 @@ bool readTransmitSource(const ParsedOptions& parsed, const std::string& command,
     if (!hasSource) {
         return loadTransmitImage(parsed.positional[0], picture, error);
     }
-    VideoSourceSpec spec;
+    VideoSourceChoice spec;
     if (!parseSourceArgument(source->second, spec, error)) {
         return false;
     }
@@ -32,7 +32,7 @@ bool readTransmitSource(const ParsedOptions& parsed, const std::string& command,
     return true;
 }
 
-std::unique_ptr<LiveTransmitSource> LiveTransmitSource::open(const VideoSourceSpec& spec,
+std::unique_ptr<LiveTransmitSource> LiveTransmitSource::open(const VideoSourceChoice& spec,
                                                              std::string& error) {
     std::unique_ptr<LiveTransmitSource> live(new LiveTransmitSource);
     if (!QCoreApplication::instance()) {

@@ -15,14 +15,14 @@
 // Fills picture, or live for a camera, the test picture or a video; false with error set
 // for a missing or doubled choice or a picture that cannot be read.
 bool readTransmitSource(const ParsedOptions& parsed, const std::string& command,
-                        BottomUpImage& picture, std::optional<VideoSourceSpec>& live,
+                        BottomUpImage& picture, std::optional<VideoSourceChoice>& live,
                         std::string& error);
 
 // A running live source for the headless station, with the QCoreApplication that its frames
 // need to reach this thread when the program has none.
 class LiveTransmitSource {
   public:
-    static std::unique_ptr<LiveTransmitSource> open(const VideoSourceSpec& spec,
+    static std::unique_ptr<LiveTransmitSource> open(const VideoSourceChoice& spec,
                                                     std::string& error);
     void setStatusHandler(VideoPipeline::StatusHandler handler);
     void latestImage(BottomUpImage& image) { feed_->latestImage(image); }

@@ -7,7 +7,7 @@
 
 #include "tx/tx_picture.h"
 
-bool parseSourceArgument(const std::string& text, VideoSourceSpec& spec, std::string& error) {
+bool parseSourceArgument(const std::string& text, VideoSourceChoice& spec, std::string& error) {
     spec = {};
     if (text == "test") {
         spec.kind = VideoSourceKind::testPicture;
@@ -55,7 +55,8 @@ SourcePictureFeed::SourcePictureFeed(std::unique_ptr<VideoPipeline> pipeline)
     : pipeline_(std::move(pipeline)) {}
 
 std::unique_ptr<SourcePictureFeed> SourcePictureFeed::open(
-    const VideoSourceSpec& spec, std::chrono::milliseconds firstFrameTimeout, std::string& error) {
+    const VideoSourceChoice& spec, std::chrono::milliseconds firstFrameTimeout,
+    std::string& error) {
     if (!QCoreApplication::instance()) {
         error = "a live source needs a QCoreApplication on the calling thread";
         return nullptr;

@@ -15,7 +15,7 @@
 
 // "camera" (the first camera), "camera:NAME" (by name or device path), "test", or a file:
 // a picture Qt reads, else a video. false with error set for a file that does not exist.
-bool parseSourceArgument(const std::string& text, VideoSourceSpec& spec, std::string& error);
+bool parseSourceArgument(const std::string& text, VideoSourceChoice& spec, std::string& error);
 
 // The picture to transmit for a frame: 120 bottom-up rows of 93 pixels (blue, green, red),
 // padded to 4 bytes.
@@ -25,7 +25,7 @@ class SourcePictureFeed {
   public:
     // Starts the source and waits up to firstFrameTimeout for its first frame; nullptr with
     // error set when it does not start or sends nothing in that time.
-    static std::unique_ptr<SourcePictureFeed> open(const VideoSourceSpec& spec,
+    static std::unique_ptr<SourcePictureFeed> open(const VideoSourceChoice& spec,
                                                    std::chrono::milliseconds firstFrameTimeout,
                                                    std::string& error);
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/gst/video_source_spec.h"
+#include "platform/gst/video_source_choice.h"
 
 std::vector<VideoFormat> formatsFromCaps(const GstCaps* caps);
 

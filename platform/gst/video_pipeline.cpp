@@ -70,9 +70,9 @@ std::string controlName(const char* label) {
 
 }  // namespace
 
-VideoPipeline::VideoPipeline(const VideoSourceSpec& spec) : spec_(spec) {}
+VideoPipeline::VideoPipeline(const VideoSourceChoice& spec) : spec_(spec) {}
 
-std::unique_ptr<VideoPipeline> VideoPipeline::open(const VideoSourceSpec& spec,
+std::unique_ptr<VideoPipeline> VideoPipeline::open(const VideoSourceChoice& spec,
                                                    const std::vector<VideoDevice>& cameras,
                                                    std::string& error) {
     ensureGstreamer();

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/gst/video_devices.h"
-#include "platform/gst/video_source_spec.h"
+#include "platform/gst/video_source_choice.h"
 
 class VideoPipeline : public QObject {
     Q_OBJECT
@@ -33,12 +33,12 @@ class VideoPipeline : public QObject {
     // Starts the source; cameras are looked up in cameras by name or path, and a path under
     // /dev/ that is not listed is opened directly. nullptr with error set when the source does
     // not start: the file cannot be read or decoded, the camera is missing or busy.
-    static std::unique_ptr<VideoPipeline> open(const VideoSourceSpec& spec,
+    static std::unique_ptr<VideoPipeline> open(const VideoSourceChoice& spec,
                                                const std::vector<VideoDevice>& cameras,
                                                std::string& error);
     ~VideoPipeline() override;
 
-    const VideoSourceSpec& spec() const { return spec_; }
+    const VideoSourceChoice& spec() const { return spec_; }
 
     // Called on this object's thread for each frame let through, and for the source's
     // errors after it started (the preview keeps its last frame).
@@ -62,7 +62,7 @@ class VideoPipeline : public QObject {
     bool setFormat(const VideoFormat& format, std::string& error);
 
   private:
-    explicit VideoPipeline(const VideoSourceSpec& spec);
+    explicit VideoPipeline(const VideoSourceChoice& spec);
     bool build(const std::vector<VideoDevice>& cameras, std::string& error);
     bool play(std::string& error);
     void takeBus();
@@ -75,7 +75,7 @@ class VideoPipeline : public QObject {
     void reportError(const std::string& text);
     void loopToStart();
 
-    VideoSourceSpec spec_;
+    VideoSourceChoice spec_;
     GstElement* pipeline_ = nullptr;
     GstElement* source_ = nullptr;
     GstElement* sourceCaps_ = nullptr;

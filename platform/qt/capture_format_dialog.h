@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "platform/gst/video_source_spec.h"
+#include "platform/gst/video_source_choice.h"
 
 class QLabel;
 class QListWidget;

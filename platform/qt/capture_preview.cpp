@@ -37,7 +37,7 @@ void QtCapturePreview::disconnect() {
     delete window_;
 }
 
-std::unique_ptr<VideoPipeline> QtCapturePreview::openSource(const VideoSourceSpec& spec,
+std::unique_ptr<VideoPipeline> QtCapturePreview::openSource(const VideoSourceChoice& spec,
                                                             std::string& error) {
     std::unique_ptr<VideoPipeline> source = VideoPipeline::open(
         spec, spec.kind == VideoSourceKind::camera ? listCameras_() : std::vector<VideoDevice>{},
@@ -54,7 +54,7 @@ std::unique_ptr<VideoPipeline> QtCapturePreview::openDefaultSource() {
     if (cameras.empty()) {
         showStatus_("No camera found: the TX screen shows the test picture");
     } else {
-        const VideoSourceSpec camera{VideoSourceKind::camera, cameras.front().name, {}, {}};
+        const VideoSourceChoice camera{VideoSourceKind::camera, cameras.front().name, {}, {}};
         std::string error;
         std::unique_ptr<VideoPipeline> source = VideoPipeline::open(camera, cameras, error);
         if (source) {
@@ -74,7 +74,7 @@ void QtCapturePreview::connect(std::unique_ptr<VideoPipeline> source) {
     window_->connectSource(std::move(source), showStatus_);
 }
 
-bool QtCapturePreview::chooseSource(const VideoSourceSpec& spec, std::string& error) {
+bool QtCapturePreview::chooseSource(const VideoSourceChoice& spec, std::string& error) {
     if (!window_) {
         error = "the preview is not connected";
         return false;

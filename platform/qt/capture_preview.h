@@ -38,11 +38,11 @@ class QtCapturePreview : public CapturePreview {
     std::vector<VideoDevice> cameras() const { return listCameras_(); }
 
     // Switches the live preview to spec; on failure error says why and the source stays.
-    bool chooseSource(const VideoSourceSpec& spec, std::string& error);
+    bool chooseSource(const VideoSourceChoice& spec, std::string& error);
     bool chooseFormat(const VideoFormat& format, std::string& error);
 
   private:
-    std::unique_ptr<VideoPipeline> openSource(const VideoSourceSpec& spec, std::string& error);
+    std::unique_ptr<VideoPipeline> openSource(const VideoSourceChoice& spec, std::string& error);
     std::unique_ptr<VideoPipeline> openDefaultSource();
     void connect(std::unique_ptr<VideoPipeline> source);
 
@@ -50,7 +50,7 @@ class QtCapturePreview : public CapturePreview {
     StatusHandler showStatus_;
     CameraLister listCameras_;
     QPointer<CaptureWindow> window_;
-    std::optional<VideoSourceSpec> chosen_;
+    std::optional<VideoSourceChoice> chosen_;
     // The format chosen for a source, applied again when that source is opened.
     std::optional<VideoFormat> chosenFormat_;
 };

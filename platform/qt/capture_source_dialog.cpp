@@ -63,7 +63,7 @@ CaptureSourceDialog::CaptureSourceDialog(QtCapturePreview& preview, QWidget* par
 
 void CaptureSourceDialog::fillSources() {
     const VideoPipeline* running = preview_.window() ? preview_.window()->source() : nullptr;
-    const VideoSourceSpec current = running ? running->spec() : VideoSourceSpec{};
+    const VideoSourceChoice current = running ? running->spec() : VideoSourceChoice{};
     sources_->clear();
     for (size_t i = 0; i < cameras_.size(); ++i) {
         sources_->addItem(QString::fromStdString(cameras_[i].name), static_cast<int>(i));
@@ -111,7 +111,7 @@ void CaptureSourceDialog::fillControls() {
 
 void CaptureSourceDialog::onSourceActivated(int index) {
     const int entry = sources_->itemData(index).toInt();
-    VideoSourceSpec spec;
+    VideoSourceChoice spec;
     if (entry >= 0) {
         spec.kind = VideoSourceKind::camera;
         spec.camera = cameras_[static_cast<size_t>(entry)].name;
@@ -129,7 +129,7 @@ void CaptureSourceDialog::onSourceActivated(int index) {
     useSource(spec);
 }
 
-bool CaptureSourceDialog::useSource(const VideoSourceSpec& spec) {
+bool CaptureSourceDialog::useSource(const VideoSourceChoice& spec) {
     std::string error;
     const bool used = preview_.chooseSource(spec, error);
     error_->setText(used ? QString() : QString::fromStdString(error));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/gst/video_devices.h"
-#include "platform/gst/video_source_spec.h"
+#include "platform/gst/video_source_choice.h"
 
 class QComboBox;
 class QFormLayout;
@@ -26,7 +26,7 @@ class CaptureSourceDialog : public QDialog {
     std::function<QString(VideoSourceKind)> pickFile;
 
     // Uses the source; false when it is refused (errorText() then says why).
-    bool useSource(const VideoSourceSpec& spec);
+    bool useSource(const VideoSourceChoice& spec);
     QString errorText() const;
     QComboBox* sourceList() const { return sources_; }
     // The slider of a picture control, by its name ("Brightness"...); nullptr if none.

@@ -16,11 +16,11 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// The server's streams of the station, with their sample specifications.
+// The server's streams of the station, with the sample format of the recording.
 struct ServerStreams {
     int recording = 0;
     int playing = 0;
-    std::string recordingSpec;
+    std::string recordingFormat;
 };
 
 int countOf(const std::string& text, const std::string& what) {
@@ -38,10 +38,12 @@ ServerStreams serverStreams() {
     streams.recording = countOf(outputs, "media.name = \"kora receive\"");
     streams.playing = countOf(inputs, "media.name = \"kora transmit\"");
     if (size_t at = outputs.rfind("media.name = \"kora receive\""); at != std::string::npos) {
-        size_t spec = outputs.rfind("Sample Specification: ", at);
-        if (spec != std::string::npos) {
-            spec += 22;
-            streams.recordingSpec = outputs.substr(spec, outputs.find('\n', spec) - spec);
+        // pactl labels the format "Sample Spec...: s16le 2ch 8000Hz".
+        size_t label = outputs.rfind("Sample Spec", at);
+        size_t value = label == std::string::npos ? label : outputs.find(": ", label);
+        if (value != std::string::npos) {
+            value += 2;
+            streams.recordingFormat = outputs.substr(value, outputs.find('\n', value) - value);
         }
     }
     return streams;
@@ -95,7 +97,7 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     ServerStreams server = serverStreams();
     EXPECT_EQ(server.recording, 1);
     EXPECT_EQ(server.playing, 1);
-    EXPECT_EQ(server.recordingSpec, "u8 1ch 8000Hz");
+    EXPECT_EQ(server.recordingFormat, "u8 1ch 8000Hz");
 
     command(kTransmitButtonId);
     seen = run(milliseconds(1700));
@@ -136,7 +138,7 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     server = serverStreams();
     EXPECT_EQ(server.recording, 1);
     EXPECT_EQ(server.playing, 1);
-    EXPECT_EQ(server.recordingSpec, "u8 1ch 11025Hz");
+    EXPECT_EQ(server.recordingFormat, "u8 1ch 11025Hz");
     EXPECT_EQ(station.audio.inputStream->starvedBuffers(), 0u);
 
     dispatchWindowEvent(station, Event{WM_DESTROY, 0, 0, {}});

@@ -24,7 +24,7 @@ TEST(SourceArgument, NamesCamerasTheTestPictureAndFiles) {
     writeTextFile(folder.file("clip.avi"), "not really a video, but no picture either");
     struct Case {
         std::string argument;
-        VideoSourceSpec spec;
+        VideoSourceChoice spec;
     };
     const Case cases[] = {
         {"test", {VideoSourceKind::testPicture, {}, {}, {}}},
@@ -35,12 +35,12 @@ TEST(SourceArgument, NamesCamerasTheTestPictureAndFiles) {
         {folder.file("clip.avi"), {VideoSourceKind::videoFile, {}, folder.file("clip.avi"), {}}},
     };
     for (const Case& c : cases) {
-        VideoSourceSpec spec;
+        VideoSourceChoice spec;
         std::string error;
         EXPECT_TRUE(parseSourceArgument(c.argument, spec, error)) << c.argument << ": " << error;
         EXPECT_EQ(spec, c.spec) << c.argument;
     }
-    VideoSourceSpec spec;
+    VideoSourceChoice spec;
     std::string error;
     EXPECT_FALSE(parseSourceArgument(folder.file("gone.png"), spec, error));
     EXPECT_NE(error.find("gone.png"), std::string::npos) << error;

@@ -86,7 +86,7 @@ class PreviewTest : public ::testing::Test {
         });
     }
 
-    void use(QtCapturePreview& preview, const VideoSourceSpec& spec) {
+    void use(QtCapturePreview& preview, const VideoSourceChoice& spec) {
         std::string error;
         ASSERT_TRUE(preview.chooseSource(spec, error)) << error;
     }

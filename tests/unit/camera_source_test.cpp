@@ -65,7 +65,7 @@ TEST(VideoFormats, RangesOfferTheCommonSizesAndRatesInside) {
     EXPECT_EQ(formats.size(), expectedSizes.size() * 5);
 }
 
-std::unique_ptr<VideoPipeline> openSource(const VideoSourceSpec& spec) {
+std::unique_ptr<VideoPipeline> openSource(const VideoSourceChoice& spec) {
     testApplication();
     std::string error;
     std::unique_ptr<VideoPipeline> source = VideoPipeline::open(spec, {}, error);
@@ -148,7 +148,7 @@ TEST(VideoPipeline, SourcesThatCannotStartAreRefusedWithTheReason) {
     TempFolder folder;
     writeTextFile(folder.file("notes.png"), "this is no picture\n");
     struct Case {
-        VideoSourceSpec spec;
+        VideoSourceChoice spec;
         std::string reasonStart;
     };
     const Case cases[] = {

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "platform/gst/gst_setup.h"
-#include "platform/gst/video_source_spec.h"
+#include "platform/gst/video_source_choice.h"
 #include "tests/support/qt_application.h"
 
-inline VideoSourceSpec solidTestPicture(QRgb colour) {
-    VideoSourceSpec spec;
+inline VideoSourceChoice solidTestPicture(QRgb colour) {
+    VideoSourceChoice spec;
     spec.kind = VideoSourceKind::testPicture;
     spec.solidColour = 0xFF000000u | colour;
     return spec;

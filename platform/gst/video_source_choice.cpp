@@ -1,8 +1,8 @@
-#include "platform/gst/video_source_spec.h"
+#include "platform/gst/video_source_choice.h"
 
 #include <cstdio>
 
-std::string describeSource(const VideoSourceSpec& spec) {
+std::string describeSource(const VideoSourceChoice& spec) {
     switch (spec.kind) {
         case VideoSourceKind::camera:
             return "camera " + spec.camera;

@@ -8,7 +8,7 @@
 
 enum class VideoSourceKind { camera, testPicture, imageFile, videoFile };
 
-struct VideoSourceSpec {
+struct VideoSourceChoice {
     VideoSourceKind kind = VideoSourceKind::testPicture;
     // camera: the device's name as the device monitor lists it, or its device path.
     std::string camera;
@@ -17,11 +17,11 @@ struct VideoSourceSpec {
     // testPicture: one colour, 0xAARRGGBB, instead of the moving pattern.
     std::optional<uint32_t> solidColour;
 
-    bool operator==(const VideoSourceSpec&) const = default;
+    bool operator==(const VideoSourceChoice&) const = default;
 };
 
 // The source as the operator reads it, e.g. "the test picture" or "camera USB Camera".
-std::string describeSource(const VideoSourceSpec& spec);
+std::string describeSource(const VideoSourceChoice& spec);
 
 // One size and frame rate a source delivers. mediaType is "video/x-raw" (pixelFormat names
 // the layout, e.g. "YUY2") or "image/jpeg" (pixelFormat empty).
