@@ -17,8 +17,7 @@
 namespace {
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "kora decode: %s\n", message.c_str());
-    return kExitUsage;
+    return usageFailure("decode", message);
 }
 
 }  // namespace

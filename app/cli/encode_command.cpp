@@ -11,8 +11,7 @@
 namespace {
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "kora encode: %s\n", message.c_str());
-    return kExitUsage;
+    return usageFailure("encode", message);
 }
 
 }  // namespace

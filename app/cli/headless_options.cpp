@@ -1,7 +1,5 @@
 #include "app/cli/headless_options.h"
 
-#include <cstdio>
-
 bool readAudioChoice(const ParsedOptions& parsed, AudioKind fallback, SoundChoice& choice,
                      std::string& error) {
     choice.kind = fallback;
@@ -26,9 +24,4 @@ bool readAudioChoice(const ParsedOptions& parsed, AudioKind fallback, SoundChoic
 
 bool readFrameCount(const ParsedOptions& parsed, int64_t& frames, std::string& error) {
     return readInteger(parsed, "--frames", 1, 100000000, frames, error);
-}
-
-int usageFailure(const std::string& command, const std::string& message) {
-    std::fprintf(stderr, "kora %s: %s\n", command.c_str(), message.c_str());
-    return kExitUsage;
 }

@@ -14,6 +14,3 @@ bool readAudioChoice(const ParsedOptions& parsed, AudioKind fallback, SoundChoic
 
 // --frames N, 1 or more; leaves frames alone when absent.
 bool readFrameCount(const ParsedOptions& parsed, int64_t& frames, std::string& error);
-
-// Prints "kora NAME: message" on standard error and returns the usage exit status.
-int usageFailure(const std::string& command, const std::string& message);

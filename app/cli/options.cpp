@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 namespace {
 
@@ -19,6 +20,11 @@ bool toInteger(const std::string& text, int64_t& value) {
 }
 
 }  // namespace
+
+int usageFailure(const std::string& command, const std::string& message) {
+    std::fprintf(stderr, "kora %s: %s\n", command.c_str(), message.c_str());
+    return kExitUsage;
+}
 
 bool parseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
                   ParsedOptions& parsed, std::string& error) {

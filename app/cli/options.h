@@ -26,6 +26,9 @@ struct ParsedOptions {
     bool has(const std::string& name) const { return values.count(name) || flags.count(name); }
 };
 
+// Prints "kora COMMAND: message" on standard error and returns the usage exit status.
+int usageFailure(const std::string& command, const std::string& message);
+
 bool parseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
                   ParsedOptions& parsed, std::string& error);
 
