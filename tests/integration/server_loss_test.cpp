@@ -7,7 +7,8 @@
 #include <fstream>
 
 #include "tests/integration/sound_server_fixture.h"
-#include "tests/support/child_process.h"
+#include "tests/support/kora_process.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
 
 namespace {
@@ -20,19 +21,10 @@ class ServerLossTest : public SoundServerTest {
     void SetUp() override {
         SoundServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        folder = makeTemporaryFolder("kora-loss");
-        ASSERT_FALSE(folder.empty());
-        serverFolder = folder + "/server";
-        frames = folder + "/frames";
-        std::filesystem::create_directories(frames);
-        picture = folder + "/picture.ppm";
         writeTestPicture(picture);
     }
-    void TearDown() override {
-        if (folder.empty()) return;
-        serverScript("stop");
-        std::filesystem::remove_all(folder);
-    }
+    // A case that failed half-way may have left its server running.
+    void TearDown() override { serverScript("stop"); }
 
     int serverScript(const std::string& action) const {
         return std::system(("KORA_PULSE_DIR=" + serverFolder + " " + soundServerScript() + " " +
@@ -45,11 +37,14 @@ class ServerLossTest : public SoundServerTest {
         pidFile >> pid;
         return pid;
     }
-    std::map<std::string, std::string> privateServer() const {
+    EnvironmentChanges privateServer() const {
         return {{"PULSE_SERVER", "unix:" + serverFolder + "/native"}};
     }
 
-    std::string folder, serverFolder, frames, picture;
+    TempFolder folder;
+    const std::string serverFolder = folder.file("server");
+    const std::string frames = folder.subfolder("frames");
+    const std::string picture = folder.file("picture.ppm");
 };
 
 // A server killed outright drops the connection; a stopped one just goes quiet, which the
@@ -62,20 +57,17 @@ TEST_F(ServerLossTest, LosingTheServerEndsTheCommandWithStatusThree) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"receive-killed",
-         {KORA_BINARY, "receive", "-o", frames, "--audio", "pulse"},
-         SIGKILL,
-         "went away"},
+        {"receive-killed", {"receive", "-o", frames, "--audio", "pulse"}, SIGKILL, "went away"},
         {"transmit-killed",
-         {KORA_BINARY, "transmit", picture, "--loop", "--audio", "pulse"},
+         {"transmit", picture, "--loop", "--audio", "pulse"},
          SIGKILL,
          "went away"},
         {"receive-stopped",
-         {KORA_BINARY, "receive", "-o", frames, "--audio", "pulse"},
+         {"receive", "-o", frames, "--audio", "pulse"},
          SIGSTOP,
          "No sound has come from kora_cable.monitor for 2 s"},
         {"transmit-stopped",
-         {KORA_BINARY, "transmit", picture, "--loop", "--audio", "pulse"},
+         {"transmit", picture, "--loop", "--audio", "pulse"},
          SIGSTOP,
          "has taken no sound for 2 s"},
     };
@@ -83,7 +75,7 @@ TEST_F(ServerLossTest, LosingTheServerEndsTheCommandWithStatusThree) {
         std::filesystem::remove_all(frames);
         std::filesystem::create_directories(frames);
         ASSERT_EQ(serverScript("start"), 0) << c.name;
-        ChildProcess child(c.args, folder + "/" + c.name, privateServer());
+        KoraProcess child(c.args, privateServer());
         std::this_thread::sleep_for(milliseconds(2000));
         const pid_t server = serverPid();
         ASSERT_GT(server, 0);
@@ -95,7 +87,7 @@ TEST_F(ServerLossTest, LosingTheServerEndsTheCommandWithStatusThree) {
             << c.name << ": " << child.standardError();
         if (c.signal == SIGSTOP) kill(server, SIGCONT);
         serverScript("stop");
-        if (c.args[1] != "receive") continue;
+        if (c.args[0] != "receive") continue;
         int written = 0;
         for (const auto& entry : std::filesystem::directory_iterator(frames)) {
             ++written;

@@ -1,6 +1,7 @@
 // The station's stream states on the real sound server, driven through its own dispatcher:
 // start-up, Transmit, Receive, TX+RX, a rate change and shutdown, each checked in the
 // station's streams, in the notifications that arrive, and in the server's own stream list.
+#include <fstream>
 #include <map>
 
 #include "app/cli/headless_window.h"
@@ -10,7 +11,8 @@
 #include "platform/event_queue.h"
 #include "platform/pulse/pulse_backend.h"
 #include "tests/integration/sound_server_fixture.h"
-#include "tests/support/child_process.h"
+#include "tests/support/kora_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -151,28 +153,26 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
 }
 
 TEST_F(StreamStatesTest, AMissingDeviceIsReportedAndTheCommandsExitWithStatusThree) {
+    TempFolder folder;
     const std::vector<std::vector<std::string>> cases = {
-        {"receive", "-o", "/tmp", "--audio", "pulse", "--input-device", "kora_no_such_source"},
+        {"receive", "-o", folder.path(), "--audio", "pulse", "--input-device",
+         "kora_no_such_source"},
         {"transmit", "/dev/null", "--audio", "pulse", "--output-device", "kora_no_such_sink"},
     };
     for (std::vector<std::string> args : cases) {
         if (args[0] == "transmit") {
-            args[1] = "/tmp/kora-states-picture.ppm";
-            std::FILE* file = std::fopen(args[1].c_str(), "wb");
-            std::fputs("P6 2 2 255\n000000000000", file);
-            std::fclose(file);
+            args[1] = folder.file("picture.ppm");
+            std::ofstream(args[1], std::ios::binary) << "P6 2 2 255\n000000000000";
         }
-        args.insert(args.begin(), KORA_BINARY);
-        ChildProcess child(args, "/tmp/kora-states-missing");
-        EXPECT_EQ(child.wait(std::chrono::seconds(5)), 3) << args[1];
+        KoraProcess child(args);
+        EXPECT_EQ(child.wait(std::chrono::seconds(5)), 3) << args[0];
         EXPECT_NE(child.standardError().find("named \"kora_no_such_"), std::string::npos)
             << child.standardError();
     }
-    std::remove("/tmp/kora-states-picture.ppm");
 }
 
 TEST_F(StreamStatesTest, DevicesListsTheCableWithItsMonitorAsDefaultSource) {
-    ChildProcess child({KORA_BINARY, "devices"}, "/tmp/kora-states-devices");
+    KoraProcess child({"devices"});
     ASSERT_EQ(child.wait(std::chrono::seconds(5)), 0) << child.standardError();
     const std::string listed = child.standardOutput();
     EXPECT_NE(listed.find("* kora_cable.monitor"), std::string::npos) << listed;

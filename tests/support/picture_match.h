@@ -1,10 +1,12 @@
-// Comparing a received picture with the picture that was sent. The receiver's lines start
-// wherever its free-running frame began, so the two are aligned first: both are laid out as
-// the 60 lines of 96 sample positions that a frame carries, and the circular shift of the
-// received frame that correlates best is taken. Only the central area is compared, so that
-// the sync positions and the picture's edges do not count.
+// Comparing a received picture (a BMP file or a window copy, in grey) with the picture that
+// was sent, by normalised correlation. The receiver's lines start wherever its free-running
+// frame began, so the two are aligned first: both are laid out as the 60 lines of 96 sample
+// positions that a frame carries, and the circular shift of the received frame that
+// correlates best is taken. Only the central area is compared, so that the sync positions and
+// the picture's edges do not count.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -12,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/picture_loading.h"
+#include "platform/window.h"
 #include "tx/tx_picture.h"
 
 namespace picture_match {
@@ -19,7 +23,7 @@ namespace picture_match {
 inline constexpr int kLines = 60;
 inline constexpr int kPositions = 96;
 
-// Grey levels of a 24-bit bottom-up BMP, top row first; empty when unreadable.
+// Grey levels of a picture, top row first.
 struct GreyPicture {
     int width = 0;
     int height = 0;
@@ -27,33 +31,55 @@ struct GreyPicture {
     double at(int x, int y) const { return cells[static_cast<size_t>(y) * width + x]; }
 };
 
+// A picture of bottom-up BGR rows (a window copy or a BMP file's pixels) in grey.
+inline GreyPicture greyOf(const BottomUpImage& image) {
+    GreyPicture picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row =
+            &image.bytes[static_cast<size_t>(image.rowBytes) * (image.height - 1 - y)];
+        for (int x = 0; x < image.width; ++x) {
+            picture.cells.push_back(0.114 * row[3 * x] + 0.587 * row[3 * x + 1] +
+                                    0.299 * row[3 * x + 2]);
+        }
+    }
+    return picture;
+}
+
 inline uint32_t readLittle(const std::vector<uint8_t>& bytes, size_t at, int size) {
     uint32_t value = 0;
     for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + i];
     return value;
 }
 
+// A 24-bit bottom-up BMP file in grey; empty when unreadable.
 inline GreyPicture readBmpGrey(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-    GreyPicture picture;
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return picture;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return {};
     const uint32_t offset = readLittle(bytes, 10, 4);
-    const int width = static_cast<int>(readLittle(bytes, 18, 4));
-    const int height = static_cast<int>(readLittle(bytes, 22, 4));
-    const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
-    if (bytes.size() < offset + rowBytes * height) return picture;
-    picture.width = width;
-    picture.height = height;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = &bytes[offset + rowBytes * (height - 1 - y)];
-        for (int x = 0; x < width; ++x) {
-            picture.cells.push_back(0.114 * row[3 * x] + 0.587 * row[3 * x + 1] +
-                                    0.299 * row[3 * x + 2]);
-        }
+    BottomUpImage image;
+    image.width = static_cast<int>(readLittle(bytes, 18, 4));
+    image.height = static_cast<int>(readLittle(bytes, 22, 4));
+    if (image.width <= 0 || image.height <= 0 || image.width > 4096 || image.height > 4096) {
+        return {};
     }
-    return picture;
+    image.rowBytes = (image.width * 3 + 3) / 4 * 4;
+    const size_t size = static_cast<size_t>(image.rowBytes) * image.height;
+    if (bytes.size() < offset + size) return {};
+    image.bytes.assign(bytes.begin() + offset, bytes.begin() + offset + size);
+    return greyOf(image);
+}
+
+// The picture that transmitting the image file sends; false with error set when the file
+// cannot be loaded.
+inline bool loadSentPicture(const std::string& path, TxPicture& sent, std::string& error) {
+    BottomUpImage image;
+    if (!loadTransmitImage(path, image, error)) return false;
+    transmitPictureOf(image, sent);
+    return true;
 }
 
 // The frame's lines as sent: line k carries the sum of rows 2k and 2k + 1 in positions 0..92;
@@ -79,6 +105,22 @@ inline std::vector<double> receivedLines(const GreyPicture& picture) {
     return lines;
 }
 
+// The normalised correlation of two equally long sequences; 0 when either is flat.
+inline double normalisedCorrelation(const std::vector<double>& a, const std::vector<double>& b) {
+    double sumA = 0, sumB = 0, sumAA = 0, sumBB = 0, sumAB = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        sumA += a[i];
+        sumB += b[i];
+        sumAA += a[i] * a[i];
+        sumBB += b[i] * b[i];
+        sumAB += a[i] * b[i];
+    }
+    const double n = static_cast<double>(a.size());
+    const double covariance = sumAB - sumA * sumB / n;
+    const double spread = std::sqrt((sumAA - sumA * sumA / n) * (sumBB - sumB * sumB / n));
+    return spread > 0 ? covariance / spread : 0;
+}
+
 // The best normalised correlation between the sent picture's central area and the received
 // frame over all circular shifts of the received frame; -1 when the picture is not 96 x 120.
 inline double alignedCorrelation(const GreyPicture& received, const TxPicture& sent) {
@@ -89,25 +131,22 @@ inline double alignedCorrelation(const GreyPicture& received, const TxPicture& s
     for (int k = 5; k < kLines - 5; ++k) {
         for (int c = 8; c < kTxColumns - 8; ++c) central.push_back(k * kPositions + c);
     }
+    std::vector<double> sentArea, heardArea(central.size());
+    for (int i : central) sentArea.push_back(reference[i]);
     const int total = kLines * kPositions;
     double best = -1;
     for (int shift = 0; shift < total; ++shift) {
-        double sumA = 0, sumB = 0, sumAA = 0, sumBB = 0, sumAB = 0;
-        for (int i : central) {
-            const double a = reference[i];
-            const double b = heard[(i + shift) % total];
-            sumA += a;
-            sumB += b;
-            sumAA += a * a;
-            sumBB += b * b;
-            sumAB += a * b;
+        for (size_t j = 0; j < central.size(); ++j) {
+            heardArea[j] = heard[(central[j] + shift) % total];
         }
-        const double n = static_cast<double>(central.size());
-        const double covariance = sumAB - sumA * sumB / n;
-        const double spread = std::sqrt((sumAA - sumA * sumA / n) * (sumBB - sumB * sumB / n));
-        if (spread > 0) best = std::max(best, covariance / spread);
+        best = std::max(best, normalisedCorrelation(sentArea, heardArea));
     }
     return best;
+}
+
+// The same for a received BMP file.
+inline double alignedCorrelation(const std::string& bmpPath, const TxPicture& sent) {
+    return alignedCorrelation(readBmpGrey(bmpPath), sent);
 }
 
 }  // namespace picture_match

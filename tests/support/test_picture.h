@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -18,11 +17,4 @@ inline void writeTestPicture(const std::string& path) {
             file << grey << grey << grey;
         }
     }
-}
-
-// A new empty folder under /tmp.
-inline std::string makeTemporaryFolder(const std::string& stem) {
-    std::string pattern = "/tmp/" + stem + "-XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) : std::string();
 }

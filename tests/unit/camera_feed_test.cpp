@@ -8,7 +8,7 @@
 
 #include "app/cli/picture_loading.h"
 #include "platform/gst/source_picture_feed.h"
-#include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 #include "tests/unit/camera_test_support.h"
 #include "tx/grey_conversion.h"
 

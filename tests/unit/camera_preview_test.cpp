@@ -15,7 +15,7 @@
 #include "platform/qt/capture_format_dialog.h"
 #include "platform/qt/capture_preview.h"
 #include "platform/qt/capture_source_dialog.h"
-#include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 #include "tests/unit/camera_test_support.h"
 #include "tx/grey_conversion.h"
 

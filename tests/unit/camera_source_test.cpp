@@ -12,7 +12,7 @@
 #include "platform/gst/gst_setup.h"
 #include "platform/gst/video_formats.h"
 #include "platform/gst/video_pipeline.h"
-#include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 #include "tests/unit/camera_test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/qt/event_pump.h"
 #include "platform/qt/main_window.h"
 #include "tests/support/picture_match.h"
-#include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 #include "tests/unit/camera_test_support.h"
 #include "tx/grey_conversion.h"
 
@@ -30,21 +30,6 @@ QImage previewCard() {
         }
     }
     return card;
-}
-
-picture_match::GreyPicture greyOfRows(const BottomUpImage& image) {
-    picture_match::GreyPicture picture;
-    picture.width = image.width;
-    picture.height = image.height;
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row =
-            &image.bytes[static_cast<size_t>(image.rowBytes) * (image.height - 1 - y)];
-        for (int x = 0; x < image.width; ++x) {
-            picture.cells.push_back(0.114 * row[3 * x] + 0.587 * row[3 * x + 1] +
-                                    0.299 * row[3 * x + 2]);
-        }
-    }
-    return picture;
 }
 
 TEST(CaptureStationWindow, RxScreenShowsThePreviewSentInTxRxMode) {
@@ -101,7 +86,8 @@ TEST(CaptureStationWindow, RxScreenShowsThePreviewSentInTxRxMode) {
 
     BottomUpImage received;
     ASSERT_TRUE(window.copyClientArea(391, 30, 96, 120, received));
-    EXPECT_GE(picture_match::alignedCorrelation(greyOfRows(received), station.txPicture), 0.85);
+    EXPECT_GE(picture_match::alignedCorrelation(picture_match::greyOf(received), station.txPicture),
+              0.85);
     window.close();
 }
 

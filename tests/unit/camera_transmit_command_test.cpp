@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/cli/picture_loading.h"
-#include "tests/support/child_process.h"
+#include "tests/support/kora_process.h"
 #include "tests/support/picture_match.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
 #include "tests/unit/camera_test_support.h"
 
@@ -19,60 +19,38 @@ using std::chrono::seconds;
 
 class TransmitSourceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder = makeTemporaryFolder("kora-source");
-        ASSERT_FALSE(folder.empty());
-        frames = folder + "/frames";
-        std::filesystem::create_directory(frames);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    int framesWritten() const { return countFiles(frames, ".bmp"); }
 
-    static std::vector<std::string> kora(std::vector<std::string> args) {
-        args.insert(args.begin(), KORA_BINARY);
-        return args;
-    }
-    int framesWritten() const {
-        int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(frames)) {
-            count += entry.path().extension() == ".bmp";
-        }
-        return count;
-    }
-
-    std::string folder, frames;
+    TempFolder folder;
+    const std::string frames = folder.subfolder("frames");
 };
 
 TEST_F(TransmitSourceTest, VideoOfThePictureComesBackAsThePicture) {
-    const std::string ppm = folder + "/picture.ppm";
-    const std::string png = folder + "/picture.png";
+    const std::string ppm = folder.file("picture.ppm");
+    const std::string png = folder.file("picture.png");
     writeTestPicture(ppm);
     ASSERT_TRUE(QImage(QString::fromStdString(ppm)).save(QString::fromStdString(png)));
-    const std::string video = folder + "/picture.avi";
+    const std::string video = folder.file("picture.avi");
     std::string error;
     ASSERT_TRUE(writeStillVideo(png, video, 5, error)) << error;
 
-    ChildProcess child(
-        kora({"transceive", "--source", video, "-o", frames, "--frames", "4", "--slant", "864"}),
-        folder + "/txrx");
+    KoraProcess child(
+        {"transceive", "--source", video, "-o", frames, "--frames", "4", "--slant", "864"});
     ASSERT_EQ(child.wait(seconds(30)), 0) << child.standardError();
     ASSERT_EQ(framesWritten(), 4);
-    BottomUpImage image;
-    ASSERT_TRUE(loadTransmitImage(png, image, error)) << error;
     TxPicture sent;
-    transmitPictureOf(image, sent);
-    const auto received = picture_match::readBmpGrey(frames + "/frame-00004.bmp");
-    EXPECT_GE(picture_match::alignedCorrelation(received, sent), 0.85);
+    ASSERT_TRUE(picture_match::loadSentPicture(png, sent, error)) << error;
+    EXPECT_GE(picture_match::alignedCorrelation(frames + "/frame-00004.bmp", sent), 0.85);
 }
 
 TEST_F(TransmitSourceTest, TestSourceIsTransmitted) {
-    ChildProcess child(kora({"transceive", "--source", "test", "-o", frames, "--frames", "3"}),
-                       folder + "/test");
+    KoraProcess child({"transceive", "--source", "test", "-o", frames, "--frames", "3"});
     ASSERT_EQ(child.wait(seconds(30)), 0) << child.standardError();
     EXPECT_EQ(framesWritten(), 3);
 }
 
 TEST_F(TransmitSourceTest, UnusableSourcesAreRefused) {
-    const std::string notes = folder + "/notes.txt";
+    const std::string notes = folder.file("notes.txt");
     writeTextFile(notes, "no picture, no video");
     struct Case {
         std::vector<std::string> args;
@@ -82,12 +60,12 @@ TEST_F(TransmitSourceTest, UnusableSourcesAreRefused) {
     const Case cases[] = {
         {{"transmit", "--source", "camera:/dev/video99", "--audio", "loopback"}, 1, "/dev/video99"},
         {{"transmit", "--source", notes, "--audio", "loopback"}, 1, notes},
-        {{"transmit", "--source", folder + "/gone.png"}, 2, "gone.png"},
+        {{"transmit", "--source", folder.file("gone.png")}, 2, "gone.png"},
         {{"transmit", notes, "--source", "test"}, 2, "exactly one IMAGE or --source"},
         {{"transceive", "-o", frames}, 2, "exactly one IMAGE or --source"},
     };
     for (const Case& c : cases) {
-        ChildProcess child(kora(c.args), folder + "/refused");
+        KoraProcess child(c.args);
         EXPECT_EQ(child.wait(seconds(20)), c.status) << c.args[2];
         const std::string complaint = child.standardError();
         EXPECT_NE(complaint.find(c.mentions), std::string::npos) << complaint;

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/run_command.h"
+#include "tests/support/kora_process.h"
+#include "tests/support/picture_match.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -45,24 +47,6 @@ QImage testCard() {
         }
     }
     return image;
-}
-
-// Normalised correlation of two equally long sequences.
-double correlation(const std::vector<double>& a, const std::vector<double>& b) {
-    double meanA = 0, meanB = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        meanA += a[i];
-        meanB += b[i];
-    }
-    meanA /= a.size();
-    meanB /= b.size();
-    double ab = 0, aa = 0, bb = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        ab += (a[i] - meanA) * (b[i] - meanB);
-        aa += (a[i] - meanA) * (a[i] - meanA);
-        bb += (b[i] - meanB) * (b[i] - meanB);
-    }
-    return ab / std::sqrt(aa * bb);
 }
 
 }  // namespace
@@ -114,7 +98,7 @@ TEST(CommandLine, EncodedPictureDecodesBack) {
             a.push_back(received(n));
             b.push_back(sent(n + shift));
         }
-        best = std::max(best, correlation(a, b));
+        best = std::max(best, picture_match::normalisedCorrelation(a, b));
     }
     EXPECT_GE(best, 0.9);
 }

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "app/cli/picture_loading.h"
-#include "tests/support/child_process.h"
+#include "tests/support/kora_process.h"
 #include "tests/support/picture_match.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
 
 namespace {
@@ -16,32 +16,14 @@ using std::chrono::seconds;
 
 class HeadlessCommandsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder = makeTemporaryFolder("kora-headless");
-        ASSERT_FALSE(folder.empty());
-        picture = folder + "/picture.ppm";
-        writeTestPicture(picture);
-        frames = folder + "/frames";
-        std::filesystem::create_directory(frames);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void SetUp() override { writeTestPicture(picture); }
+    int framesWritten() const { return countFiles(frames, ".bmp"); }
 
-    std::vector<std::string> kora(std::vector<std::string> args) const {
-        args.insert(args.begin(), KORA_BINARY);
-        return args;
-    }
-    int framesWritten() const {
-        int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(frames)) {
-            count += entry.path().extension() == ".bmp";
-        }
-        return count;
-    }
-
-    std::string folder, picture, frames;
+    TempFolder folder;
+    const std::string picture = folder.file("picture.ppm");
+    const std::string frames = folder.subfolder("frames");
     // Clients must not find a real server through these.
-    const std::map<std::string, std::string> noServer = {
-        {"PULSE_SERVER", "unix:/nonexistent/kora-test/native"}};
+    const EnvironmentChanges noServer = {{"PULSE_SERVER", "unix:/nonexistent/kora-test/native"}};
 };
 
 TEST_F(HeadlessCommandsTest, BadOptionsExitWithStatusTwoAndOneLine) {
@@ -66,7 +48,7 @@ TEST_F(HeadlessCommandsTest, BadOptionsExitWithStatusTwoAndOneLine) {
             if (arg == "PICTURE") arg = picture;
             shown += arg + " ";
         }
-        ChildProcess child(kora(args), folder + "/bad", noServer);
+        KoraProcess child(args, noServer);
         EXPECT_EQ(child.wait(seconds(10)), 2) << shown;
         const std::string error = child.standardError();
         EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << shown << ": " << error;
@@ -75,14 +57,12 @@ TEST_F(HeadlessCommandsTest, BadOptionsExitWithStatusTwoAndOneLine) {
 }
 
 TEST_F(HeadlessCommandsTest, NoServerAnsweringIsSoundLostForPulseAndTheCableOtherwise) {
-    ChildProcess pulse(kora({"receive", "-o", frames, "--audio", "pulse"}), folder + "/pulse",
-                       noServer);
+    KoraProcess pulse({"receive", "-o", frames, "--audio", "pulse"}, noServer);
     EXPECT_EQ(pulse.wait(seconds(5)), 3);
     EXPECT_NE(pulse.standardError().find("No sound server answered"), std::string::npos)
         << pulse.standardError();
 
-    ChildProcess automatic(kora({"receive", "-o", frames, "--frames", "1"}), folder + "/auto",
-                           noServer);
+    KoraProcess automatic({"receive", "-o", frames, "--frames", "1"}, noServer);
     EXPECT_EQ(automatic.wait(seconds(10)), 0) << automatic.standardError();
     EXPECT_NE(automatic.standardError().find(
                   "No sound server answered; using the built-in loopback cable"),
@@ -92,7 +72,7 @@ TEST_F(HeadlessCommandsTest, NoServerAnsweringIsSoundLostForPulseAndTheCableOthe
 }
 
 TEST_F(HeadlessCommandsTest, CtrlCStopsReceivingCleanlyWithEveryFileWhole) {
-    ChildProcess child(kora({"receive", "-o", frames, "--audio", "loopback"}), folder + "/int");
+    KoraProcess child({"receive", "-o", frames, "--audio", "loopback"});
     // Interrupt once two pictures are out, however slowly the process got going.
     const auto deadline = std::chrono::steady_clock::now() + seconds(20);
     while (framesWritten() < 2 && std::chrono::steady_clock::now() < deadline) {
@@ -110,21 +90,15 @@ TEST_F(HeadlessCommandsTest, CtrlCStopsReceivingCleanlyWithEveryFileWhole) {
 }
 
 TEST_F(HeadlessCommandsTest, TransceiveOverTheCableReceivesThePictureSent) {
-    ChildProcess child(
-        kora({"transceive", picture, "-o", frames, "--frames", "4", "--slant", "864"}),
-        folder + "/txrx");
+    KoraProcess child({"transceive", picture, "-o", frames, "--frames", "4", "--slant", "864"});
     ASSERT_EQ(child.wait(seconds(20)), 0) << child.standardError();
     ASSERT_EQ(framesWritten(), 4);
     // Two silent frames go out first; the fourth frame received is a whole picture.
-    BottomUpImage image;
-    std::string error;
-    ASSERT_TRUE(loadTransmitImage(picture, image, error)) << error;
     TxPicture sent;
-    transmitPictureOf(image, sent);
-    const auto received = picture_match::readBmpGrey(frames + "/frame-00004.bmp");
-    EXPECT_GE(picture_match::alignedCorrelation(received, sent), 0.9);
-    const auto silent = picture_match::readBmpGrey(frames + "/frame-00001.bmp");
-    EXPECT_LT(picture_match::alignedCorrelation(silent, sent), 0.5);
+    std::string error;
+    ASSERT_TRUE(picture_match::loadSentPicture(picture, sent, error)) << error;
+    EXPECT_GE(picture_match::alignedCorrelation(frames + "/frame-00004.bmp", sent), 0.9);
+    EXPECT_LT(picture_match::alignedCorrelation(frames + "/frame-00001.bmp", sent), 0.5);
     EXPECT_NE(child.standardOutput().find("output buffers lost: 0"), std::string::npos)
         << child.standardOutput();
 }

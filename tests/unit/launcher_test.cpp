@@ -16,6 +16,7 @@
 
 #include "app/control_ids.h"
 #include "station_fakes.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -25,31 +26,24 @@ namespace fs = std::filesystem;
 class ProgramFolder {
   public:
     ProgramFolder() {
-        char pattern[] = "/tmp/kora-launcher-XXXXXX";
-        folder_ = mkdtemp(pattern);
         const char* path = std::getenv("PATH");
         oldPath_ = path ? path : "";
     }
-    ~ProgramFolder() {
-        setenv("PATH", oldPath_.c_str(), 1);
-        fs::remove_all(folder_);
-    }
+    ~ProgramFolder() { setenv("PATH", oldPath_.c_str(), 1); }
     // A shell script that appends its arguments, one a line, to a file named after it.
     std::string addScript(const std::string& name, bool executable = true) {
-        const fs::path script = folder_ / name;
+        const fs::path script = folder_.file(name);
         std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> '"
                               << outputOf(name) << "'\necho done >> '" << outputOf(name) << "'\n";
         fs::permissions(script, executable ? fs::perms::owner_all : fs::perms::owner_read);
         return script.string();
     }
-    std::string outputOf(const std::string& name) const {
-        return (folder_ / (name + ".out")).string();
-    }
+    std::string outputOf(const std::string& name) const { return folder_.file(name + ".out"); }
     void usePath(const std::string& path) { setenv("PATH", path.c_str(), 1); }
-    std::string folder() const { return folder_.string(); }
+    std::string folder() const { return folder_.path(); }
 
   private:
-    fs::path folder_;
+    TempFolder folder_;
     std::string oldPath_;
 };
 

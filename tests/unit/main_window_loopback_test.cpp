@@ -16,21 +16,6 @@
 
 namespace {
 
-picture_match::GreyPicture greyOf(const BottomUpImage& image) {
-    picture_match::GreyPicture picture;
-    picture.width = image.width;
-    picture.height = image.height;
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row =
-            &image.bytes[static_cast<size_t>(image.rowBytes) * (image.height - 1 - y)];
-        for (int x = 0; x < image.width; ++x) {
-            picture.cells.push_back(0.114 * row[3 * x] + 0.587 * row[3 * x + 1] +
-                                    0.299 * row[3 * x + 2]);
-        }
-    }
-    return picture;
-}
-
 TEST(MainWindowLoopback, RxScreenShowsTheTxScreenInTxRxMode) {
     testApplication();
     const auto cable = LoopbackCable::create(LoopbackCable::Pacing::manual);
@@ -65,7 +50,8 @@ TEST(MainWindowLoopback, RxScreenShowsTheTxScreenInTxRxMode) {
     BottomUpImage received;
     ASSERT_TRUE(window.copyClientArea(391, 30, 96, 120, received));
     EXPECT_NE(received.bytes, before.bytes);
-    const double match = picture_match::alignedCorrelation(greyOf(received), station.txPicture);
+    const double match =
+        picture_match::alignedCorrelation(picture_match::greyOf(received), station.txPicture);
     // The sharp edges of the test picture come back softened by the receive filter; 0.89 is
     // typical, a picture of noise or of another frame stays far below.
     EXPECT_GE(match, 0.85);

@@ -4,16 +4,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "app/control_ids.h"
 #include "station_fakes.h"
+#include "tests/support/temp_folder.h"
 
 using station_fakes::StationRig;
 using testing::ElementsAre;
@@ -32,30 +30,16 @@ uint32_t le32(const std::vector<uint8_t>& bytes, size_t at) {
 class PictureCapture : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kora-capture-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
         previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
+        std::filesystem::current_path(folder_.path());
         rig.start();
     }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { std::filesystem::current_path(previous_); }
     void press() { rig.command(kCapturePictureButtonId); }
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        if (!std::filesystem::exists(folder_)) return names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> files() const { return folder_.entries(); }
 
     StationRig rig;
-    std::filesystem::path folder_;
+    TempFolder folder_;
     std::filesystem::path previous_;
 };
 
@@ -131,9 +115,9 @@ TEST_F(PictureCapture, ReportsWhenThereIsNothingToSave) {
 }
 
 TEST_F(PictureCapture, ReportsAFolderThatCannotBeWritten) {
-    std::filesystem::remove(folder_);  // the current folder is gone
+    std::filesystem::remove(folder_.path());  // the current folder is gone
     press();
     ASSERT_EQ(rig.window.statuses.size(), 1u);
     EXPECT_THAT(rig.window.statuses[0], testing::StartsWith("Could not save kora 1.BMP: "));
-    EXPECT_FALSE(std::filesystem::exists(folder_));
+    EXPECT_FALSE(std::filesystem::exists(folder_.path()));
 }

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -62,13 +62,6 @@ TEST(EncodePictureFile, SizesFollowTheRowsGiven) {
 
 class WriteFileWhole : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char name[] = "/tmp/kora-picture-file-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder_ = name;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     static std::vector<uint8_t> contents(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -77,15 +70,10 @@ class WriteFileWhole : public ::testing::Test {
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            found.push_back(entry.path().filename().string());
-        }
-        return found;
-    }
+    std::vector<std::string> names() const { return temp_.entries(); }
 
-    fs::path folder_;
+    TempFolder temp_;
+    const fs::path folder_{temp_.path()};
     const std::vector<uint8_t> bytes_ = std::vector<uint8_t>(300, 0xab);
 };
 
