@@ -1,0 +1,59 @@
+// A station window on the loopback cable, paced by the test: the real window, dispatcher and
+// event pump as in the program, with the TX screen preview the test gives it. The test closes
+// the window while its preview still exists.
+#pragma once
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+#include "app/control_ids.h"
+#include "app/dispatch.h"
+#include "platform/event_queue.h"
+#include "platform/loopback/loopback_backend.h"
+#include "platform/qt/event_pump.h"
+#include "platform/qt/main_window.h"
+#include "tests/support/qt_application.h"
+
+struct LoopbackStationWindow {
+    QApplication& application = testApplication();
+    std::shared_ptr<LoopbackCable> cable = LoopbackCable::create(LoopbackCable::Pacing::manual);
+    LoopbackBackend sound{cable};
+    EventQueue events;
+    Station station;
+    MainWindow window{[this](const Event& e) { return dispatchWindowEvent(station, e); },
+                      [this](const Event& e) { runOwnHandler(station, e); }};
+    EventPump pump{events, [this](const Event& e) { window.dispatch(e); }};
+
+    // Starts the station and shows its window; false when the window never appears.
+    bool open(CapturePreview& capture) {
+        station.ports = StationPorts{&window, &sound, &capture, &events};
+        applyStartValues(station.state);
+        window.dispatch(Event{WM_INITDIALOG, 0, 0, {}});
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    // TX+RX at slant 864, which lays a line out as exactly one row; the operator drags the
+    // thumb there.
+    void startTxRx() {
+        window.findChild<QScrollBar*>("slantSlider")->setSliderPosition(864);
+        window.command(kTxRxButtonId);
+    }
+
+    // Lets frames of sound through the cable in eighths, the window's events handled as they
+    // come.
+    void passFrames(int frames) {
+        const uint64_t frame = 5760;
+        for (uint64_t run = 0; run < frames * frame; run += frame / 8) {
+            cable->advance(frame / 8);
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(20);
+    }
+
+    bool copyRxScreen(BottomUpImage& shown) {
+        return window.copyClientArea(391, 30, 96, 120, shown);
+    }
+};
