@@ -88,10 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
                                ScrollField::brightness, 151, 151}),
     [](const testing::TestParamInfo<ScrollCase>& param) { return std::string(param.param.name); });
 
-TEST(ScrollRefresh, LineDownOnTheFrameLineSliderMovesOnlyItsThumb) {
+// A started station whose window has seen no call yet.
+class ScrollRefresh : public testing::Test {
+  protected:
+    void SetUp() override {
+        rig.start();
+        rig.window.calls.clear();
+    }
     StationRig rig;
-    rig.start();
-    rig.window.calls.clear();
+};
+
+TEST_F(ScrollRefresh, LineDownOnTheFrameLineSliderMovesOnlyItsThumb) {
     rig.scroll(WM_VSCROLL, kFrameLineSliderId, SB_LINEDOWN);
     EXPECT_THAT(rig.window.calls,
                 ElementsAre("pos 1010 5856", "text 102 1.36612021857923", "text 1051 0",
@@ -99,20 +106,14 @@ TEST(ScrollRefresh, LineDownOnTheFrameLineSliderMovesOnlyItsThumb) {
     EXPECT_EQ(rig.window.positions[kFrameFineSliderId], 5760);
 }
 
-TEST(ScrollRefresh, ThumbPositionOnSlantRewritesReadoutsAndResetsTheThumb) {
-    StationRig rig;
-    rig.start();
-    rig.window.calls.clear();
+TEST_F(ScrollRefresh, ThumbPositionOnSlantRewritesReadoutsAndResetsTheThumb) {
     rig.scroll(WM_VSCROLL, kSlantSliderId, SB_THUMBPOSITION, 850);
     EXPECT_THAT(rig.window.calls,
                 ElementsAre("text 102 1.38888888888889", "pos 200 863", "text 1051 0",
                             "text 1021 151", "text 1031 590", "text 1061 1700"));
 }
 
-TEST(ScrollRefresh, EachVerticalBarMovesItsOwnThumbBeforeItsReadout) {
-    StationRig rig;
-    rig.start();
-    rig.window.calls.clear();
+TEST_F(ScrollRefresh, EachVerticalBarMovesItsOwnThumbBeforeItsReadout) {
     rig.scroll(WM_VSCROLL, kBrightnessSliderId, SB_PAGEUP);
     rig.scroll(WM_VSCROLL, kNcoSliderId, SB_THUMBTRACK, 2000);
     EXPECT_THAT(
@@ -122,10 +123,7 @@ TEST(ScrollRefresh, EachVerticalBarMovesItsOwnThumbBeforeItsReadout) {
                     "text 1021 141", "text 1031 590", "pos 1060 2000", "text 1061 2000"));
 }
 
-TEST(ScrollRefresh, FineSliderRewritesOnlyTheFrameRate) {
-    StationRig rig;
-    rig.start();
-    rig.window.calls.clear();
+TEST_F(ScrollRefresh, FineSliderRewritesOnlyTheFrameRate) {
     rig.scroll(WM_HSCROLL, kFrameFineSliderId, SB_THUMBTRACK, 5600);
     rig.scroll(WM_HSCROLL, kFrameLineSliderId, SB_LINEDOWN);
     EXPECT_THAT(rig.window.calls, ElementsAre("pos 1110 5600", "text 102 1.42857142857143",
@@ -133,9 +131,7 @@ TEST(ScrollRefresh, FineSliderRewritesOnlyTheFrameRate) {
     EXPECT_EQ(rig.window.positions[kFrameLineSliderId], 5760);
 }
 
-TEST(ScrollRefresh, ReadoutsShowValuesBeyondTheBar) {
-    StationRig rig;
-    rig.start();
+TEST_F(ScrollRefresh, ReadoutsShowValuesBeyondTheBar) {
     rig.station.state.brightness = 5;
     for (int i = 0; i < 10; ++i) rig.scroll(WM_VSCROLL, kBrightnessSliderId, SB_PAGEUP);
     EXPECT_EQ(rig.window.texts[kBrightnessReadoutId], "-95");
