@@ -9,13 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/cli/picture_loading.h"
 #include "platform/window.h"
+#include "tests/support/file_bytes.h"
 #include "tx/tx_picture.h"
 
 namespace picture_match {
@@ -47,22 +46,14 @@ inline GreyPicture greyOf(const BottomUpImage& image) {
     return picture;
 }
 
-inline uint32_t readLittle(const std::vector<uint8_t>& bytes, size_t at, int size) {
-    uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + i];
-    return value;
-}
-
 // A 24-bit bottom-up BMP file in grey; empty when unreadable.
 inline GreyPicture readBmpGrey(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = readFileBytes(path);
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return {};
-    const uint32_t offset = readLittle(bytes, 10, 4);
+    const uint32_t offset = le32(bytes, 10);
     BottomUpImage image;
-    image.width = static_cast<int>(readLittle(bytes, 18, 4));
-    image.height = static_cast<int>(readLittle(bytes, 22, 4));
+    image.width = static_cast<int>(le32(bytes, 18));
+    image.height = static_cast<int>(le32(bytes, 22));
     if (image.width <= 0 || image.height <= 0 || image.width > 4096 || image.height > 4096) {
         return {};
     }

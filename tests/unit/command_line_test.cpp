@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/kora_process.h"
 #include "tests/support/picture_match.h"
 #include "tests/support/temp_folder.h"
@@ -25,11 +26,6 @@ void writeWav(const std::string& path, int rate, int format, const std::vector<s
     ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
     sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size()) / channels);
     sf_close(file);
-}
-
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A smooth test card: the receiver's low-pass filters pass it without much loss.
@@ -73,11 +69,11 @@ TEST(CommandLine, EncodedPictureDecodesBack) {
     CommandResult decoded = runKora({"decode", sound, "-o", pictures});
     ASSERT_EQ(decoded.status, 0) << decoded.err;
     EXPECT_NE(decoded.out.find("Decoded 3 frames"), std::string::npos) << decoded.out;
-    ASSERT_EQ(readBytes(pictures + "/frame-00003.bmp").size(), 34614u);
+    ASSERT_EQ(readFileBytes(pictures + "/frame-00003.bmp").size(), 34614u);
 
     // The middle frame, read back as the sequence of received samples of each line: pixel x
     // of line L shows sample 96 - x of that line.
-    std::vector<uint8_t> bmp = readBytes(pictures + "/frame-00002.bmp");
+    std::vector<uint8_t> bmp = readFileBytes(pictures + "/frame-00002.bmp");
     auto received = [&](int n) {
         int line = n / 96, x = 96 - n % 96;
         int row = 2 * line + 1;
@@ -117,7 +113,7 @@ TEST(CommandLine, RefusesBadInput) {
     std::ofstream(text) << "these are notes, not sound\n";
     const std::string truncated = folder.file("truncated.wav");
     {
-        std::vector<uint8_t> bytes = readBytes(good);
+        std::vector<uint8_t> bytes = readFileBytes(good);
         bytes.resize(30);
         std::ofstream(truncated, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());

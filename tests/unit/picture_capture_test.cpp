@@ -7,25 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "app/control_ids.h"
 #include "station_fakes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 using station_fakes::StationRig;
 using testing::ElementsAre;
 
 namespace {
-
-std::vector<uint8_t> readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-uint32_t le32(const std::vector<uint8_t>& bytes, size_t at) {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t{bytes[at + 3]} << 24;
-}
 
 class PictureCapture : public testing::Test {
   protected:
@@ -49,7 +40,7 @@ TEST_F(PictureCapture, WritesTheRxScreenAsDisplayed) {
     press();
     EXPECT_THAT(rig.window.copyRequests, testing::Contains("391,30 96x120"));
     EXPECT_THAT(rig.window.statuses, ElementsAre("Saved kora 1.BMP"));
-    const std::vector<uint8_t> bytes = readFile("kora 1.BMP");
+    const std::vector<uint8_t> bytes = readFileBytes("kora 1.BMP");
     ASSERT_EQ(bytes.size(), 34614u);
     EXPECT_EQ(bytes[0], 0x42);
     EXPECT_EQ(bytes[1], 0x4D);
@@ -83,10 +74,10 @@ TEST_F(PictureCapture, NeverReplacesAnExistingFile) {
     press();
     EXPECT_THAT(rig.window.statuses, ElementsAre("Saved kora 4.BMP"));
     EXPECT_EQ(rig.station.state.captureCount, 4);
-    const std::vector<uint8_t> older = readFile("kora 1.BMP");
+    const std::vector<uint8_t> older = readFileBytes("kora 1.BMP");
     EXPECT_EQ(std::string(older.begin(), older.end()), "older picture");
     EXPECT_FALSE(std::filesystem::exists("missing-target"));
-    EXPECT_EQ(readFile("kora 4.BMP").size(), 34614u);
+    EXPECT_EQ(readFileBytes("kora 4.BMP").size(), 34614u);
 }
 
 TEST_F(PictureCapture, FallsBackToThePaintedRowsWhenTheWindowCannotBeCopied) {
@@ -96,7 +87,7 @@ TEST_F(PictureCapture, FallsBackToThePaintedRowsWhenTheWindowCannotBeCopied) {
         rig.station.rxPicture.storage[i] = static_cast<uint8_t>(i * 13);
     }
     press();
-    const std::vector<uint8_t> bytes = readFile("kora 1.BMP");
+    const std::vector<uint8_t> bytes = readFileBytes("kora 1.BMP");
     ASSERT_EQ(bytes.size(), 34614u);
     const uint8_t* rows = paintedRows(rig.station.rxPicture);
     EXPECT_TRUE(std::equal(rows, rows + 34560, bytes.begin() + 54));

@@ -7,24 +7,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-uint32_t le32(const std::vector<uint8_t>& bytes, size_t offset) {
-    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
-           uint32_t{bytes[offset + 3]} << 24;
-}
-
-uint16_t le16(const std::vector<uint8_t>& bytes, size_t offset) {
-    return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-}
 
 TEST(EncodePictureFile, ReceivedPictureLayout) {
     std::vector<uint8_t> rows(120 * 288);
@@ -62,10 +53,6 @@ TEST(EncodePictureFile, SizesFollowTheRowsGiven) {
 
 class WriteFileWhole : public ::testing::Test {
   protected:
-    static std::vector<uint8_t> contents(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     static void put(const fs::path& path, const std::vector<uint8_t>& bytes) {
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -81,7 +68,7 @@ TEST_F(WriteFileWhole, CreatesAnOrdinaryFileAndLeavesNothingElse) {
     const fs::path path = folder_ / "kora 1.BMP";
     std::string error;
     ASSERT_TRUE(writeFileWhole(path, bytes_, ExistingFile::keep, error)) << error;
-    EXPECT_EQ(contents(path), bytes_);
+    EXPECT_EQ(readFileBytes(path), bytes_);
     EXPECT_EQ(names(), std::vector<std::string>{"kora 1.BMP"});
     const fs::path plain = folder_ / "plain";
     put(plain, {});
@@ -94,7 +81,7 @@ TEST_F(WriteFileWhole, ReplaceCutsALongerFileToTheNewLength) {
     put(path, std::vector<uint8_t>(5000, 0x11));
     std::string error;
     ASSERT_TRUE(writeFileWhole(path, bytes_, ExistingFile::replace, error)) << error;
-    EXPECT_EQ(contents(path), bytes_);
+    EXPECT_EQ(readFileBytes(path), bytes_);
     EXPECT_EQ(names().size(), 1u);
 }
 
@@ -106,7 +93,7 @@ TEST_F(WriteFileWhole, KeepRefusesAnExistingFileAndLeavesItAlone) {
     EXPECT_FALSE(writeFileWhole(path, bytes_, ExistingFile::keep, error));
     EXPECT_NE(error.find("kora 2.BMP"), std::string::npos) << error;
     EXPECT_NE(error.find("exists"), std::string::npos) << error;
-    EXPECT_EQ(contents(path), older);
+    EXPECT_EQ(readFileBytes(path), older);
     EXPECT_EQ(names(), std::vector<std::string>{"kora 2.BMP"});
 }
 
