@@ -282,9 +282,12 @@ void PulseStream::onWatchdog(pa_mainloop_api*, pa_time_event* event, const struc
 
 bool PulseStream::queue(WaveHeader& header) {
     PulseConnection::Lock lock(*connection_);
+    const bool wasEmpty = queue_.empty();
     if (!usable() || !queue_.push(header)) return false;
     if (!input_) {
-        if (!running_) lastActivity_ = pa_rtclock_now();
+        // While nothing was queued the server had nothing to ask for: that pause is the
+        // station's, so the silence limit counts from this buffer on.
+        if (wasEmpty) lastActivity_ = pa_rtclock_now();
         running_ = true;
         size_t writable = pa_stream_writable_size(stream_);
         if (writable != static_cast<size_t>(-1)) feed(writable);

@@ -6,9 +6,10 @@
 // next buffer. A run of recorded samples that finds no buffer queued counts as one starved
 // buffer, however long it lasts. The loop's thread only copies bytes and posts events.
 //
-// A stream that fails (server gone, device removed, or a recording stream that brings no
-// sound for more than 2 s) posts WM_APP_SOUND_LOST once, with wParam 0 for recording and 1
-// for playback, and refuses buffers from then on.
+// A stream that fails (server gone, device removed, a recording stream that brings no sound
+// for more than 2 s, or a playback stream that takes none for 2 s while a buffer waits) posts
+// WM_APP_SOUND_LOST once, with wParam 0 for recording and 1 for playback, and refuses
+// buffers from then on.
 #pragma once
 
 #include <memory>
