@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QEventLoop>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -498,7 +499,8 @@ TEST(MainWindow, StationKeepsWorkingWhileTheHelpBoxIsOpen) {
     size_t playedWhileOpen = 0;
     int paintsWhileOpen = 0;
     int brightnessWhileOpen = 0;
-    QTimer::singleShot(0, [&] {
+    // Tied to the window, so that it cannot outlive the test if the box closes at once.
+    QTimer::singleShot(0, &rig.window, [&] {
         QMessageBox* box = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
@@ -532,6 +534,17 @@ TEST(MainWindow, StationKeepsWorkingWhileTheHelpBoxIsOpen) {
     rig.window.clientArea()->removeEventFilter(&counter);
 }
 
+// A quit asked for before the main loop runs (a window closed in a test, or before exec) must
+// not end the loops that run later, such as the help box's.
+TEST(MainWindow, QuitWithoutAMainLoopLeavesLaterLoopsAlone) {
+    WindowRig rig;
+    rig.window.quit();
+    WindowRig::settle();
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, [&loop] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 7);
+}
+
 TEST(MainWindow, CloseBoxEndsTheStationLikeExit) {
     WindowRig rig;
     // Enter and Escape send the dialog's OK and Cancel, which do nothing.
@@ -544,7 +557,7 @@ TEST(MainWindow, CloseBoxEndsTheStationLikeExit) {
     EXPECT_EQ(rig.widget<QLabel>("statusLine")->text(), "sound server answered");
 
     bool timedOut = false;
-    QTimer::singleShot(0, [&] { rig.window.QWidget::close(); });
+    QTimer::singleShot(0, &rig.window, [&] { rig.window.QWidget::close(); });
     // A watchdog that dies with the test, so that it cannot end a later test's loop.
     QTimer watchdog;
     watchdog.setSingleShot(true);
