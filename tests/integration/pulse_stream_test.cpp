@@ -1,4 +1,6 @@
-// The PulseAudio streams on their own, against the real sound server.
+// The PulseAudio streams on their own, against the real sound server: how buffers come back,
+// when a stream counts as lost, and what reset() hands back.
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -90,6 +92,75 @@ TEST_F(PulseStreamTest, PlaybackResumesAfterAPauseLongerThanTheSilenceLimit) {
     seen = collect(milliseconds(3000), kStreams, MM_WOM_DONE);
     EXPECT_EQ(lossText(seen), "");
     EXPECT_EQ(countOf(seen, MM_WOM_DONE), kStreams);
+}
+
+// The station counts on reset() handing every queued buffer back before it returns, in the
+// order queued, and on nothing of that stream arriving afterwards.
+TEST_F(PulseStreamTest, ResetHandsBackEveryQueuedBufferBeforeItReturns) {
+    struct Case {
+        const char* name;
+        bool input;
+    };
+    for (const Case& c : {Case{"recording", true}, Case{"playback", false}}) {
+        auto stream = c.input ? sound.openInput(formatOf(8000, 1, 8), events)
+                              : sound.openOutput(formatOf(8000, 2, 16), events);
+        ASSERT_TRUE(stream) << c.name << ": " << sound.lastError();
+        const uint32_t message = c.input ? MM_WIM_DATA : MM_WOM_DONE;
+        Buffer a(c.input ? 8000 : kOutputBytes), b(c.input ? 8000 : kOutputBytes);
+        for (Buffer* buffer : {&a, &b}) {
+            stream->prepareHeader(buffer->header);
+            ASSERT_TRUE(stream->queue(buffer->header)) << c.name;
+        }
+        stream->start();
+        auto seen = collect(milliseconds(300));
+        EXPECT_EQ(countOf(seen, message), 0) << c.name;
+
+        stream->reset();
+        seen.clear();
+        while (auto event = events.tryTake()) seen.push_back(*event);
+        ASSERT_EQ(seen.size(), 2u) << c.name;
+        EXPECT_EQ(seen[0].message, message);
+        EXPECT_EQ(seen[0].lParam, reinterpret_cast<intptr_t>(&a.header)) << c.name;
+        EXPECT_EQ(seen[1].lParam, reinterpret_cast<intptr_t>(&b.header)) << c.name;
+        EXPECT_EQ(a.header.flags & WHDR_INQUEUE, 0u) << c.name;
+        EXPECT_EQ(b.header.flags & WHDR_INQUEUE, 0u) << c.name;
+        if (c.input) {
+            EXPECT_GT(a.header.bytesRecorded, 0u);
+            EXPECT_LT(a.header.bytesRecorded, a.header.bufferLength);
+            EXPECT_EQ(b.header.bytesRecorded, 0u);
+        }
+        EXPECT_TRUE(collect(milliseconds(300)).empty()) << c.name;
+        stream.reset();
+    }
+}
+
+// A recorded fragment is larger than these buffers: it fills them one after the other, in the
+// order queued, and the rest goes to the next buffer.
+TEST_F(PulseStreamTest, RecordedFragmentsSpanTheQueuedBuffers) {
+    auto stream = sound.openInput(formatOf(8000, 1, 8), events);
+    ASSERT_TRUE(stream) << sound.lastError();
+    ASSERT_EQ(collect(milliseconds(500), 1, MM_WIM_OPEN).back().message, MM_WIM_OPEN);
+    Buffer a(37), b(53), c(8000);
+    for (Buffer* buffer : {&a, &b, &c}) {
+        std::fill(buffer->bytes.begin(), buffer->bytes.end(), 7);
+        stream->prepareHeader(buffer->header);
+        ASSERT_TRUE(stream->queue(buffer->header));
+    }
+    stream->start();
+    auto seen = collect(milliseconds(500), 2, MM_WIM_DATA);
+    ASSERT_EQ(countOf(seen, MM_WIM_DATA), 2);
+    EXPECT_EQ(seen[0].lParam, reinterpret_cast<intptr_t>(&a.header));
+    EXPECT_EQ(seen[1].lParam, reinterpret_cast<intptr_t>(&b.header));
+    for (Buffer* buffer : {&a, &b}) {
+        EXPECT_EQ(buffer->header.bytesRecorded, buffer->header.bufferLength);
+        // The cable carries silence (128) or sound, never the 7 the buffers were filled with.
+        EXPECT_EQ(std::count(buffer->bytes.begin(), buffer->bytes.end(), 7), 0);
+    }
+    EXPECT_EQ(stream->starvedBuffers(), 0u);
+    stream->reset();
+    while (events.tryTake()) {
+    }
+    EXPECT_GT(c.header.bytesRecorded, 0u);
 }
 
 }  // namespace
