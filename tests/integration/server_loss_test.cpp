@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "tests/integration/sound_server_fixture.h"
 #include "tests/support/kora_process.h"

@@ -3,6 +3,7 @@
 // station's streams, in the notifications that arrive, and in the server's own stream list.
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "app/cli/headless_window.h"
 #include "app/control_ids.h"

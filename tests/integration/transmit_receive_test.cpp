@@ -1,6 +1,7 @@
 // kora transmit in one process and kora receive in another, through the null sink and its
 // monitor: the picture sent comes back.
 #include <filesystem>
+#include <thread>
 
 #include "tests/integration/sound_server_fixture.h"
 #include "tests/support/kora_process.h"

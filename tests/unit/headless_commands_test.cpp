@@ -2,7 +2,9 @@
 // errors, a missing sound server, Ctrl-C, and a picture sent and received in TX+RX mode.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "tests/support/kora_process.h"
 #include "tests/support/picture_match.h"
