@@ -1,13 +1,18 @@
 #include "app/cli/stop_signal.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace {
 
-volatile std::sig_atomic_t stopFlag = 0;
+// The signal may land on any of the process's threads (sound and video threads do not block
+// it) while the event loop reads the flag: a lock-free atomic is both signal-safe and seen
+// across threads, which a volatile flag is not.
+std::atomic<bool> stopFlag{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void raiseStopFlag(int) {
-    stopFlag = 1;
+    stopFlag.store(true);
 }
 
 }  // namespace
@@ -21,5 +26,5 @@ void catchStopSignals() {
 }
 
 bool stopRequested() {
-    return stopFlag != 0;
+    return stopFlag.load();
 }
