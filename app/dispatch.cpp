@@ -77,10 +77,14 @@ void runCommand(Station& station, const Event& event) {
 }
 
 // A stream failed or could not be opened: say why and drop it, so that the next Receive or
-// Transmit opens a new one.
+// Transmit opens a new one. A loss reported by a stream already replaced leaves the new one.
 void handleSoundLost(Station& station, const Event& event) {
     station.ports.window->showStatus(event.text);
-    if (event.wParam == 0) {
+    const bool input = event.wParam == 0;
+    const SoundStream* current =
+        input ? station.audio.inputStream.get() : station.audio.outputStream.get();
+    if (!current || static_cast<intptr_t>(current->serial()) != event.lParam) return;
+    if (input) {
         closeInputStream(station);
     } else {
         closeOutputStream(station);

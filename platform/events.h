@@ -22,7 +22,8 @@ inline constexpr uint32_t MM_WOM_DONE = 957;
 inline constexpr uint32_t MM_WIM_OPEN = 958;
 inline constexpr uint32_t MM_WIM_DATA = 960;
 inline constexpr uint32_t WM_APP = 0x8000;
-// A sound stream failed or its device vanished; wParam 0 = input, 1 = output; text says why.
+// A sound stream failed or its device vanished; wParam 0 = input, 1 = output; lParam the
+// failed stream's serial, or 0 when it could not be opened at all; text says why.
 inline constexpr uint32_t WM_APP_SOUND_LOST = WM_APP + 1;
 // Something the operator should know, shown on the status line; text is the message.
 inline constexpr uint32_t WM_APP_STATUS = WM_APP + 2;

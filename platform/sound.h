@@ -5,6 +5,7 @@
 // station state. Implementations: PulseAudio, the built-in loopback cable, and test fakes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,15 @@ class SoundStream {
     // Buffers that ran dry since the stream opened: input samples dropped because no buffer
     // was queued, or output gaps because nothing was written in time.
     virtual uint64_t starvedBuffers() const = 0;
+
+    // Names this stream among all streams of the run; a stream that fails posts
+    // WM_APP_SOUND_LOST with it in lParam, so that a loss reported late is not taken for a
+    // stream opened since.
+    uint64_t serial() const { return serial_; }
+
+  private:
+    static inline std::atomic<uint64_t> nextSerial_{1};
+    const uint64_t serial_ = nextSerial_++;
 };
 
 class SoundBackend {

@@ -186,7 +186,7 @@ PulseStream::~PulseStream() {
 void PulseStream::lose(const std::string& why) {
     if (failed_) return;
     failed_ = true;
-    events_.post(Event{WM_APP_SOUND_LOST, input_ ? 0u : 1u, 0, why});
+    events_.post(Event{WM_APP_SOUND_LOST, input_ ? 0u : 1u, static_cast<intptr_t>(serial()), why});
 }
 
 void PulseStream::onState(pa_stream* stream, void* self) {

@@ -374,18 +374,33 @@ TEST(AudioStreaming, ALostStreamIsDroppedAndReopenedByTheNextCommand) {
     StationRig rig;
     rig.start();
     rig.command(kTxRxButtonId);
-    rig.send(WM_APP_SOUND_LOST, 1, 0, "Sound output lost: server gone");
+    rig.send(WM_APP_SOUND_LOST, 1, static_cast<intptr_t>(rig.output()->serial()),
+             "Sound output lost: server gone");
     EXPECT_THAT(rig.window.statuses, ElementsAre("Sound output lost: server gone"));
     EXPECT_EQ(rig.outputState(), "closed");
     EXPECT_EQ(rig.inputState(), "recording");
     rig.pump();  // the buffers its reset handed back change nothing
     EXPECT_EQ(rig.outputState(), "closed");
 
-    rig.send(WM_APP_SOUND_LOST, 0, 0, "Sound input lost: device unplugged");
+    rig.send(WM_APP_SOUND_LOST, 0, static_cast<intptr_t>(rig.input()->serial()),
+             "Sound input lost: device unplugged");
     EXPECT_EQ(rig.inputState(), "closed");
     rig.pump();
     rig.command(kReceiveButtonId);
     EXPECT_EQ(rig.inputState(), "recording");
     rig.command(kTransmitButtonId);
     EXPECT_EQ(rig.outputState(), "playing");
+}
+
+// A stream that fails posts its loss; before the station handles it the operator presses
+// Receive, which opens a new input stream. The late loss is shown but must not close it.
+TEST(AudioStreaming, ALateLossLeavesTheStreamOpenedSince) {
+    StationRig rig;
+    rig.start();
+    const auto failed = static_cast<intptr_t>(rig.input()->serial());
+    rig.command(kReceiveButtonId);
+    ASSERT_NE(static_cast<intptr_t>(rig.input()->serial()), failed);
+    rig.send(WM_APP_SOUND_LOST, 0, failed, "Sound input lost: device unplugged");
+    EXPECT_THAT(rig.window.statuses, ElementsAre("Sound input lost: device unplugged"));
+    EXPECT_EQ(rig.inputState(), "recording");
 }
