@@ -338,7 +338,10 @@ void MainWindow::messageBox(const std::string& caption, const std::string& text)
 }
 
 void MainWindow::showStatus(const std::string& text) {
-    statusLine_->setText(QString::fromStdString(text));
+    previousStatus_ = latestStatus_;
+    latestStatus_ = QString::fromStdString(text);
+    statusLine_->setText(previousStatus_.isEmpty() ? latestStatus_
+                                                   : previousStatus_ + '\n' + latestStatus_);
 }
 
 void MainWindow::close() {

@@ -67,6 +67,10 @@ class MainWindow : public QMainWindow, public WindowPort {
     OwnHandler ownHandler_;
     ClientArea* client_ = nullptr;
     QLabel* statusLine_ = nullptr;
+    // The message before the latest stays on the line above it, so that two notices given at
+    // once (no sound server, no camera) are both read.
+    QString previousStatus_;
+    QString latestStatus_;
     std::vector<QWidget*> controls_;
     std::map<int, QWidget*> byId_;
     std::map<int, QAction*> menuCommands_;

@@ -578,3 +578,19 @@ TEST(MainWindow, CloseBoxEndsTheStationLikeExit) {
 }
 
 }  // namespace
+
+// The status line keeps the message before the latest above it, and only that one.
+TEST(MainWindow, StatusLineShowsTheLastTwoMessages) {
+    WindowRig rig;
+    auto* line = rig.widget<QLabel>("statusLine");
+    rig.window.showStatus("No sound server answered; using the built-in loopback cable");
+    rig.window.showStatus("No camera found: the TX screen shows the test picture");
+    EXPECT_EQ(line->text(),
+              "No sound server answered; using the built-in loopback cable\n"
+              "No camera found: the TX screen shows the test picture");
+    rig.window.showStatus("Saved kora 1.BMP");
+    EXPECT_EQ(line->text(),
+              "No camera found: the TX screen shows the test picture\nSaved kora 1.BMP");
+    // Both lines fit the strip at the window font.
+    EXPECT_GE(line->height(), 2 * line->fontMetrics().lineSpacing());
+}
