@@ -29,40 +29,34 @@ void WaveHeaderQueue::finishFront(const Finished& finished) {
     finished(header);
 }
 
-size_t WaveHeaderQueue::record(const uint8_t* bytes, size_t count, const Finished& finished) {
-    size_t stored = 0;
+size_t WaveHeaderQueue::transfer(size_t count, const Finished& finished,
+                                 const std::function<void(uint8_t*, size_t, size_t)>& copy) {
+    size_t done = 0;
     while (!headers_.empty()) {
         WaveHeader& header = *headers_.front();
-        size_t room = header.bufferLength - position_;
-        size_t taken = std::min(room, count - stored);
+        size_t taken = std::min<size_t>(header.bufferLength - position_, count - done);
         if (taken > 0) {
-            std::memcpy(header.data + position_, bytes + stored, taken);
+            copy(header.data + position_, done, taken);
             position_ += static_cast<uint32_t>(taken);
-            stored += taken;
+            done += taken;
         }
         if (position_ < header.bufferLength) break;
         finishFront(finished);
-        if (stored == count) break;
+        if (done == count) break;
     }
-    return stored;
+    return done;
+}
+
+size_t WaveHeaderQueue::record(const uint8_t* bytes, size_t count, const Finished& finished) {
+    return transfer(count, finished, [bytes](uint8_t* into, size_t at, size_t taken) {
+        std::memcpy(into, bytes + at, taken);
+    });
 }
 
 size_t WaveHeaderQueue::play(uint8_t* bytes, size_t count, const Finished& finished) {
-    size_t produced = 0;
-    while (!headers_.empty()) {
-        WaveHeader& header = *headers_.front();
-        size_t left = header.bufferLength - position_;
-        size_t taken = std::min(left, count - produced);
-        if (taken > 0) {
-            std::memcpy(bytes + produced, header.data + position_, taken);
-            position_ += static_cast<uint32_t>(taken);
-            produced += taken;
-        }
-        if (position_ < header.bufferLength) break;
-        finishFront(finished);
-        if (produced == count) break;
-    }
-    return produced;
+    return transfer(count, finished, [bytes](uint8_t* from, size_t at, size_t taken) {
+        std::memcpy(bytes + at, from, taken);
+    });
 }
 
 void WaveHeaderQueue::returnAll(const Finished& finished) {

@@ -34,6 +34,11 @@ class WaveHeaderQueue {
     void returnAll(const Finished& finished);
 
   private:
+    // Walks the front headers over count bytes, calling copy(header bytes at the position,
+    // offset into the caller's bytes, length) for each piece; finishes each header reached
+    // to its length. Returns how many bytes were moved.
+    size_t transfer(size_t count, const Finished& finished,
+                    const std::function<void(uint8_t*, size_t, size_t)>& copy);
     void finishFront(const Finished& finished);
     std::deque<WaveHeader*> headers_;
     // Bytes of the front header already recorded or played.
