@@ -2,6 +2,7 @@
 // transmit chains, and the platform it talks to. main makes one; a test can make two.
 #pragma once
 
+#include "app/receiver_lock.h"
 #include "app/station_state.h"
 #include "audio/audio_streaming.h"
 #include "platform/capture.h"
@@ -25,6 +26,7 @@ struct Station {
     AudioStreaming audio;
     DemodulatorArrays demod;
     RxPicture rxPicture;
+    ReceiverLock lock;
     TxPicture txPicture;
     // Colour brush sets alive: one from each window initialisation until the next or until
     // the window is destroyed.

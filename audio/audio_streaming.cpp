@@ -98,6 +98,18 @@ void reportOpenFailure(Station& station, uintptr_t direction) {
                                      std::string(what) + " could not be opened: " + reason});
 }
 
+// The lock takes the recorded samples 0..frameLength-1 as one more stretch of the stream.
+void receiveLockedBuffer(Station& station, const uint8_t* samples) {
+    WindowPort* window = station.ports.window;
+    const size_t count = inputHeaderLength(station.state);
+    receiveLocked(station.lock, station.state, samples, count, [window](const uint8_t* rows) {
+        if (window) window->receivedFrame(rows);
+    });
+    if (!window) return;
+    window->paintRxPicture(station.lock.receiver->rows());
+    window->showLockStatus(lockIndicator(station.lock));
+}
+
 }  // namespace
 
 void setUpAudioForEvent(Station& station) {
@@ -126,6 +138,7 @@ void openInputStream(Station& station) {
         audio.inputStream =
             station.ports.sound->openInput(audio.inputFormat, *station.ports.events);
     }
+    restartReceiverLock(station.lock);
     if (!audio.inputStream) {
         reportOpenFailure(station, 0);
         return;
@@ -193,10 +206,14 @@ void handleInputData(Station& station, WaveHeader* returned) {
     const Slot slot = state.inputSelect == +1 ? inputA(audio) : inputB(audio);
     const bool fromClosedStream = takeNotice(slot.track);
     if (heldByOpenStream(slot.track)) return;
-    demodulateFrame(station.demod, state, slot.buffer.data());
-    reconstructRxPicture(station.rxPicture, station.demod.demodBuffer, state);
-    const uint8_t* rows = paintedRows(station.rxPicture);
-    if (rows && station.ports.window) station.ports.window->paintRxPicture(rows);
+    if (station.lock.enabled) {
+        receiveLockedBuffer(station, slot.buffer.data());
+    } else {
+        demodulateFrame(station.demod, state, slot.buffer.data());
+        reconstructRxPicture(station.rxPicture, station.demod.demodBuffer, state);
+        const uint8_t* rows = paintedRows(station.rxPicture);
+        if (rows && station.ports.window) station.ports.window->paintRxPicture(rows);
+    }
     if (!fromClosedStream && audio.inputStream) {
         queueSlot(*audio.inputStream, slot, inputHeaderLength(state));
     }

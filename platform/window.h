@@ -16,6 +16,16 @@ struct BottomUpImage {
     std::vector<uint8_t> bytes;
 };
 
+// What the receiver lock's indicator shows: searching, or locked with what it measures.
+struct LockIndicator {
+    bool locked = false;
+    double clockOffsetPpm = 0;
+    double tuningOffsetHz = 0;
+    double snrDb = 0;
+    // Frames per second measured from the line period; 0 while searching.
+    double frameRate = 0;
+};
+
 class WindowPort {
   public:
     virtual ~WindowPort() = default;
@@ -26,6 +36,12 @@ class WindowPort {
     // Paints 120 rows of 288 bytes (96 pixels blue, green, red), bottom row first, at client
     // pixel (391, 30).
     virtual void paintRxPicture(const uint8_t* bottomUpRows) = 0;
+    // A whole received frame has been laid out by the lock: the rows as paintRxPicture takes
+    // them. The picture is painted as well, buffer by buffer, as it builds up.
+    virtual void receivedFrame(const uint8_t* bottomUpRows) { (void)bottomUpRows; }
+    // The lock's state changed or its measurements moved: searching or locked, with the
+    // clock offset, mistuning and signal-to-noise ratio it measures.
+    virtual void showLockStatus(const LockIndicator& indicator) { (void)indicator; }
     // The client area at (x, y), width x height, as displayed; false when it cannot be made.
     virtual bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out) = 0;
     // Shows a message box and returns once it is closed; events keep being dispatched.

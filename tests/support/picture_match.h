@@ -135,6 +135,43 @@ inline double alignedCorrelation(const GreyPicture& received, const TxPicture& s
     return best;
 }
 
+// The correlation of the received picture as it is shown with the sent picture: screen line k,
+// pixel x against the sent picture's line k, column x, over the central area. Only a roll by
+// whole lines is allowed (the signal carries no frame start), and only when asked for; the
+// roll that fits best goes to bestRoll.
+inline double shownCorrelation(const GreyPicture& received, const TxPicture& sent, bool allowRoll,
+                               int* bestRoll = nullptr) {
+    if (received.width != kPositions || received.height != 2 * kLines) return -1;
+    const std::vector<double> reference = sentLines(sent);
+    const std::vector<double> heard = receivedLines(received);
+    double best = -2;
+    for (int roll = 0; roll < (allowRoll ? kLines : 1); ++roll) {
+        std::vector<double> sentArea, heardArea;
+        for (int k = 5; k < kLines - 5; ++k) {
+            for (int c = 8; c < kTxColumns - 8; ++c) {
+                sentArea.push_back(reference[((k + roll) % kLines) * kPositions + c]);
+                heardArea.push_back(heard[k * kPositions + c]);
+            }
+        }
+        const double score = normalisedCorrelation(sentArea, heardArea);
+        if (score > best) {
+            best = score;
+            if (bestRoll) *bestRoll = roll;
+        }
+    }
+    return best;
+}
+
+// 120 rows of 288 bytes, bottom row first, as a picture.
+inline GreyPicture greyOfRows(const uint8_t* bottomUpRows) {
+    BottomUpImage image;
+    image.width = kPositions;
+    image.height = 2 * kLines;
+    image.rowBytes = 3 * kPositions;
+    image.bytes.assign(bottomUpRows, bottomUpRows + image.rowBytes * image.height);
+    return greyOf(image);
+}
+
 // The same for a received BMP file.
 inline double alignedCorrelation(const std::string& bmpPath, const TxPicture& sent) {
     return alignedCorrelation(readBmpGrey(bmpPath), sent);

@@ -1,0 +1,194 @@
+#include "rx/lock/line_lock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int64_t kLine = kLineSamples;
+constexpr int64_t kFrame = kLine * kFrameLines;
+// Lines are laid out only once the presence of the signal under them is settled.
+constexpr int64_t kSettleSamples = 4 * kPowerBlock;
+// The search folds at most one frame, needs a few lines, and is tried again every few lines.
+constexpr int64_t kSearchSpan = kFrame;
+constexpr int64_t kSearchLeast = 24 * kLine;
+constexpr int64_t kSearchEvery = 12 * kLine;
+// After a lost lock, the search looks this far back: about where the sync went away.
+constexpr int64_t kLossLookBack = 20 * kLine;
+// Frequencies kept: enough to lay out again everything since a signal began.
+constexpr int64_t kKeptSamples = 3 * kFrame;
+// A signal's first sync lies between about a block before its onset and a line after.
+constexpr double kOnsetSlack = 44;
+// Samples a line reads beyond its sync centre.
+constexpr int64_t kLineReach = kLine + 1;
+
+}  // namespace
+
+LineLockReceiver::LineLockReceiver(int32_t inputRate, bool streamStartIsFrameStart)
+    : demodulator_(inputRate), presence_(streamStartIsFrameStart), levels_(inputRate) {
+    setSettings(settings_);
+}
+
+void LineLockReceiver::setSettings(const LockSettings& settings) {
+    if (settings.averageFrames != settings_.averageFrames) {
+        picture_.setAveraging(settings.averageFrames);
+    }
+    settings_ = settings;
+    if (settings_.lowPassCutoff != kAutomaticLowPass) {
+        demodulator_.setLowPass(settings_.lowPassCutoff);
+    }
+    status_.lowPass = demodulator_.lowPass();
+}
+
+void LineLockReceiver::roll(int lines) {
+    picture_.roll(lines);
+    status_.roll = ((status_.roll + lines) % kFrameLines + kFrameLines) % kFrameLines;
+}
+
+void LineLockReceiver::receive(const uint8_t* samples, size_t count, const FrameHandler& onFrame) {
+    samplesReceived_ += static_cast<int64_t>(count);
+    demodulator_.process(samples, count, frequencies_, power_);
+    judgeBlocks(onFrame);
+    processLines(blocksJudged_ * kPowerBlock - kSettleSamples, onFrame);
+    if (!locked_ && presence_.present()) {
+        search();
+        processLines(blocksJudged_ * kPowerBlock - kSettleSamples, onFrame);
+    }
+    dropOldFrequencies();
+}
+
+void LineLockReceiver::finish(const FrameHandler& onFrame) {
+    // Silence after the end carries the last samples through the filters and ends the signal.
+    const std::vector<uint8_t> silence(StreamDemodulator::kLookAhead + 8 * kPowerBlock, 128);
+    receive(silence.data(), silence.size(), onFrame);
+    processLines(frequencyEnd(), onFrame);
+}
+
+void LineLockReceiver::judgeBlocks(const FrameHandler& onFrame) {
+    for (size_t i = 0; i < power_.meanSquare.size(); ++i) {
+        const int64_t block = blocksJudged_++;
+        const bool changed = presence_.takeBlock(block, power_.meanSquare[i], power_.meanFourth[i]);
+        if (presence_.present()) levels_.takeEnvelope(power_.meanSquare[i], power_.meanFourth[i]);
+        if (!changed) continue;
+        if (presence_.present()) {
+            onset_ = presence_.onset();
+            framedFromOnset_ = false;
+            lastSyncCentre_ = -1;
+            searchFrom_ = onset_ >= 0 ? onset_ : block * kPowerBlock;
+            nextSearchAt_ = 0;
+            levels_.reset();
+            if (onset_ < 0) levels_.takeEnvelope(power_.meanSquare[i], power_.meanFourth[i]);
+        } else {
+            // Lines that end before the silence are still laid out; then the lock is gone.
+            processLines(presence_.end() + kPowerBlock / 2, onFrame);
+            unlock();
+            lastSyncCentre_ = -1;
+        }
+        status_.signalPresent = presence_.present();
+    }
+    power_.meanSquare.clear();
+    power_.meanFourth.clear();
+}
+
+void LineLockReceiver::processLines(int64_t limit, const FrameHandler& onFrame) {
+    limit = std::min(limit, frequencyEnd());
+    while (locked_ && tracker_.expectedSync() + kLineReach + SyncTracker::kReach < limit) {
+        const double period = tracker_.period();
+        const double centre = tracker_.advance(frequencies_.data(), frequencyBase_);
+        layLine(centre, period, onFrame);
+        if (tracker_.lost()) {
+            searchFrom_ = static_cast<int64_t>(centre) - kLossLookBack;
+            nextSearchAt_ = 0;
+            unlock();
+        }
+    }
+}
+
+void LineLockReceiver::layLine(double syncCentre, double period, const FrameHandler& onFrame) {
+    const double step = period / kLineSamples;
+    // The sync's three samples are the line's first; its centre is the second.
+    const double lineStart = syncCentre - step;
+    for (int x = 0; x < kLineSamples; ++x) {
+        const double position = lineStart + (kLineSamples - 1 - x) * step;
+        const int64_t whole = static_cast<int64_t>(std::floor(position));
+        const float fraction = static_cast<float>(position - static_cast<double>(whole));
+        const float* at = frequencyAt(whole);
+        pixelsHz_[x] = at[0] + fraction * (at[1] - at[0]);
+    }
+    levels_.takeLine(pixelsHz_, demodulator_.lowPass());
+    for (int x = 0; x < kLineSamples; ++x) grey_[x] = levels_.greyOf(pixelsHz_[x], settings_.trims);
+    const int screenLine = (lineInFrame_ + status_.roll) % kFrameLines;
+    picture_.setLine(screenLine, grey_);
+    ++linesSinceLock_;
+    if (screenLine == kFrameLines - 1 && linesSinceLock_ >= kFrameLines) {
+        ++status_.framesCompleted;
+        if (onFrame) onFrame(picture_.rows());
+    }
+    lineInFrame_ = (lineInFrame_ + 1) % kFrameLines;
+    lastSyncCentre_ = syncCentre;
+
+    if (settings_.lowPassCutoff == kAutomaticLowPass) {
+        demodulator_.setLowPass(levels_.lowPassFor(demodulator_.lowPass()));
+    }
+    status_.lowPass = demodulator_.lowPass();
+    status_.linePeriod = tracker_.period();
+    status_.clockOffsetPpm = (kLineSamples / tracker_.period() - 1) * 1e6;
+    status_.tuningOffsetHz = levels_.tuningOffset();
+    status_.snrDb = levels_.snrDb();
+}
+
+void LineLockReceiver::search() {
+    const int64_t end = frequencyEnd();
+    const int64_t from = std::max({searchFrom_, end - kSearchSpan, frequencyBase_});
+    if (end - from < kSearchLeast || end < nextSearchAt_) return;
+    nextSearchAt_ = end + kSearchEvery;
+    const auto found = searchLineSync(frequencyAt(from), static_cast<size_t>(end - from));
+    if (!found) return;
+    startLock(static_cast<double>(from) + found->syncCentre, found->period, from);
+}
+
+void LineLockReceiver::startLock(double syncCentre, double period, int64_t windowStart) {
+    // The first line laid out: from the signal's onset when the frame starts there, else from
+    // the start of the searched stretch, never before a line already shown.
+    const double earliest = static_cast<double>(frequencyBase_ + SyncTracker::kReach + 1);
+    double first;
+    int lineNumber = 0;
+    if (onset_ >= 0 && !framedFromOnset_) {
+        first =
+            syncCentre +
+            std::ceil((static_cast<double>(onset_) - kOnsetSlack - syncCentre) / period) * period;
+        while (first < earliest) {
+            first += period;
+            ++lineNumber;
+        }
+        framedFromOnset_ = true;
+    } else {
+        double from =
+            std::max(static_cast<double>(windowStart) + SyncTracker::kReach + 1, earliest);
+        if (lastSyncCentre_ >= 0) from = std::max(from, lastSyncCentre_ + period / 2);
+        first = syncCentre + std::ceil((from - syncCentre) / period) * period;
+        if (lastSyncCentre_ >= 0) {
+            const double linesOn = std::round((first - lastSyncCentre_) / period);
+            lineNumber = static_cast<int>(lineInFrame_ - 1 + static_cast<int64_t>(linesOn));
+        }
+    }
+    lineInFrame_ = ((lineNumber % kFrameLines) + kFrameLines) % kFrameLines;
+    tracker_.start(first, period);
+    locked_ = true;
+    linesSinceLock_ = 0;
+    status_.state = LockState::locked;
+    ++status_.locksReached;
+    if (status_.firstLockSample < 0) status_.firstLockSample = samplesReceived_;
+}
+
+void LineLockReceiver::unlock() {
+    locked_ = false;
+    status_.state = LockState::searching;
+}
+
+void LineLockReceiver::dropOldFrequencies() {
+    const int64_t excess = static_cast<int64_t>(frequencies_.size()) - kKeptSamples;
+    if (excess < kFrame) return;
+    frequencies_.erase(frequencies_.begin(), frequencies_.begin() + excess);
+    frequencyBase_ += excess;
+}

@@ -1,0 +1,115 @@
+// The locked receiver: received samples in, pictures out, framed and held by the signal
+// itself. A continuous demodulator turns the samples into frequencies; the line sync is found
+// (searching), then followed line by line (locked), and each line is laid out from its own
+// measured start at fractional sample positions, so that the sync falls in pixels 93 to 95 and
+// the picture stands straight whatever the two clocks do. A signal that begins after silence,
+// or at the very start of a recording, begins the frame; otherwise the operator's roll places
+// the frame. Levels follow from the sync tone, with brightness and contrast as trims.
+// Pure signal code: no I/O.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "rx/lock/line_levels.h"
+#include "rx/lock/locked_picture.h"
+#include "rx/lock/signal_presence.h"
+#include "rx/lock/stream_demodulator.h"
+#include "rx/lock/sync_tracker.h"
+#include "rx/lock/wide_band_power.h"
+
+// 0 lets the low-pass follow the signal-to-noise ratio; 800, 1200 or 1500 holds that filter.
+inline constexpr int32_t kAutomaticLowPass = 0;
+
+struct LockSettings {
+    int32_t lowPassCutoff = kAutomaticLowPass;
+    LevelTrims trims;
+    // Frames each line is averaged over; 1 shows every frame as it comes.
+    int32_t averageFrames = 1;
+};
+
+enum class LockState { searching, locked };
+
+struct LockStatus {
+    LockState state = LockState::searching;
+    bool signalPresent = false;
+    // Receiver samples per sender line, and what that says of the sender's clock against ours
+    // (positive: the sender runs fast).
+    double linePeriod = kLineSamples;
+    double clockOffsetPpm = 0;
+    // How far the received tones lie above where they were sent, in Hz.
+    double tuningOffsetHz = 0;
+    double snrDb = 0;
+    int32_t lowPass = 1200;
+    // Input sample at which the lock was first reached; -1 before.
+    int64_t firstLockSample = -1;
+    int64_t locksReached = 0;
+    int64_t framesCompleted = 0;
+    // Lines the picture is rolled up by, 0..59.
+    int32_t roll = 0;
+};
+
+class LineLockReceiver {
+  public:
+    // Called with the picture's rows each time a whole frame has been laid out.
+    using FrameHandler = std::function<void(const uint8_t* bottomUpRows)>;
+
+    // streamStartIsFrameStart: the stream is a recording, whose first line starts a frame.
+    LineLockReceiver(int32_t inputRate, bool streamStartIsFrameStart);
+
+    void setSettings(const LockSettings& settings);
+    const LockSettings& settings() const { return settings_; }
+
+    void receive(const uint8_t* samples, size_t count, const FrameHandler& onFrame = {});
+    // The stream has ended: lays out what the filters still hold.
+    void finish(const FrameHandler& onFrame = {});
+    // Rolls the picture up by `lines` whole lines (down when negative); the lock keeps it there.
+    void roll(int lines);
+
+    // The picture as it stands: 120 rows of 288 bytes, bottom row first.
+    const uint8_t* rows() const { return picture_.rows(); }
+    const LockStatus& status() const { return status_; }
+    int32_t inputRate() const { return demodulator_.inputRate(); }
+    int64_t samplesReceived() const { return samplesReceived_; }
+
+  private:
+    int64_t frequencyEnd() const {
+        return frequencyBase_ + static_cast<int64_t>(frequencies_.size());
+    }
+    const float* frequencyAt(int64_t index) const { return &frequencies_[index - frequencyBase_]; }
+    void judgeBlocks(const FrameHandler& onFrame);
+    void processLines(int64_t limit, const FrameHandler& onFrame);
+    void layLine(double syncCentre, double period, const FrameHandler& onFrame);
+    void search();
+    void startLock(double syncCentre, double period, int64_t windowStart);
+    void unlock();
+    void dropOldFrequencies();
+
+    LockSettings settings_;
+    StreamDemodulator demodulator_;
+    SignalPresence presence_;
+    LineLevels levels_;
+    SyncTracker tracker_;
+    LockedPicture picture_;
+    LockStatus status_;
+
+    std::vector<float> frequencies_;
+    int64_t frequencyBase_ = 0;
+    WideBandPower power_;
+    int64_t blocksJudged_ = 0;
+    int64_t samplesReceived_ = 0;
+
+    bool locked_ = false;
+    int lineInFrame_ = 0;
+    int64_t linesSinceLock_ = 0;
+    // Sync centre of the last line laid out in the present signal; -1 when none.
+    double lastSyncCentre_ = -1;
+    // Where the present signal began, when known, and whether the frame was set from it.
+    int64_t onset_ = -1;
+    bool framedFromOnset_ = false;
+    int64_t searchFrom_ = 0;
+    int64_t nextSearchAt_ = 0;
+    float pixelsHz_[kLineSamples] = {};
+    float grey_[kLineSamples] = {};
+};

@@ -1,0 +1,75 @@
+#include "rx/lock/signal_presence.h"
+
+#include <algorithm>
+
+#include "rx/lock/wide_band_power.h"
+
+namespace {
+
+// Below this mean square (a tone of about half a step of the 8-bit input) nothing is heard.
+constexpr double kAudible = 0.05;
+constexpr double kRiseOverFloor = 3.0;
+constexpr int kLoudToStart = 2;
+constexpr int kQuietToEnd = 4;
+// Blocks judged together at the start of the stream, and the largest ratio of the fourth
+// moment to the squared second moment taken for a tone (a tone gives 1, noise 2).
+constexpr int kOpeningBlocks = 4;
+constexpr double kToneEnvelopeRatio = 1.5;
+constexpr double kFloorSmoothing = 1.0 / 16;
+constexpr double kSignalSmoothing = 1.0 / 64;
+
+}  // namespace
+
+bool SignalPresence::takeBlock(int64_t block, float meanSquare, float meanFourth) {
+    const double power = meanSquare;
+    const int64_t firstSample = block * kPowerBlock;
+    if (openingBlocks_ < kOpeningBlocks) {
+        openingSquare_ += power;
+        openingFourth_ += meanFourth;
+        if (++openingBlocks_ < kOpeningBlocks) return false;
+        const double square = openingSquare_ / kOpeningBlocks;
+        const double fourth = openingFourth_ / kOpeningBlocks;
+        if (square > kAudible && fourth < kToneEnvelopeRatio * square * square) {
+            present_ = true;
+            onset_ = startKnown_ ? 0 : -1;
+            signalPower_ = square;
+            noisePower_ = 0;
+            return true;
+        }
+        noisePower_ = square;
+        return false;
+    }
+    if (!present_) {
+        const bool loud = power > std::max(kAudible, kRiseOverFloor * noisePower_);
+        if (loud) {
+            if (loudBlocks_++ == 0) firstLoud_ = firstSample;
+            if (loudBlocks_ >= kLoudToStart) {
+                present_ = true;
+                onset_ = firstLoud_;
+                signalPower_ = power;
+                quietBlocks_ = loudBlocks_ = 0;
+                return true;
+            }
+        } else {
+            loudBlocks_ = 0;
+            noisePower_ += kFloorSmoothing * (power - noisePower_);
+        }
+        return false;
+    }
+    // The signal ends where the power falls to within a third of the way from the floor.
+    const double quietBelow = std::max(kAudible, noisePower_ + (signalPower_ - noisePower_) / 3);
+    if (power < quietBelow) {
+        if (quietBlocks_++ == 0) firstQuiet_ = firstSample;
+        if (quietBlocks_ >= kQuietToEnd) {
+            present_ = false;
+            end_ = firstQuiet_;
+            noisePower_ = power;
+            quietBlocks_ = loudBlocks_ = 0;
+            return true;
+        }
+    } else {
+        quietBlocks_ = 0;
+        signalPower_ += kSignalSmoothing * (power - signalPower_);
+    }
+    return false;
+}

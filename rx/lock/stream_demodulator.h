@@ -1,0 +1,47 @@
+// The receiver's continuous demodulator for the locked chain: the same high-pass, mixer and
+// low-pass filters as the frame demodulator, run as one stream whose filter state and
+// oscillator carry on from one call to the next, with the filters' delay taken out. Output j is
+// the instantaneous frequency, in Hz, of input sample j (the phase step from sample j - 1 to j),
+// available once sample j + kLookAhead has arrived. Pure signal code: no I/O.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "rx/lock/wide_band_power.h"
+
+class StreamDemodulator {
+  public:
+    // Samples past the newest output that the filters have already read.
+    static constexpr int kLookAhead = 22;
+
+    explicit StreamDemodulator(int32_t inputRate);
+
+    // 800, 1200 or 1500 Hz; takes effect from the next sample on, without a gap.
+    void setLowPass(int32_t cutoff) { lowPassCutoff_ = cutoff; }
+    int32_t lowPass() const { return lowPassCutoff_; }
+    // The oscillator frequency the samples are mixed with, chosen for the rate so that its
+    // table repeats after a whole number of samples.
+    double oscillatorFrequency() const { return oscillatorFrequency_; }
+    int32_t inputRate() const { return inputRate_; }
+
+    // Demodulates count unsigned 8-bit samples and appends one frequency per input sample to
+    // frequencies (none for the first kLookAhead samples of the stream), and the in-band power
+    // of every block of kPowerBlock outputs to power.
+    void process(const uint8_t* samples, size_t count, std::vector<float>& frequencies,
+                 WideBandPower& power);
+
+  private:
+    int32_t inputRate_;
+    int32_t lowPassCutoff_ = 1200;
+    double oscillatorFrequency_;
+    double hertzPerRadian_;
+    std::vector<float> oscillatorSin_, oscillatorCos_;
+    size_t oscillatorIndex_ = 0;
+    // The last 23 high-pass inputs and mixer products, which the next call's filters read.
+    std::vector<float> input_, mixSin_, mixCos_;
+    std::vector<float> highPassed_, lowSin_, lowCos_, wideSin_, wideCos_;
+    float lastSin_ = 0, lastCos_ = 0;
+    int64_t outputsToDrop_ = kLookAhead;
+};

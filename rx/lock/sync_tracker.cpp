@@ -1,0 +1,97 @@
+#include "rx/lock/sync_tracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The dip template: a bell of the sync tone's width after the filters, less its mean, so that
+// the picture's level around it does not count.
+constexpr int kTemplateHalf = 6;
+constexpr double kTemplateWidth = 2.0;
+// Lags searched either side of the expected centre.
+constexpr int kSearch = 4;
+constexpr double kLargestStep = 2.0;
+constexpr int64_t kQuickLines = 120;
+constexpr double kQuickGain = 0.2;
+constexpr double kSettledGain = 0.08;
+constexpr double kDepthSmoothing = 1.0 / 12;
+constexpr int64_t kLinesBeforeJudging = 24;
+constexpr double kLostBelowPeak = 0.3;
+constexpr double kLostBelowHz = 15;
+
+struct DipTemplate {
+    double weights[2 * kTemplateHalf + 1];
+    double energy = 0;
+
+    DipTemplate() {
+        double mean = 0;
+        for (int k = -kTemplateHalf; k <= kTemplateHalf; ++k) {
+            weights[k + kTemplateHalf] =
+                -std::exp(-0.5 * k * k / (kTemplateWidth * kTemplateWidth));
+            mean += weights[k + kTemplateHalf];
+        }
+        mean /= 2 * kTemplateHalf + 1;
+        for (double& w : weights) {
+            w -= mean;
+            energy += w * w;
+        }
+    }
+};
+
+const DipTemplate kDip;
+
+// How well the template fits around sample `centre`, as a dip depth in Hz.
+double fit(const float* frequencies, int64_t centre) {
+    double sum = 0;
+    for (int k = -kTemplateHalf; k <= kTemplateHalf; ++k) {
+        sum +=
+            kDip.weights[k + kTemplateHalf] * std::clamp(frequencies[centre + k], 1000.0f, 2400.0f);
+    }
+    return sum / kDip.energy;
+}
+
+}  // namespace
+
+void SyncTracker::start(double syncCentre, double period) {
+    expected_ = syncCentre;
+    period_ = period;
+    lines_ = 0;
+    depth_ = 0;
+    peakDepth_ = 0;
+}
+
+double SyncTracker::advance(const float* frequencies, int64_t first) {
+    const int64_t nearest = static_cast<int64_t>(std::lround(expected_)) - first;
+    double fits[2 * kSearch + 1];
+    int best = 0;
+    for (int lag = -kSearch; lag <= kSearch; ++lag) {
+        fits[lag + kSearch] = fit(frequencies, nearest + lag);
+        if (fits[lag + kSearch] > fits[best + kSearch]) best = lag;
+    }
+    double vertex = 0;
+    if (best > -kSearch && best < kSearch) {
+        const double before = fits[best + kSearch - 1];
+        const double centre = fits[best + kSearch];
+        const double after = fits[best + kSearch + 1];
+        const double curvature = before - 2 * centre + after;
+        if (curvature < 0) vertex = std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+    }
+    const double measured = static_cast<double>(nearest + first) + best + vertex;
+    const double error = std::clamp(measured - expected_, -kLargestStep, kLargestStep);
+
+    const double gain = lines_ < kQuickLines ? kQuickGain : kSettledGain;
+    const double settled = expected_ + gain * error;
+    period_ += gain * gain / 4 * error;
+    expected_ = settled + period_;
+
+    depth_ += kDepthSmoothing * (fits[best + kSearch] - depth_);
+    ++lines_;
+    if (lines_ >= kLinesBeforeJudging) peakDepth_ = std::max(peakDepth_, depth_);
+    return settled;
+}
+
+bool SyncTracker::lost() const {
+    if (lines_ < kLinesBeforeJudging) return false;
+    return depth_ < std::max(kLostBelowHz, kLostBelowPeak * peakDepth_);
+}

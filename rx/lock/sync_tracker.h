@@ -1,0 +1,37 @@
+// Follows the line sync once it is found: every line, the sync tone is looked for within a few
+// samples of where the line period puts it, and a second-order loop moves the line start and
+// the period towards it. The loop starts quick and settles to a slower, quieter pace. A sync
+// that fades from where it is expected for a dozen lines or so means the lock is lost.
+#pragma once
+
+#include <cstdint>
+
+class SyncTracker {
+  public:
+    // Samples either side of a sync centre that a measurement reads.
+    static constexpr int kReach = 12;
+
+    // Starts at a sync centre (a sample index, fractional) with the period found for it.
+    void start(double syncCentre, double period);
+
+    // The expected centre of the next sync.
+    double expectedSync() const { return expected_; }
+    double period() const { return period_; }
+
+    // Measures the sync near expectedSync() in frequencies, which holds the samples from index
+    // `first` on and covers expectedSync() +- kReach; returns the sync centre the loop settles
+    // on for this line and moves on to the next line.
+    double advance(const float* frequencies, int64_t first);
+
+    // The sync has faded from where the loop expects it.
+    bool lost() const;
+    // Recent depth of the sync dip, in Hz.
+    double depth() const { return depth_; }
+
+  private:
+    double expected_ = 0;
+    double period_ = 96;
+    int64_t lines_ = 0;
+    double depth_ = 0;
+    double peakDepth_ = 0;
+};
