@@ -19,14 +19,42 @@ constexpr int64_t kLossLookBack = 20 * kLine;
 constexpr int64_t kKeptSamples = 3 * kFrame;
 // A signal's first sync lies between about a block before its onset and a line after.
 constexpr double kOnsetSlack = 44;
+constexpr int64_t kLinesBeforeLevels = 2;
+// Frequencies of silence kept before the stream's first sample.
+constexpr int64_t kLeadIn = 2 * SyncTracker::kReach;
+constexpr int64_t kLinesOnLowPass = 2 * kFrameLines;
+constexpr double kPeriodSmoothing = 1.0 / kFrameLines;
 // Samples a line reads beyond its sync centre.
 constexpr int64_t kLineReach = kLine + 1;
+
+// pixels[x] = the frequency at offset + (95 - x) * pitch samples after line[0], by cubic
+// interpolation between samples.
+void interpolateLine(const float* __restrict line, float offset, float pitch,
+                     float* __restrict pixels) {
+    for (int x = 0; x < kLineSamples; ++x) {
+        const float position = offset + static_cast<float>(kLineSamples - 1 - x) * pitch;
+        const int whole = static_cast<int>(position);
+        const float t = position - static_cast<float>(whole);
+        const float* at = line + whole;
+        const float before = at[-1], here = at[0], next = at[1], after = at[2];
+        pixels[x] = here + 0.5f * t *
+                               (next - before +
+                                t * (2 * before - 5 * here + 4 * next - after +
+                                     t * (3 * (here - next) + after - before)));
+    }
+}
 
 }  // namespace
 
 LineLockReceiver::LineLockReceiver(int32_t inputRate, bool streamStartIsFrameStart)
     : demodulator_(inputRate), presence_(streamStartIsFrameStart), levels_(inputRate) {
+    padBeforeStream();
     setSettings(settings_);
+}
+
+void LineLockReceiver::padBeforeStream() {
+    frequencies_.assign(kLeadIn, static_cast<float>(demodulator_.oscillatorFrequency()));
+    frequencyBase_ = receivedBase_ - kLeadIn;
 }
 
 void LineLockReceiver::setSettings(const LockSettings& settings) {
@@ -34,10 +62,22 @@ void LineLockReceiver::setSettings(const LockSettings& settings) {
         picture_.setAveraging(settings.averageFrames);
     }
     settings_ = settings;
-    if (settings_.lowPassCutoff != kAutomaticLowPass) {
-        demodulator_.setLowPass(settings_.lowPassCutoff);
-    }
+    if (settings_.lowPassCutoff != kAutomaticLowPass) setLowPass(settings_.lowPassCutoff);
     status_.lowPass = demodulator_.lowPass();
+}
+
+void LineLockReceiver::setLowPass(int32_t cutoff) {
+    if (cutoff == demodulator_.lowPass()) return;
+    demodulator_ = StreamDemodulator(inputRate());
+    demodulator_.setLowPass(cutoff);
+    frequencies_.clear();
+    frequencyBase_ = receivedBase_;
+    if (receivedBase_ == 0) padBeforeStream();
+    // The power of these samples has been judged already.
+    WideBandPower judged;
+    demodulator_.process(received_.data(), received_.size(), frequencies_, judged);
+    linesOnLowPass_ = 0;
+    status_.lowPass = cutoff;
 }
 
 void LineLockReceiver::roll(int lines) {
@@ -47,13 +87,15 @@ void LineLockReceiver::roll(int lines) {
 
 void LineLockReceiver::receive(const uint8_t* samples, size_t count, const FrameHandler& onFrame) {
     samplesReceived_ += static_cast<int64_t>(count);
+    received_.insert(received_.end(), samples, samples + count);
     demodulator_.process(samples, count, frequencies_, power_);
     judgeBlocks(onFrame);
-    processLines(blocksJudged_ * kPowerBlock - kSettleSamples, onFrame);
+    processLines(settledEnd(), onFrame);
     if (!locked_ && presence_.present()) {
         search();
-        processLines(blocksJudged_ * kPowerBlock - kSettleSamples, onFrame);
+        processLines(settledEnd(), onFrame);
     }
+    followSignalToNoise();
     dropOldFrequencies();
 }
 
@@ -62,6 +104,10 @@ void LineLockReceiver::finish(const FrameHandler& onFrame) {
     const std::vector<uint8_t> silence(StreamDemodulator::kLookAhead + 8 * kPowerBlock, 128);
     receive(silence.data(), silence.size(), onFrame);
     processLines(frequencyEnd(), onFrame);
+}
+
+int64_t LineLockReceiver::settledEnd() const {
+    return blocksJudged_ * kPowerBlock - kSettleSamples;
 }
 
 void LineLockReceiver::judgeBlocks(const FrameHandler& onFrame) {
@@ -94,7 +140,8 @@ void LineLockReceiver::processLines(int64_t limit, const FrameHandler& onFrame) 
     limit = std::min(limit, frequencyEnd());
     while (locked_ && tracker_.expectedSync() + kLineReach + SyncTracker::kReach < limit) {
         const double period = tracker_.period();
-        const double centre = tracker_.advance(frequencies_.data(), frequencyBase_);
+        const double centre =
+            tracker_.advance(frequencies_.data(), frequencyBase_, demodulator_.lowPass());
         layLine(centre, period, onFrame);
         if (tracker_.lost()) {
             searchFrom_ = static_cast<int64_t>(centre) - kLossLookBack;
@@ -104,19 +151,48 @@ void LineLockReceiver::processLines(int64_t limit, const FrameHandler& onFrame) 
     }
 }
 
-void LineLockReceiver::layLine(double syncCentre, double period, const FrameHandler& onFrame) {
+void LineLockReceiver::readLine(double syncCentre, double period) {
     const double step = period / kLineSamples;
     // The sync's three samples are the line's first; its centre is the second.
     const double lineStart = syncCentre - step;
-    for (int x = 0; x < kLineSamples; ++x) {
-        const double position = lineStart + (kLineSamples - 1 - x) * step;
-        const int64_t whole = static_cast<int64_t>(std::floor(position));
-        const float fraction = static_cast<float>(position - static_cast<double>(whole));
-        const float* at = frequencyAt(whole);
-        pixelsHz_[x] = at[0] + fraction * (at[1] - at[0]);
+    // Cubic interpolation between samples: the frequencies are band-limited well below the
+    // sample rate, and a straight line between samples would flatten the narrow sync dip.
+    // Positions are taken from the line's first sample, so that single precision holds them.
+    const int64_t base = static_cast<int64_t>(std::floor(lineStart));
+    const float offset = static_cast<float>(lineStart - static_cast<double>(base));
+    const float pitch = static_cast<float>(step);
+    interpolateLine(frequencyAt(base), offset, pitch, pixelsHz_);
+}
+
+// The first lines of a lock may lie in the filters' rise from silence, and a framed signal's
+// first line carries the click of the sender's phase restarting: neither tells the levels
+// anything.
+bool LineLockReceiver::linePassesLevels(int64_t linesLocked, int lineNumber) const {
+    return linesLocked >= kLinesBeforeLevels && !(framedFromOnset_ && lineNumber == 0);
+}
+
+void LineLockReceiver::primeLevels(int64_t limit) {
+    SyncTracker dryRun = tracker_;
+    int lineNumber = lineInFrame_;
+    limit = std::min(limit, frequencyEnd());
+    for (int64_t lines = 0; dryRun.expectedSync() + kLineReach + SyncTracker::kReach < limit;
+         ++lines) {
+        const double period = dryRun.period();
+        readLine(dryRun.advance(frequencies_.data(), frequencyBase_, demodulator_.lowPass()),
+                 period);
+        if (linePassesLevels(lines, lineNumber))
+            levels_.takeLine(pixelsHz_, demodulator_.lowPass());
+        lineNumber = (lineNumber + 1) % kFrameLines;
     }
-    levels_.takeLine(pixelsHz_, demodulator_.lowPass());
-    for (int x = 0; x < kLineSamples; ++x) grey_[x] = levels_.greyOf(pixelsHz_[x], settings_.trims);
+}
+
+void LineLockReceiver::layLine(double syncCentre, double period, const FrameHandler& onFrame) {
+    readLine(syncCentre, period);
+    if (linePassesLevels(linesSinceLock_, lineInFrame_)) {
+        levels_.takeLine(pixelsHz_, demodulator_.lowPass());
+    }
+    const LevelMap map = levels_.greyMap(settings_.trims);
+    for (int x = 0; x < kLineSamples; ++x) grey_[x] = map.gain * pixelsHz_[x] + map.offset;
     const int screenLine = (lineInFrame_ + status_.roll) % kFrameLines;
     picture_.setLine(screenLine, grey_);
     ++linesSinceLock_;
@@ -127,14 +203,24 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
     lineInFrame_ = (lineInFrame_ + 1) % kFrameLines;
     lastSyncCentre_ = syncCentre;
 
-    if (settings_.lowPassCutoff == kAutomaticLowPass) {
-        demodulator_.setLowPass(levels_.lowPassFor(demodulator_.lowPass()));
-    }
-    status_.lowPass = demodulator_.lowPass();
-    status_.linePeriod = tracker_.period();
-    status_.clockOffsetPpm = (kLineSamples / tracker_.period() - 1) * 1e6;
+    ++linesOnLowPass_;
+    // The loop's period moves with every line's noise; what is shown is its mean over about a
+    // frame.
+    const double smoothing = std::max(kPeriodSmoothing, 1.0 / static_cast<double>(linesSinceLock_));
+    shownPeriod_ += smoothing * (tracker_.period() - shownPeriod_);
+    status_.linePeriod = shownPeriod_;
+    status_.clockOffsetPpm = (kLineSamples / shownPeriod_ - 1) * 1e6;
     status_.tuningOffsetHz = levels_.tuningOffset();
+}
+
+void LineLockReceiver::followSignalToNoise() {
     status_.snrDb = levels_.snrDb();
+    // A new filter needs a frame or two before the levels read it well: it is changed at most
+    // once in that time.
+    if (locked_ && settings_.lowPassCutoff == kAutomaticLowPass &&
+        linesOnLowPass_ >= kLinesOnLowPass) {
+        setLowPass(levels_.lowPassFor(demodulator_.lowPass()));
+    }
 }
 
 void LineLockReceiver::search() {
@@ -179,6 +265,9 @@ void LineLockReceiver::startLock(double syncCentre, double period, int64_t windo
     status_.state = LockState::locked;
     ++status_.locksReached;
     if (status_.firstLockSample < 0) status_.firstLockSample = samplesReceived_;
+    // The filter the signal calls for is known before the first line is shown.
+    if (settings_.lowPassCutoff == kAutomaticLowPass) setLowPass(levels_.lowPassFor(0));
+    primeLevels(settledEnd());
 }
 
 void LineLockReceiver::unlock() {
@@ -191,4 +280,7 @@ void LineLockReceiver::dropOldFrequencies() {
     if (excess < kFrame) return;
     frequencies_.erase(frequencies_.begin(), frequencies_.begin() + excess);
     frequencyBase_ += excess;
+    const int64_t receivedExcess = frequencyBase_ - receivedBase_;
+    received_.erase(received_.begin(), received_.begin() + receivedExcess);
+    receivedBase_ = frequencyBase_;
 }

@@ -78,13 +78,26 @@ class LineLockReceiver {
         return frequencyBase_ + static_cast<int64_t>(frequencies_.size());
     }
     const float* frequencyAt(int64_t index) const { return &frequencies_[index - frequencyBase_]; }
+    // Lines are laid out only up to where the presence of the signal is settled.
+    int64_t settledEnd() const;
+    void padBeforeStream();
     void judgeBlocks(const FrameHandler& onFrame);
     void processLines(int64_t limit, const FrameHandler& onFrame);
+    // The frequencies at the 96 pixel positions of the line with this sync, into pixelsHz_.
+    void readLine(double syncCentre, double period);
+    bool linePassesLevels(int64_t linesLocked, int lineNumber) const;
     void layLine(double syncCentre, double period, const FrameHandler& onFrame);
     void search();
     void startLock(double syncCentre, double period, int64_t windowStart);
     void unlock();
     void dropOldFrequencies();
+    // Demodulates the kept samples again through another low-pass, so that every kept
+    // frequency has passed the filter in use.
+    void setLowPass(int32_t cutoff);
+    // Reads the signal-to-noise ratio and picks the filter it calls for.
+    void followSignalToNoise();
+    // Reads the levels from the lines a new lock is about to lay out, before it shows any.
+    void primeLevels(int64_t limit);
 
     LockSettings settings_;
     StreamDemodulator demodulator_;
@@ -94,6 +107,11 @@ class LineLockReceiver {
     LockedPicture picture_;
     LockStatus status_;
 
+    // The received samples kept, from sample receivedBase_ on, and their frequencies, from
+    // frequencyBase_ on; before the stream's first sample the frequencies are those of silence,
+    // so that a line starting there can be read whole.
+    std::vector<uint8_t> received_;
+    int64_t receivedBase_ = 0;
     std::vector<float> frequencies_;
     int64_t frequencyBase_ = 0;
     WideBandPower power_;
@@ -103,6 +121,8 @@ class LineLockReceiver {
     bool locked_ = false;
     int lineInFrame_ = 0;
     int64_t linesSinceLock_ = 0;
+    int64_t linesOnLowPass_ = 0;
+    double shownPeriod_ = kLineSamples;
     // Sync centre of the last line laid out in the present signal; -1 when none.
     double lastSyncCentre_ = -1;
     // Where the present signal began, when known, and whether the frame was set from it.

@@ -8,7 +8,8 @@ namespace {
 constexpr int kMostAveraged = 64;
 
 uint8_t byteOf(float grey) {
-    return static_cast<uint8_t>(std::lrint(std::clamp(grey, 0.0f, 255.0f)));
+    const float clamped = grey < 0.0f ? 0.0f : grey > 255.0f ? 255.0f : grey;
+    return static_cast<uint8_t>(clamped + 0.5f);
 }
 
 int wrapped(int line) {
@@ -29,20 +30,27 @@ void LockedPicture::setAveraging(int frames) {
 
 void LockedPicture::setLine(int line, const float* grey) {
     line = wrapped(line);
-    const int slot = written_[line] % averaging_;
-    float* lineHistory = &history_[static_cast<size_t>(line) * averaging_ * kLineSamples];
-    std::copy(grey, grey + kLineSamples, lineHistory + slot * kLineSamples);
-    ++written_[line];
-    const int taken = std::min(written_[line], averaging_);
     uint8_t* lower = &rows_[static_cast<size_t>(2 * line) * kLockedRowBytes];
     uint8_t* upper = lower + kLockedRowBytes;
-    for (int x = 0; x < kLineSamples; ++x) {
-        float sum = 0;
-        for (int f = 0; f < taken; ++f) sum += lineHistory[f * kLineSamples + x];
-        const uint8_t level = byteOf(sum / static_cast<float>(taken));
-        std::fill(lower + 3 * x, lower + 3 * x + 3, level);
-        std::fill(upper + 3 * x, upper + 3 * x + 3, level);
+    const float* shown = grey;
+    if (averaging_ > 1) {
+        const int slot = written_[line] % averaging_;
+        float* lineHistory = &history_[static_cast<size_t>(line) * averaging_ * kLineSamples];
+        std::copy(grey, grey + kLineSamples, lineHistory + slot * kLineSamples);
+        const int taken = std::min(written_[line] + 1, averaging_);
+        for (int x = 0; x < kLineSamples; ++x) {
+            float sum = 0;
+            for (int f = 0; f < taken; ++f) sum += lineHistory[f * kLineSamples + x];
+            mean_[x] = sum / static_cast<float>(taken);
+        }
+        shown = mean_;
     }
+    ++written_[line];
+    for (int x = 0; x < kLineSamples; ++x) {
+        const uint8_t level = byteOf(shown[x]);
+        lower[3 * x] = lower[3 * x + 1] = lower[3 * x + 2] = level;
+    }
+    std::copy(lower, lower + kLockedRowBytes, upper);
 }
 
 void LockedPicture::roll(int lines) {

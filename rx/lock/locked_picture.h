@@ -30,5 +30,6 @@ class LockedPicture {
     // For each line, the last `averaging_` grey lines, oldest overwritten first.
     std::vector<float> history_;
     std::vector<int> written_;
+    float mean_[kLineSamples] = {};
     std::vector<uint8_t> rows_;
 };

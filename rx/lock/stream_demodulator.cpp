@@ -12,12 +12,13 @@ constexpr size_t kHistory = kFilterTaps - 1;
 // The oscillator sits in the middle of the band from the sync tone to white.
 constexpr double kWantedOscillator = (1200.0 + 2010.0) / 2;
 constexpr int kLongestOscillatorTable = 64;
+// Periods of the oscillator held in its table, so that long stretches read it without wrapping.
+constexpr int kTableRepeats = 128;
 
 using Floats = float __attribute__((vector_size(4 * sizeof(float))));
 using UnalignedFloats =
     float __attribute__((vector_size(4 * sizeof(float)), aligned(4), may_alias));
 constexpr size_t kFloatLanes = 4;
-constexpr size_t kFilterBlock = 4 * kFloatLanes;
 
 struct FloatTaps {
     float at[kFilterTaps];
@@ -50,32 +51,71 @@ float tapSum(const float* x, const FloatTaps& taps) {
     return sum;
 }
 
+// The same sum taken four taps at a time: the order of the additions differs, which a power
+// estimate does not mind.
+float quickTapSum(const float* x, const FloatTaps& taps) {
+    Floats acc = load(taps.at) * load(x);
+    for (int k = kFloatLanes; k < kFilterTaps; k += kFloatLanes)
+        acc += load(taps.at + k) * load(x + k);
+    return (acc[0] + acc[1]) + (acc[2] + acc[3]);
+}
+
+// Eight outputs of a filter at a time: one register where the processor has wide vectors, two
+// where it has not.
+using WideFloats = float __attribute__((vector_size(8 * sizeof(float))));
+using UnalignedWideFloats =
+    float __attribute__((vector_size(8 * sizeof(float)), aligned(4), may_alias));
+constexpr size_t kWideLanes = 8;
+constexpr size_t kFilterBlock = 2 * kWideLanes;
+
 // out[p] = sum over k of taps[k] * x[p + k] for p below count; x holds count + 23 values.
-void filter(const float* x, float* out, size_t count, const FloatTaps& taps) {
+// Built for wider vectors too where the processor has them; every lane sums its own output in
+// tap order, so the values are the same either way.
+__attribute__((target_clones("avx2", "default"))) void filter(const float* x, float* out,
+                                                              size_t count, const FloatTaps& taps) {
     size_t p = 0;
     for (; p + kFilterBlock <= count; p += kFilterBlock) {
-        Floats acc[4];
-#pragma GCC unroll 4
-        for (int a = 0; a < 4; ++a) acc[a] = taps.at[0] * load(x + p + a * kFloatLanes);
+        const float* in = x + p;
+        WideFloats first = taps.at[0] * *reinterpret_cast<const UnalignedWideFloats*>(in);
+        WideFloats second =
+            taps.at[0] * *reinterpret_cast<const UnalignedWideFloats*>(in + kWideLanes);
         for (int k = 1; k < kFilterTaps; ++k) {
             const float tap = taps.at[k];
-#pragma GCC unroll 4
-            for (int a = 0; a < 4; ++a) acc[a] += tap * load(x + p + k + a * kFloatLanes);
+            first += tap * *reinterpret_cast<const UnalignedWideFloats*>(in + k);
+            second += tap * *reinterpret_cast<const UnalignedWideFloats*>(in + k + kWideLanes);
         }
-#pragma GCC unroll 4
-        for (int a = 0; a < 4; ++a) {
-            *reinterpret_cast<UnalignedFloats*>(out + p + a * kFloatLanes) = acc[a];
-        }
+        *reinterpret_cast<UnalignedWideFloats*>(out + p) = first;
+        *reinterpret_cast<UnalignedWideFloats*>(out + p + kWideLanes) = second;
     }
     for (; p < count; ++p) out[p] = tapSum(x + p, taps);
 }
 
 // arcsin for the bounded discriminator ratio; exact enough for |v| up to about 0.7, where the
-// picture band ends, and monotonic beyond.
-float arcsine(float v) {
-    v = std::clamp(v, -1.0f, 1.0f);
-    const float v2 = v * v;
+// picture band ends, and monotonic beyond. For one value or four at once.
+template <typename Value>
+Value arcsine(Value v) {
+    v = v < -1.0f ? -1.0f : v;
+    v = v > 1.0f ? 1.0f : v;
+    const Value v2 = v * v;
     return v * (1.0f + v2 * (1.0f / 6 + v2 * (3.0f / 40 + v2 * (5.0f / 112))));
+}
+
+// The phase step from each low-passed pair to the next: pairs 0..count, steps 0..count-1.
+void discriminate(const float* ls, const float* lc, size_t count, float* steps) {
+    size_t i = 0;
+    for (; i + kFloatLanes <= count; i += kFloatLanes) {
+        const Floats s0 = load(ls + i), c0 = load(lc + i);
+        const Floats s1 = load(ls + i + 1), c1 = load(lc + i + 1);
+        const Floats cross = s0 * c1 - c0 * s1;
+        const Floats energy = s0 * s0 + c0 * c0 + s1 * s1 + c1 * c1 + 1e-20f;
+        *reinterpret_cast<UnalignedFloats*>(steps + i) = arcsine(2 * cross / energy);
+    }
+    for (; i < count; ++i) {
+        const float cross = ls[i] * lc[i + 1] - lc[i] * ls[i + 1];
+        const float energy =
+            ls[i] * ls[i] + lc[i] * lc[i] + ls[i + 1] * ls[i + 1] + lc[i + 1] * lc[i + 1] + 1e-20f;
+        steps[i] = arcsine(2 * cross / energy);
+    }
 }
 
 // Keeps the last kHistory values of a filter input for the next call.
@@ -108,8 +148,8 @@ StreamDemodulator::StreamDemodulator(int32_t inputRate)
         }
     }
     oscillatorFrequency_ = static_cast<double>(inputRate) * bestCycles / bestLength;
-    for (int n = 0; n < bestLength; ++n) {
-        const double phase = 2 * kPi * bestCycles * n / bestLength;
+    for (int n = 0; n < bestLength * kTableRepeats; ++n) {
+        const double phase = 2 * kPi * bestCycles * (n % bestLength) / bestLength;
         oscillatorSin_.push_back(static_cast<float>(std::sin(phase)));
         oscillatorCos_.push_back(static_cast<float>(std::cos(phase)));
     }
@@ -118,55 +158,70 @@ StreamDemodulator::StreamDemodulator(int32_t inputRate)
 void StreamDemodulator::process(const uint8_t* samples, size_t count,
                                 std::vector<float>& frequencies, WideBandPower& power) {
     if (count == 0) return;
-    for (size_t i = 0; i < count; ++i) input_.push_back(static_cast<float>(samples[i]) - 128.0f);
+    input_.resize(kHistory + count);
+    float* input = input_.data() + kHistory;
+    for (size_t i = 0; i < count; ++i) input[i] = static_cast<float>(samples[i]) - 128.0f;
     highPassed_.resize(count);
     filter(input_.data(), highPassed_.data(), count, kHighPass);
     keepHistory(input_);
 
-    const size_t tableLength = oscillatorSin_.size();
-    for (size_t i = 0; i < count; ++i) {
-        mixSin_.push_back(oscillatorSin_[oscillatorIndex_] * highPassed_[i]);
-        mixCos_.push_back(oscillatorCos_[oscillatorIndex_] * highPassed_[i]);
-        if (++oscillatorIndex_ == tableLength) oscillatorIndex_ = 0;
+    // The oscillator table repeats; a copy long enough for any stretch is read straight on.
+    const size_t tableLength = oscillatorSin_.size() / kTableRepeats;
+    mixSin_.resize(kHistory + count);
+    mixCos_.resize(kHistory + count);
+    float* mixSin = mixSin_.data() + kHistory;
+    float* mixCos = mixCos_.data() + kHistory;
+    for (size_t done = 0; done < count;) {
+        const size_t run = std::min(count - done, oscillatorSin_.size() - oscillatorIndex_);
+        const float* sine = oscillatorSin_.data() + oscillatorIndex_;
+        const float* cosine = oscillatorCos_.data() + oscillatorIndex_;
+        const float* high = highPassed_.data() + done;
+        for (size_t i = 0; i < run; ++i) {
+            mixSin[done + i] = sine[i] * high[i];
+            mixCos[done + i] = cosine[i] * high[i];
+        }
+        done += run;
+        oscillatorIndex_ = (oscillatorIndex_ + run) % tableLength;
     }
     const FloatTaps& lowPass = lowPassFor(lowPassCutoff_);
-    lowSin_.resize(count);
-    lowCos_.resize(count);
-    filter(mixSin_.data(), lowSin_.data(), count, lowPass);
-    filter(mixCos_.data(), lowCos_.data(), count, lowPass);
+    lowSin_.resize(count + 1);
+    lowCos_.resize(count + 1);
+    lowSin_[0] = lastSin_;
+    lowCos_[0] = lastCos_;
+    filter(mixSin_.data(), lowSin_.data() + 1, count, lowPass);
+    filter(mixCos_.data(), lowCos_.data() + 1, count, lowPass);
+    lastSin_ = lowSin_[count];
+    lastCos_ = lowCos_[count];
+
+    steps_.resize(count);
+    discriminate(lowSin_.data(), lowCos_.data(), count, steps_.data());
 
     const size_t first = static_cast<size_t>(std::min<int64_t>(outputsToDrop_, count));
     outputsToDrop_ -= static_cast<int64_t>(first);
-    float s0 = lastSin_, c0 = lastCos_;
-    for (size_t i = 0; i < count; ++i) {
-        const float s1 = lowSin_[i], c1 = lowCos_[i];
-        const float cross = s0 * c1 - c0 * s1;
-        const float energy = s0 * s0 + c0 * c0 + s1 * s1 + c1 * c1 + 1e-20f;
-        if (i >= first) {
-            const float step = arcsine(2 * cross / energy);
-            frequencies.push_back(
-                static_cast<float>(oscillatorFrequency_ + hertzPerRadian_ * step));
-            // Every kPowerStride-th output also passes the widest filter for the power.
-            if (power.partialCount % kPowerStride == 0) {
-                const float ws = tapSum(mixSin_.data() + i, kLowPass1500);
-                const float wc = tapSum(mixCos_.data() + i, kLowPass1500);
-                const double square = static_cast<double>(ws) * ws + static_cast<double>(wc) * wc;
-                power.partialSquare += square;
-                power.partialFourth += square * square;
-            }
-            if (++power.partialCount == kPowerBlock) {
-                constexpr double kTaken = kPowerBlock / kPowerStride;
-                power.meanSquare.push_back(static_cast<float>(power.partialSquare / kTaken));
-                power.meanFourth.push_back(static_cast<float>(power.partialFourth / kTaken));
-                power.partialSquare = power.partialFourth = 0;
-                power.partialCount = 0;
-            }
+    const size_t before = frequencies.size();
+    frequencies.resize(before + count - first);
+    float* out = frequencies.data() + before;
+    const float base = static_cast<float>(oscillatorFrequency_);
+    const float scale = static_cast<float>(hertzPerRadian_);
+    for (size_t i = first; i < count; ++i) out[i - first] = base + scale * steps_[i];
+
+    // Every kPowerStride-th output also passes the widest filter for the power.
+    for (size_t i = first; i < count; ++i) {
+        if (power.partialCount % kPowerStride == 0) {
+            const double ws = quickTapSum(mixSin_.data() + i, kLowPass1500);
+            const double wc = quickTapSum(mixCos_.data() + i, kLowPass1500);
+            const double square = ws * ws + wc * wc;
+            power.partialSquare += square;
+            power.partialFourth += square * square;
         }
-        s0 = s1;
-        c0 = c1;
+        if (++power.partialCount == kPowerBlock) {
+            constexpr double kTaken = kPowerBlock / kPowerStride;
+            power.meanSquare.push_back(static_cast<float>(power.partialSquare / kTaken));
+            power.meanFourth.push_back(static_cast<float>(power.partialFourth / kTaken));
+            power.partialSquare = power.partialFourth = 0;
+            power.partialCount = 0;
+        }
     }
-    lastSin_ = s0;
-    lastCos_ = c0;
     keepHistory(mixSin_);
     keepHistory(mixCos_);
 }

@@ -41,7 +41,7 @@ class StreamDemodulator {
     size_t oscillatorIndex_ = 0;
     // The last 23 high-pass inputs and mixer products, which the next call's filters read.
     std::vector<float> input_, mixSin_, mixCos_;
-    std::vector<float> highPassed_, lowSin_, lowCos_, wideSin_, wideCos_;
+    std::vector<float> highPassed_, lowSin_, lowCos_, steps_;
     float lastSin_ = 0, lastCos_ = 0;
     int64_t outputsToDrop_ = kLookAhead;
 };

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
 // The dip template: a bell of the sync tone's width after the filters, less its mean, so that
 // the picture's level around it does not count.
-constexpr int kTemplateHalf = 6;
-constexpr double kTemplateWidth = 2.0;
+constexpr int kTemplateHalf = 9;
 // Lags searched either side of the expected centre.
 constexpr int kSearch = 4;
 constexpr double kLargestStep = 2.0;
@@ -24,11 +24,10 @@ struct DipTemplate {
     double weights[2 * kTemplateHalf + 1];
     double energy = 0;
 
-    DipTemplate() {
+    explicit DipTemplate(double width) {
         double mean = 0;
         for (int k = -kTemplateHalf; k <= kTemplateHalf; ++k) {
-            weights[k + kTemplateHalf] =
-                -std::exp(-0.5 * k * k / (kTemplateWidth * kTemplateWidth));
+            weights[k + kTemplateHalf] = -std::exp(-0.5 * k * k / (width * width));
             mean += weights[k + kTemplateHalf];
         }
         mean /= 2 * kTemplateHalf + 1;
@@ -39,16 +38,19 @@ struct DipTemplate {
     }
 };
 
-const DipTemplate kDip;
+// The dip widens as the low-pass narrows.
+const DipTemplate kNarrowDip(2.0), kMiddleDip(2.8), kWideDip(4.0);
+
+const DipTemplate& dipFor(int32_t lowPass) {
+    return lowPass == 800 ? kWideDip : lowPass == 1500 ? kNarrowDip : kMiddleDip;
+}
 
 // How well the template fits around sample `centre`, as a dip depth in Hz.
-double fit(const float* frequencies, int64_t centre) {
+// window holds the clipped frequencies from centre - kTemplateHalf on.
+double fit(const DipTemplate& dip, const float* window) {
     double sum = 0;
-    for (int k = -kTemplateHalf; k <= kTemplateHalf; ++k) {
-        sum +=
-            kDip.weights[k + kTemplateHalf] * std::clamp(frequencies[centre + k], 1000.0f, 2400.0f);
-    }
-    return sum / kDip.energy;
+    for (int k = 0; k <= 2 * kTemplateHalf; ++k) sum += dip.weights[k] * window[k];
+    return sum / dip.energy;
 }
 
 }  // namespace
@@ -61,12 +63,18 @@ void SyncTracker::start(double syncCentre, double period) {
     peakDepth_ = 0;
 }
 
-double SyncTracker::advance(const float* frequencies, int64_t first) {
+double SyncTracker::advance(const float* frequencies, int64_t first, int32_t lowPass) {
+    const DipTemplate& dip = dipFor(lowPass);
     const int64_t nearest = static_cast<int64_t>(std::lround(expected_)) - first;
+    // Discriminator clicks at low signal-to-noise are cut before they can pull the fit.
+    float window[2 * (kSearch + kTemplateHalf) + 1];
+    const float* from = frequencies + nearest - kSearch - kTemplateHalf;
+    for (size_t k = 0; k < std::size(window); ++k)
+        window[k] = std::clamp(from[k], 1000.0f, 2400.0f);
     double fits[2 * kSearch + 1];
     int best = 0;
     for (int lag = -kSearch; lag <= kSearch; ++lag) {
-        fits[lag + kSearch] = fit(frequencies, nearest + lag);
+        fits[lag + kSearch] = fit(dip, window + lag + kSearch);
         if (fits[lag + kSearch] > fits[best + kSearch]) best = lag;
     }
     double vertex = 0;

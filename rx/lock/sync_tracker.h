@@ -9,7 +9,7 @@
 class SyncTracker {
   public:
     // Samples either side of a sync centre that a measurement reads.
-    static constexpr int kReach = 12;
+    static constexpr int kReach = 14;
 
     // Starts at a sync centre (a sample index, fractional) with the period found for it.
     void start(double syncCentre, double period);
@@ -19,9 +19,9 @@ class SyncTracker {
     double period() const { return period_; }
 
     // Measures the sync near expectedSync() in frequencies, which holds the samples from index
-    // `first` on and covers expectedSync() +- kReach; returns the sync centre the loop settles
-    // on for this line and moves on to the next line.
-    double advance(const float* frequencies, int64_t first);
+    // `first` on, covers expectedSync() +- kReach and passed the given low-pass; returns the
+    // sync centre the loop settles on for this line and moves on to the next line.
+    double advance(const float* frequencies, int64_t first, int32_t lowPass);
 
     // The sync has faded from where the loop expects it.
     bool lost() const;

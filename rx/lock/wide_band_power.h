@@ -9,7 +9,7 @@
 #include <vector>
 
 inline constexpr int kPowerBlock = 32;
-inline constexpr int kPowerStride = 4;
+inline constexpr int kPowerStride = 8;
 
 struct WideBandPower {
     // Block b covers demodulated samples kPowerBlock * b .. kPowerBlock * (b + 1) - 1.
