@@ -17,7 +17,7 @@ bool readLowPass(const ParsedOptions& parsed, ReceiveSettings& settings, std::st
             error = "--lowpass must be auto, 800, 1200 or 1500 (got \"" + given->second + "\")";
         }
         return false;
-    } else if (given != parsed.values.end()) {
+    } else if (given != parsed.values.end() && settings.lock.enabled) {
         settings.lock.settings.lowPassCutoff = static_cast<int32_t>(lowPass);
     }
     settings.state.lowPassCutoff = static_cast<int32_t>(lowPass);
