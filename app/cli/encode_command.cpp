@@ -4,7 +4,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/options.h"
 #include "app/cli/picture_loading.h"
-#include "app/cli/picture_settings.h"
+#include "app/cli/receive_settings.h"
 #include "app/cli/sound_file.h"
 #include "tx/synthesis.h"
 

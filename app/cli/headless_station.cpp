@@ -6,7 +6,9 @@
 
 #include "app/cli/frame_files.h"
 #include "app/cli/headless_window.h"
+#include "app/cli/lock_summary.h"
 #include "app/cli/options.h"
+#include "app/cli/skipping_input.h"
 #include "app/cli/stop_signal.h"
 #include "app/cli/transmit_source.h"
 #include "app/control_ids.h"
@@ -74,6 +76,7 @@ class HeadlessSession {
     bool finished() const;
     void playOut();
     void printSummary(uint64_t inputStarved, uint64_t outputStarved) const;
+    void writePicture(const uint8_t* rows);
 
     const HeadlessRun& run_;
     EventQueue queue_;
@@ -85,6 +88,8 @@ class HeadlessSession {
     FrameFileWriter writer_;
     PictureDelays delays_;
     int64_t outputDone_ = 0;
+    // Pictures of the manual chain not written: the whole frames of the offset.
+    int64_t picturesToSkip_ = 0;
     bool soundLost_ = false;
     std::string writeError_;
 };
@@ -138,6 +143,11 @@ void HeadlessSession::printSummary(uint64_t inputStarved, uint64_t outputStarved
             std::printf("; pictures written %.1f ms (worst %.1f ms) after their buffer filled",
                         delays_.totalMs / static_cast<double>(delays_.count), delays_.worstMs);
         }
+        if (station_.lock.enabled) {
+            std::printf(
+                "%s",
+                lockSummary(station_.lock.receiver.get(), station_.state.frameLength).c_str());
+        }
         std::printf("\n");
     }
     if (transmits(run_.mode)) {
@@ -146,6 +156,16 @@ void HeadlessSession::printSummary(uint64_t inputStarved, uint64_t outputStarved
                     name, sent, sent == 1 ? "" : "s", outputStarved);
     }
     std::fflush(stdout);
+}
+
+void HeadlessSession::writePicture(const uint8_t* rows) {
+    if (!receives(run_.mode) || !writeError_.empty()) return;
+    if (picturesToSkip_ > 0) {
+        --picturesToSkip_;
+        return;
+    }
+    if (!writer_.write(rows, writeError_)) return;
+    delays_.note();
 }
 
 int HeadlessSession::run() {
@@ -168,19 +188,30 @@ int HeadlessSession::run() {
     }
     if (!notice.empty()) std::fprintf(stderr, "kora %s: %s\n", name, notice.c_str());
 
+    const ReceiveSettings& settings = run_.settings;
+    station_.lock.enabled = settings.lock.enabled;
+    station_.lock.settings = settings.lock.settings;
+    station_.lock.roll = settings.lock.roll;
+    auto write = [this](const uint8_t* rows) { writePicture(rows); };
+    if (settings.lock.enabled) {
+        window_.setFrameHook(write);
+    } else if (receives(run_.mode)) {
+        // Each buffer is one frame of the manual chain: the offset skips whole buffers' pictures
+        // and the samples left over at the start of the stream.
+        const int64_t frameLength = settings.state.frameLength;
+        picturesToSkip_ = settings.offset / frameLength;
+        sound = skipInputSamples(std::move(sound),
+                                 static_cast<uint32_t>(settings.offset % frameLength));
+        window_.setPictureHook(write);
+    }
     window_.showTransmitPicture(run_.picture);
-    window_.setPictureHook([this](const uint8_t* rows) {
-        if (!receives(run_.mode) || !writeError_.empty()) return;
-        if (!writer_.write(rows, writeError_)) return;
-        delays_.note();
-    });
     station_.ports = StationPorts{&window_, sound.get(), &capture_, &queue_};
     applyStartValues(station_.state);
     if (run_.rate != station_.state.inputRate) resetForSampleRate(station_.state, run_.rate);
     catchStopSignals();
 
     dispatch(Event{WM_INITDIALOG, 0, 0, {}});
-    if (receives(run_.mode)) applyReceiveSettings(station_.state, run_.settings);
+    if (receives(run_.mode)) applyReceiveSettings(station_.state, settings.state);
     if (run_.mode == HeadlessMode::transmit) {
         dispatch(Event{WM_COMMAND, makeWParam(kTransmitButtonId, 0), 0, {}});
     } else if (run_.mode == HeadlessMode::transceive) {

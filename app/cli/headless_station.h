@@ -1,14 +1,15 @@
 // The headless station: the station's own dispatcher and stream sequences with a window that
 // has no screen, run from the command line. Receiving writes every frame's picture to a
-// numbered file; transmitting sends a picture file's picture from the TX screen.
+// numbered file: each frame the lock completes, or with the lock off each buffer's picture;
+// transmitting sends a picture file's picture from the TX screen.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "app/cli/receive_settings.h"
 #include "app/cli/sound_choice.h"
-#include "app/station_state.h"
 #include "platform/gst/video_source_choice.h"
 #include "platform/window.h"
 
@@ -27,9 +28,10 @@ struct HeadlessRun {
     // A camera, the test picture or a video: its newest frame replaces picture before every
     // frame is grabbed.
     std::optional<VideoSourceChoice> liveSource;
-    // The receive settings (frameLength, slant, brightness, contrast, ncoFrequency,
-    // lowPassCutoff, lineCount) applied over the window initialisation's values.
-    StationState settings;
+    // The receive settings: the lock's choices, or the manual chain's values (frameLength,
+    // slant, brightness, contrast, ncoFrequency, lowPassCutoff, lineCount) applied over the
+    // window initialisation's, and the samples to skip.
+    ReceiveSettings settings;
 };
 
 // Runs the station until the frames are done, Ctrl-C, or the sound is lost; returns the exit

@@ -45,6 +45,10 @@ void HeadlessWindow::paintRxPicture(const uint8_t* bottomUpRows) {
     if (pictureHook_) pictureHook_(bottomUpRows);
 }
 
+void HeadlessWindow::receivedFrame(const uint8_t* bottomUpRows) {
+    if (frameHook_) frameHook_(bottomUpRows);
+}
+
 bool HeadlessWindow::copyClientArea(int x, int y, int width, int height, BottomUpImage& out) {
     if (width <= 0 || height <= 0) return false;
     out.width = width;

@@ -3,11 +3,11 @@
 #include "app/cli/frame_files.h"
 #include "app/cli/headless_options.h"
 #include "app/cli/headless_station.h"
-#include "app/cli/picture_settings.h"
+#include "app/cli/receive_settings.h"
 
 int runReceive(const CommandArgs& args) {
     const std::string name = "receive";
-    std::vector<OptionSpec> specs = pictureSettingOptions();
+    std::vector<OptionSpec> specs = receiveSettingOptions();
     specs.insert(specs.end(), {{"-o"}, {"--frames"}, {"--rate"}, {"--input-device"}, {"--audio"}});
     ParsedOptions parsed;
     std::string error;
@@ -23,7 +23,7 @@ int runReceive(const CommandArgs& args) {
     run.mode = HeadlessMode::receive;
     run.outputFolder = parsed.values.at("-o");
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
-        !readPictureSettings(parsed, run.rate, run.settings, error) ||
+        !readReceiveSettings(parsed, run.rate, run.settings, error) ||
         !readAudioChoice(parsed, AudioKind::automatic, run.sound, error) ||
         !checkOutputFolder(run.outputFolder, error)) {
         return usageFailure(name, error);

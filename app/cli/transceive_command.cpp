@@ -3,12 +3,12 @@
 #include "app/cli/frame_files.h"
 #include "app/cli/headless_options.h"
 #include "app/cli/headless_station.h"
-#include "app/cli/picture_settings.h"
+#include "app/cli/receive_settings.h"
 #include "app/cli/transmit_source.h"
 
 int runTransceive(const CommandArgs& args) {
     const std::string name = "transceive";
-    std::vector<OptionSpec> specs = pictureSettingOptions();
+    std::vector<OptionSpec> specs = receiveSettingOptions();
     specs.insert(specs.end(), {{"-o"},
                                {"--frames"},
                                {"--rate"},
@@ -27,7 +27,7 @@ int runTransceive(const CommandArgs& args) {
     run.mode = HeadlessMode::transceive;
     run.outputFolder = parsed.values.at("-o");
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
-        !readPictureSettings(parsed, run.rate, run.settings, error) ||
+        !readReceiveSettings(parsed, run.rate, run.settings, error) ||
         !readAudioChoice(parsed, AudioKind::loopback, run.sound, error) ||
         !checkOutputFolder(run.outputFolder, error) ||
         !readTransmitSource(parsed, name, run.picture, run.liveSource, error)) {

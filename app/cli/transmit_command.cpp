@@ -2,7 +2,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/headless_options.h"
 #include "app/cli/headless_station.h"
-#include "app/cli/picture_settings.h"
+#include "app/cli/receive_settings.h"
 #include "app/cli/transmit_source.h"
 
 int runTransmit(const CommandArgs& args) {

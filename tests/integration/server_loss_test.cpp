@@ -58,13 +58,16 @@ TEST_F(ServerLossTest, LosingTheServerEndsTheCommandWithStatusThree) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"receive-killed", {"receive", "-o", frames, "--audio", "pulse"}, SIGKILL, "went away"},
+        {"receive-killed",
+         {"receive", "-o", frames, "--audio", "pulse", "--lock", "off"},
+         SIGKILL,
+         "went away"},
         {"transmit-killed",
          {"transmit", picture, "--loop", "--audio", "pulse"},
          SIGKILL,
          "went away"},
         {"receive-stopped",
-         {"receive", "-o", frames, "--audio", "pulse"},
+         {"receive", "-o", frames, "--audio", "pulse", "--lock", "off"},
          SIGSTOP,
          "No sound has come from kora_cable.monitor for 2 s"},
         {"transmit-stopped",

@@ -31,8 +31,8 @@ TEST_P(TransmitReceiveTest, ThePictureSentComesBackThroughTheServer) {
     // A frame lasts 5760 samples at either rate; the transmission starts with two frames of
     // silence and then sends 6 frames, so at least three received frames lie wholly inside it.
     const std::string rate = std::to_string(GetParam());
-    KoraProcess receiver({"receive", "-o", frames, "--frames", "8", "--audio", "pulse", "--slant",
-                          "864", "--rate", rate});
+    KoraProcess receiver({"receive", "-o", frames, "--frames", "8", "--audio", "pulse", "--lock",
+                          "off", "--slant", "864", "--rate", rate});
     std::this_thread::sleep_for(milliseconds(300));
     KoraProcess transmitter(
         {"transmit", picture, "--frames", "6", "--audio", "pulse", "--rate", rate});

@@ -34,8 +34,8 @@ TEST_F(TransmitSourceTest, VideoOfThePictureComesBackAsThePicture) {
     std::string error;
     ASSERT_TRUE(writeStillVideo(png, video, 5, error)) << error;
 
-    KoraProcess child(
-        {"transceive", "--source", video, "-o", frames, "--frames", "4", "--slant", "864"});
+    KoraProcess child({"transceive", "--source", video, "-o", frames, "--frames", "4", "--lock",
+                       "off", "--slant", "864"});
     ASSERT_EQ(child.wait(seconds(30)), 0) << child.standardError();
     ASSERT_EQ(framesWritten(), 4);
     TxPicture sent;

@@ -66,7 +66,7 @@ TEST(CommandLine, EncodedPictureDecodesBack) {
 
     const std::string pictures = folder.file("pictures");
     std::filesystem::create_directory(pictures);
-    CommandResult decoded = runKora({"decode", sound, "-o", pictures});
+    CommandResult decoded = runKora({"decode", sound, "-o", pictures, "--lock", "off"});
     ASSERT_EQ(decoded.status, 0) << decoded.err;
     EXPECT_NE(decoded.out.find("Decoded 3 frames"), std::string::npos) << decoded.out;
     ASSERT_EQ(readFileBytes(pictures + "/frame-00003.bmp").size(), 34614u);
@@ -137,9 +137,9 @@ TEST(CommandLine, RefusesBadInput) {
         {{"decode", good, "-o", folder.file("nowhere")}, "nowhere"},
         {{"decode", good, "-o", good}, "not a folder"},
         {{"decode", good, "-o", out, "--lowpass", "900"}, "800, 1200 or 1500"},
-        {{"decode", good, "-o", out, "--frame-length", "0"}, "1..44800"},
-        {{"decode", good, "-o", out, "--frame-length", "44801"}, "1..44800"},
-        {{"decode", good, "-o", out, "--slant", "4000"}, "--slant"},
+        {{"decode", good, "-o", out, "--lock", "off", "--frame-length", "0"}, "1..44800"},
+        {{"decode", good, "-o", out, "--lock", "off", "--frame-length", "44801"}, "1..44800"},
+        {{"decode", good, "-o", out, "--lock", "off", "--slant", "4000"}, "--slant"},
         {{"decode", good, "-o", out, "--contrast", "lots"}, "whole number"},
         {{"decode", good}, "-o DIR"},
         {{"decode", good, "-o", out, "--speed", "2"}, "--speed"},
@@ -170,8 +170,8 @@ TEST(CommandLine, DecodesInPiecesAndLeavesTheShortTail) {
     writeWav(sound, 11025, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, std::vector<short>(100 + 14000, 256));
     const std::string out = folder.file("out");
     std::filesystem::create_directory(out);
-    CommandResult result =
-        runKora({"decode", sound, "-o", out, "--frame-length", "5600", "--offset", "100"});
+    CommandResult result = runKora(
+        {"decode", sound, "-o", out, "--lock", "off", "--frame-length", "5600", "--offset", "100"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(std::filesystem::exists(out + "/frame-00002.bmp"));
     EXPECT_FALSE(std::filesystem::exists(out + "/frame-00003.bmp"));

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <regex>
 #include <thread>
 
 #include "tests/support/kora_process.h"
@@ -35,7 +36,9 @@ TEST_F(HeadlessCommandsTest, BadOptionsExitWithStatusTwoAndOneLine) {
         {"receive", "-o", "FRAMES", "--rate", "9000"},
         {"receive", "-o", "FRAMES", "--audio", "alsa"},
         {"receive", "-o", "FRAMES", "--frames", "0"},
-        {"receive", "-o", "FRAMES", "--slant", "5000"},
+        {"receive", "-o", "FRAMES", "--lock", "off", "--slant", "5000"},
+        {"receive", "-o", "FRAMES", "--slant", "864"},
+        {"transceive", "PICTURE", "-o", "FRAMES", "--lock", "off", "--roll", "5"},
         {"transmit"},
         {"transmit", "/nonexistent/picture.png"},
         {"transmit", "PICTURE", "--loop", "--frames", "2"},
@@ -64,7 +67,8 @@ TEST_F(HeadlessCommandsTest, NoServerAnsweringIsSoundLostForPulseAndTheCableOthe
     EXPECT_NE(pulse.standardError().find("No sound server answered"), std::string::npos)
         << pulse.standardError();
 
-    KoraProcess automatic({"receive", "-o", frames, "--frames", "1"}, noServer);
+    // The cable carries silence: only the manual chain makes pictures of it.
+    KoraProcess automatic({"receive", "-o", frames, "--frames", "1", "--lock", "off"}, noServer);
     EXPECT_EQ(automatic.wait(seconds(10)), 0) << automatic.standardError();
     EXPECT_NE(automatic.standardError().find(
                   "No sound server answered; using the built-in loopback cable"),
@@ -74,7 +78,7 @@ TEST_F(HeadlessCommandsTest, NoServerAnsweringIsSoundLostForPulseAndTheCableOthe
 }
 
 TEST_F(HeadlessCommandsTest, CtrlCStopsReceivingCleanlyWithEveryFileWhole) {
-    KoraProcess child({"receive", "-o", frames, "--audio", "loopback"});
+    KoraProcess child({"receive", "-o", frames, "--audio", "loopback", "--lock", "off"});
     // Interrupt once two pictures are out, however slowly the process got going.
     const auto deadline = std::chrono::steady_clock::now() + seconds(20);
     while (framesWritten() < 2 && std::chrono::steady_clock::now() < deadline) {
@@ -92,7 +96,8 @@ TEST_F(HeadlessCommandsTest, CtrlCStopsReceivingCleanlyWithEveryFileWhole) {
 }
 
 TEST_F(HeadlessCommandsTest, TransceiveOverTheCableReceivesThePictureSent) {
-    KoraProcess child({"transceive", picture, "-o", frames, "--frames", "4", "--slant", "864"});
+    KoraProcess child(
+        {"transceive", picture, "-o", frames, "--frames", "4", "--lock", "off", "--slant", "864"});
     ASSERT_EQ(child.wait(seconds(20)), 0) << child.standardError();
     ASSERT_EQ(framesWritten(), 4);
     // Two silent frames go out first; the fourth frame received is a whole picture.
@@ -103,6 +108,33 @@ TEST_F(HeadlessCommandsTest, TransceiveOverTheCableReceivesThePictureSent) {
     EXPECT_LT(picture_match::alignedCorrelation(frames + "/frame-00001.bmp", sent), 0.5);
     EXPECT_NE(child.standardOutput().find("output buffers lost: 0"), std::string::npos)
         << child.standardOutput();
+}
+
+TEST_F(HeadlessCommandsTest, TransceiveWithTheLockWritesOneFramedPicturePerFrame) {
+    KoraProcess child({"transceive", picture, "-o", frames, "--frames", "3"});
+    ASSERT_EQ(child.wait(seconds(20)), 0) << child.standardError();
+    ASSERT_EQ(framesWritten(), 3);
+    TxPicture sent;
+    std::string error;
+    ASSERT_TRUE(picture_match::loadSentPicture(picture, sent, error)) << error;
+    // The two silent frames sent first make no picture: every one written is the picture,
+    // standing where it was sent.
+    for (int n = 1; n <= 3; ++n) {
+        const std::string path = frames + "/frame-0000" + std::to_string(n) + ".bmp";
+        EXPECT_GE(picture_match::shownCorrelation(picture_match::readBmpGrey(path), sent, false),
+                  0.9)
+            << path;
+    }
+    const std::string out = child.standardOutput();
+    std::smatch lockedIn;
+    ASSERT_TRUE(std::regex_search(
+        out, lockedIn,
+        std::regex("received 3 frames into .*; locked in frame (\\d+), clock [+-]\\d+ ppm, "
+                   "tuning [+-]\\d+ Hz, SNR \\d+ dB\n")))
+        << out;
+    // Nothing is sent before the third frame's time.
+    EXPECT_GE(std::stoi(lockedIn[1]), 3) << out;
+    EXPECT_NE(out.find("output buffers lost: 0"), std::string::npos) << out;
 }
 
 }  // namespace

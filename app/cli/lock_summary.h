@@ -1,0 +1,13 @@
+// What the receive commands' summary lines say of the lock: the frame in which it was first
+// reached and what it measured, e.g. "; locked in frame 1, clock +12 ppm, tuning -3 Hz,
+// SNR 27 dB", or "; no lock".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "rx/lock/line_lock.h"
+
+// receiver may be null (no sound was received). Frames are counted from 1 in frameLength
+// samples of the received stream.
+std::string lockSummary(const LineLockReceiver* receiver, int32_t frameLength);

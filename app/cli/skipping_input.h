@@ -1,0 +1,14 @@
+// A sound backend whose input streams leave out the first samples they record: the samples
+// go into a buffer of its own, queued ahead of the station's buffers, so that the station's
+// first frame starts that many samples later. The buffer's notification carries a header the
+// station does not own, which it passes over. Output streams are the wrapped backend's own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/sound.h"
+
+// samples: up to a frame; 0 makes the streams the wrapped backend's as they are.
+std::unique_ptr<SoundBackend> skipInputSamples(std::unique_ptr<SoundBackend> backend,
+                                               uint32_t samples);

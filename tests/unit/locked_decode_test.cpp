@@ -1,0 +1,193 @@
+// kora decode with the receiver lock, from the outside: a recording of the test picture comes
+// out framed and straight without any setting, --roll moves it by whole lines, and --lock off
+// is the manual chain exactly as the station runs it.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <array>
+#include <cstdlib>
+#include <regex>
+
+#include "audio/audio_streaming.h"
+#include "rx/demodulator.h"
+#include "rx/picture_file.h"
+#include "rx/rx_picture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/kora_process.h"
+#include "tests/support/picture_match.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_picture.h"
+
+namespace {
+
+constexpr size_t kHeaderBytes = 54;
+constexpr size_t kLineBytes = 2 * 288;
+
+std::string framePath(const std::string& folder, int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%05d.bmp", number);
+    return folder + name;
+}
+
+// Screen line `line` (0 at the bottom) of a picture file: its two rows of pixels.
+std::vector<uint8_t> lineOf(const std::vector<uint8_t>& file, int line) {
+    const auto start = file.begin() + static_cast<std::ptrdiff_t>(kHeaderBytes + line * kLineBytes);
+    return {start, start + static_cast<std::ptrdiff_t>(kLineBytes)};
+}
+
+// The first channel of a 16-bit recording as the station's 8-bit input takes it.
+std::vector<uint8_t> recordedSamples(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) return {};
+    std::vector<short> frames(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_short(file, frames.data(), info.frames);
+    sf_close(file);
+    std::vector<uint8_t> samples;
+    for (size_t i = 0; i < frames.size(); i += info.channels) {
+        samples.push_back(static_cast<uint8_t>((frames[i] >> 8) + 128));
+    }
+    return samples;
+}
+
+class LockedDecodeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        writeTestPicture(picture);
+        CommandResult encoded = runKora({"encode", picture, "-o", sound, "--frames", "3"});
+        ASSERT_EQ(encoded.status, 0) << encoded.err;
+        std::string error;
+        ASSERT_TRUE(picture_match::loadSentPicture(picture, sent, error)) << error;
+    }
+
+    // Decodes into a new folder with the extra options; the folder's path.
+    std::string decode(const std::string& name, const std::vector<std::string>& options,
+                       CommandResult& result) const {
+        const std::string pictures = folder.subfolder(name);
+        std::vector<std::string> args = {"decode", sound, "-o", pictures};
+        args.insert(args.end(), options.begin(), options.end());
+        result = runKora(args);
+        return pictures;
+    }
+
+    TempFolder folder;
+    const std::string picture = folder.file("picture.ppm");
+    const std::string sound = folder.file("picture.wav");
+    TxPicture sent;
+};
+
+TEST_F(LockedDecodeTest, TheLockFramesThePictureByItself) {
+    CommandResult result;
+    const std::string pictures = decode("locked", {}, result);
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    std::smatch summary;
+    const std::regex pattern(
+        "Decoded (\\d+) frames? of 5760 samples .*; locked in frame 1, clock ([+-]\\d+) ppm, "
+        "tuning [+-]\\d+ Hz, SNR \\d+ dB\n");
+    ASSERT_TRUE(std::regex_search(result.out, summary, pattern)) << result.out;
+    const int decoded = std::stoi(summary[1]);
+    EXPECT_GE(decoded, 2);
+    EXPECT_EQ(countFiles(pictures, ".bmp"), decoded);
+    // The recording was made at exactly the nominal rate.
+    EXPECT_LT(std::abs(std::stoi(summary[2])), 100) << result.out;
+
+    // Shown as sent, with no roll. The levels are still settling in the first picture.
+    for (int n = 1; n <= decoded; ++n) {
+        const picture_match::GreyPicture shown = picture_match::readBmpGrey(framePath(pictures, n));
+        EXPECT_GE(picture_match::shownCorrelation(shown, sent, false), n == 1 ? 0.9 : 0.95)
+            << "picture " << n;
+    }
+    const picture_match::GreyPicture first = picture_match::readBmpGrey(framePath(pictures, 1));
+    double sync = 0;
+    double shown = 0;
+    for (int y = 0; y < first.height; ++y) {
+        for (int x = 93; x <= 95; ++x) sync += first.at(x, y) / (3.0 * first.height);
+        for (int x = 8; x < 85; ++x) shown += first.at(x, y) / (77.0 * first.height);
+    }
+    EXPECT_LT(sync, 20);
+    EXPECT_GT(shown, 60);
+}
+
+TEST_F(LockedDecodeTest, RollMovesThePictureUpByWholeLines) {
+    CommandResult result;
+    const std::string still = decode("still", {}, result);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string rolled = decode("rolled", {"--roll", "10"}, result);
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_GE(countFiles(rolled, ".bmp"), 2);
+    const std::vector<uint8_t> still1 = readFileBytes(framePath(still, 1));
+    const std::vector<uint8_t> still2 = readFileBytes(framePath(still, 2));
+    const std::vector<uint8_t> rolled1 = readFileBytes(framePath(rolled, 1));
+    const std::vector<uint8_t> rolled2 = readFileBytes(framePath(rolled, 2));
+
+    // A picture is done when its top line is laid: rolled, that is line 49 of the frame, so
+    // its ten lines below come from the frame before.
+    for (int line = 10; line < 60; ++line) {
+        EXPECT_EQ(lineOf(rolled1, line), lineOf(still1, line - 10)) << "line " << line;
+        EXPECT_EQ(lineOf(rolled2, line), lineOf(still2, line - 10)) << "line " << line;
+    }
+    for (int line = 0; line < 10; ++line) {
+        EXPECT_EQ(lineOf(rolled2, line), lineOf(still1, line + 50)) << "line " << line;
+    }
+
+    // Any roll is taken modulo the 60 lines.
+    for (const char* same : {"70", "-50", "-110"}) {
+        const std::string other = decode(std::string("roll") + same, {"--roll", same}, result);
+        ASSERT_EQ(result.status, 0) << same << ": " << result.err;
+        EXPECT_EQ(readFileBytes(framePath(other, 2)), rolled2) << "--roll " << same;
+    }
+}
+
+TEST_F(LockedDecodeTest, LockOffIsTheManualChainByteForByte) {
+    const std::vector<uint8_t> samples = recordedSamples(sound);
+    ASSERT_EQ(samples.size(), 3u * 5760);
+    struct Case {
+        std::vector<std::string> options;
+        int32_t frameLength;
+        int32_t slant;
+        size_t offset;
+    };
+    const std::vector<Case> cases = {
+        {{"--lock", "off"}, 5760, 863, 0},
+        {{"--lock", "off", "--slant", "864", "--offset", "100", "--frame-length", "5700"},
+         5700,
+         864,
+         100},
+    };
+    for (const Case& c : cases) {
+        CommandResult result;
+        const std::string pictures = decode("manual" + std::to_string(c.offset), c.options, result);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.find("lock"), std::string::npos) << result.out;
+
+        StationState state;
+        applyStartValues(state);
+        state.frameLength = c.frameLength;
+        state.slant = c.slant;
+        state.brightness = kInitialBrightness;
+        state.contrast = kInitialContrast;
+        state.ncoFrequency = kInitialNcoFrequency;
+        state.lowPassCutoff = kDefaultLowPassCutoff;
+        state.lineCount = kInitialLineCount;
+        std::array<std::vector<uint8_t>, 2> buffers{std::vector<uint8_t>(kInputBufferBytes, 0),
+                                                    std::vector<uint8_t>(kInputBufferBytes, 0)};
+        DemodulatorArrays arrays;
+        RxPicture received;
+        int frames = 0;
+        for (size_t at = c.offset; at + c.frameLength <= samples.size(); at += c.frameLength) {
+            std::vector<uint8_t>& buffer = buffers[frames % 2];
+            std::copy(samples.begin() + at, samples.begin() + at + c.frameLength, buffer.begin());
+            state.inputSelect = frames % 2 == 0 ? +1 : -1;
+            demodulateFrame(arrays, state, buffer.data());
+            reconstructRxPicture(received, arrays.demodBuffer, state);
+            ++frames;
+            EXPECT_EQ(readFileBytes(framePath(pictures, frames)),
+                      encodePictureFile(96, kRxShownRows, kRxRowBytes, paintedRows(received)))
+                << "frame " << frames << " of " << result.out;
+        }
+        EXPECT_EQ(countFiles(pictures, ".bmp"), frames);
+    }
+}
+
+}  // namespace
