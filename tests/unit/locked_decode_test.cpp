@@ -87,16 +87,15 @@ TEST_F(LockedDecodeTest, TheLockFramesThePictureByItself) {
         "tuning [+-]\\d+ Hz, SNR \\d+ dB\n");
     ASSERT_TRUE(std::regex_search(result.out, summary, pattern)) << result.out;
     const int decoded = std::stoi(summary[1]);
-    EXPECT_GE(decoded, 2);
+    EXPECT_EQ(decoded, 3);
     EXPECT_EQ(countFiles(pictures, ".bmp"), decoded);
     // The recording was made at exactly the nominal rate.
     EXPECT_LT(std::abs(std::stoi(summary[2])), 100) << result.out;
 
-    // Shown as sent, with no roll. The levels are still settling in the first picture.
+    // Shown as sent, with no roll, from the first picture on.
     for (int n = 1; n <= decoded; ++n) {
         const picture_match::GreyPicture shown = picture_match::readBmpGrey(framePath(pictures, n));
-        EXPECT_GE(picture_match::shownCorrelation(shown, sent, false), n == 1 ? 0.9 : 0.95)
-            << "picture " << n;
+        EXPECT_GE(picture_match::shownCorrelation(shown, sent, false), 0.95) << "picture " << n;
     }
     const picture_match::GreyPicture first = picture_match::readBmpGrey(framePath(pictures, 1));
     double sync = 0;
@@ -115,20 +114,24 @@ TEST_F(LockedDecodeTest, RollMovesThePictureUpByWholeLines) {
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string rolled = decode("rolled", {"--roll", "10"}, result);
     ASSERT_EQ(result.status, 0) << result.err;
-    ASSERT_GE(countFiles(rolled, ".bmp"), 2);
-    const std::vector<uint8_t> still1 = readFileBytes(framePath(still, 1));
-    const std::vector<uint8_t> still2 = readFileBytes(framePath(still, 2));
+    ASSERT_EQ(countFiles(still, ".bmp"), 3);
+    ASSERT_EQ(countFiles(rolled, ".bmp"), 2);
+    std::vector<std::vector<uint8_t>> stills;
+    for (int n = 1; n <= 3; ++n) stills.push_back(readFileBytes(framePath(still, n)));
     const std::vector<uint8_t> rolled1 = readFileBytes(framePath(rolled, 1));
     const std::vector<uint8_t> rolled2 = readFileBytes(framePath(rolled, 2));
 
-    // A picture is done when its top line is laid: rolled, that is line 49 of the frame, so
-    // its ten lines below come from the frame before.
-    for (int line = 10; line < 60; ++line) {
-        EXPECT_EQ(lineOf(rolled1, line), lineOf(still1, line - 10)) << "line " << line;
-        EXPECT_EQ(lineOf(rolled2, line), lineOf(still2, line - 10)) << "line " << line;
-    }
-    for (int line = 0; line < 10; ++line) {
-        EXPECT_EQ(lineOf(rolled2, line), lineOf(still1, line + 50)) << "line " << line;
+    // A picture is done when its top line is laid: rolled, that is line 49 of the frame, and
+    // only once 60 lines are on the screen, so the first comes in the second frame; its ten
+    // lines below are the end of the frame before.
+    for (size_t n = 0; n < 2; ++n) {
+        const std::vector<uint8_t>& shown = n == 0 ? rolled1 : rolled2;
+        for (int line = 10; line < 60; ++line) {
+            EXPECT_EQ(lineOf(shown, line), lineOf(stills[n + 1], line - 10)) << "line " << line;
+        }
+        for (int line = 0; line < 10; ++line) {
+            EXPECT_EQ(lineOf(shown, line), lineOf(stills[n], line + 50)) << "line " << line;
+        }
     }
 
     // Any roll is taken modulo the 60 lines.
