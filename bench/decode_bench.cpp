@@ -42,13 +42,16 @@ std::string hourRecording(const std::string& folder) {
     return path;
 }
 
+// With the lock (the default) and with the manual chain.
 void BM_DecodeOneHour(benchmark::State& state) {
+    const bool locked = state.range(0) == 1;
     std::string pattern = (std::filesystem::temp_directory_path() / "kora-bench-XXXXXX").string();
     const std::string folder = mkdtemp(pattern.data());
     const std::string sound = hourRecording(folder);
     const std::string pictures = folder + "/pictures";
     std::filesystem::create_directory(pictures);
     std::vector<std::string> args{KORA_BINARY, "decode", sound, "-o", pictures};
+    if (!locked) args.insert(args.end(), {"--lock", "off"});
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -78,4 +81,10 @@ void BM_DecodeOneHour(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DecodeOneHour)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DecodeOneHour)
+    ->ArgName("locked")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(2)
+    ->UseRealTime();

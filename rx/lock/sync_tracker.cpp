@@ -16,6 +16,9 @@ constexpr int64_t kQuickLines = 120;
 constexpr double kQuickGain = 0.2;
 constexpr double kSettledGain = 0.08;
 constexpr double kDepthSmoothing = 1.0 / 12;
+constexpr double kScatterSmoothing = 1.0 / 32;
+constexpr double kOutlier = 4;
+constexpr double kOutlierFloor = 0.3;
 constexpr int64_t kLinesBeforeJudging = 24;
 constexpr double kLostBelowPeak = 0.3;
 constexpr double kLostBelowHz = 15;
@@ -59,6 +62,7 @@ void SyncTracker::start(double syncCentre, double period) {
     expected_ = syncCentre;
     period_ = period;
     lines_ = 0;
+    errorScale_ = 1;
     depth_ = 0;
     peakDepth_ = 0;
 }
@@ -86,7 +90,14 @@ double SyncTracker::advance(const float* frequencies, int64_t first, int32_t low
         if (curvature < 0) vertex = std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
     }
     const double measured = static_cast<double>(nearest + first) + best + vertex;
-    const double error = std::clamp(measured - expected_, -kLargestStep, kLargestStep);
+    double error = std::clamp(measured - expected_, -kLargestStep, kLargestStep);
+    // A measurement far outside the usual scatter (the click of a sender restarting its
+    // phase at a frame, a burst of noise) leaves the loop coasting for that line.
+    const double scatter = errorScale_;
+    errorScale_ += kScatterSmoothing * (std::min(std::abs(error), 3 * scatter) - errorScale_);
+    if (lines_ >= kLinesBeforeJudging && std::abs(error) > kOutlier * scatter + kOutlierFloor) {
+        error = 0;
+    }
 
     const double gain = lines_ < kQuickLines ? kQuickGain : kSettledGain;
     const double settled = expected_ + gain * error;

@@ -32,6 +32,8 @@ class SyncTracker {
     double expected_ = 0;
     double period_ = 96;
     int64_t lines_ = 0;
+    // Mean size of the recent measurement errors, in samples.
+    double errorScale_ = 1;
     double depth_ = 0;
     double peakDepth_ = 0;
 };

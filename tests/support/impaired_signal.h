@@ -35,6 +35,8 @@ struct Piece {
     int64_t silence = 0;      // receiver samples of silence (noise only) first
     int64_t frames = 0;       // then this many frames of the sender's signal...
     int64_t startSample = 0;  // ...beginning this many sender samples into its first frame
+    // Another sender's clock for this piece (parts per million fast); NAN keeps the path's.
+    double clockPpm = NAN;
 };
 
 // Sender frequency of sender sample n (counted from a frame start).
@@ -67,8 +69,9 @@ inline std::vector<uint8_t> record(const TxPicture& picture, const std::vector<P
                                    const Path& path) {
     const double pi = 3.14159265358979323846;
     std::vector<double> sound;
-    const double senderStep = 1 + path.clockPpm * 1e-6;
     for (const Piece& piece : pieces) {
+        const double ppm = std::isnan(piece.clockPpm) ? path.clockPpm : piece.clockPpm;
+        const double senderStep = 1 + ppm * 1e-6;
         sound.insert(sound.end(), static_cast<size_t>(piece.silence), 0.0);
         // Phase at every sender sample, restarting at each frame as the transmitter does.
         const int64_t senderSamples = piece.frames * kFrameSamples;

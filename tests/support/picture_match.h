@@ -162,6 +162,34 @@ inline double shownCorrelation(const GreyPicture& received, const TxPicture& sen
     return best;
 }
 
+// How far the received picture stands to the right of the sent one, in pixels with a fraction:
+// the shift of whole pixels (within +-4) whose correlation over the central area is best,
+// refined by a parabola through its neighbours. Lines as shown, rolled by `roll` lines.
+inline double horizontalShift(const GreyPicture& received, const TxPicture& sent, int roll = 0) {
+    const std::vector<double> reference = sentLines(sent);
+    const std::vector<double> heard = receivedLines(received);
+    constexpr int kReach = 4;
+    double scores[2 * kReach + 1];
+    for (int shift = -kReach; shift <= kReach; ++shift) {
+        std::vector<double> sentArea, heardArea;
+        for (int k = 5; k < kLines - 5; ++k) {
+            for (int c = 8; c < kTxColumns - 8; ++c) {
+                sentArea.push_back(reference[((k + roll) % kLines) * kPositions + c]);
+                heardArea.push_back(heard[k * kPositions + c + shift]);
+            }
+        }
+        scores[shift + kReach] = normalisedCorrelation(sentArea, heardArea);
+    }
+    int best = 0;
+    for (int shift = -kReach + 1; shift < kReach; ++shift) {
+        if (scores[shift + kReach] > scores[best + kReach]) best = shift;
+    }
+    const double before = scores[best + kReach - 1], centre = scores[best + kReach],
+                 after = scores[best + kReach + 1];
+    const double curvature = before - 2 * centre + after;
+    return best + (curvature < 0 ? 0.5 * (before - after) / curvature : 0.0);
+}
+
 // 120 rows of 288 bytes, bottom row first, as a picture.
 inline GreyPicture greyOfRows(const uint8_t* bottomUpRows) {
     BottomUpImage image;

@@ -77,6 +77,9 @@ struct PathCase {
     bool recording;  // the stream's first sample starts the frame
     bool framed;     // the picture must stand without a roll
     double leastCorrelation;
+    // Largest sideways offset from the sent picture in any frame, in pixels; in heavy noise the
+    // wide filter's smear lets the picture's edges pull the sync a little.
+    double steadyWithin;
 };
 
 class ImpairedPaths : public testing::TestWithParam<PathCase> {};
@@ -94,18 +97,26 @@ TEST_P(ImpairedPaths, ShowTheSentPictureWithinThreeFrames) {
     const int64_t judgedFrom = c.pieces.front().silence + 3 * kFrame;
     int judged = 0;
     double worst = 1;
+    double leftmost = 1e9, rightmost = -1e9;
     for (const Shown& frame : reception.frames) {
         if (frame.atSample <= judgedFrom) continue;
         ++judged;
         worst = std::min(worst, shown(frame, !c.framed));
+        int roll = 0;
+        picture_match::shownCorrelation(frame.grey, kCard, !c.framed, &roll);
+        const double shift = picture_match::horizontalShift(frame.grey, kCard, roll);
+        leftmost = std::min(leftmost, shift);
+        rightmost = std::max(rightmost, shift);
     }
     std::printf(
-        "%s: lock after %d frame(s); worst of %d frames %.3f; clock %+.0f ppm, tuning %+.1f Hz, "
-        "SNR %.1f dB, low-pass %d\n",
-        c.name, toLock, judged, worst, reception.status.clockOffsetPpm,
+        "%s: lock after %d frame(s); worst of %d frames %.3f; sideways %+.2f..%+.2f px; clock "
+        "%+.0f ppm, tuning %+.1f Hz, SNR %.1f dB, low-pass %d\n",
+        c.name, toLock, judged, worst, leftmost, rightmost, reception.status.clockOffsetPpm,
         reception.status.tuningOffsetHz, reception.status.snrDb, reception.status.lowPass);
     EXPECT_GE(judged, 3);
     EXPECT_GE(worst, c.leastCorrelation);
+    // Still: the picture neither stands off nor wanders sideways.
+    EXPECT_LT(std::max(std::abs(leftmost), std::abs(rightmost)), c.steadyWithin);
     EXPECT_NEAR(reception.status.clockOffsetPpm, c.path.clockPpm, 100);
 }
 
@@ -127,17 +138,86 @@ impaired::Path radio(double snr) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ImpairedPaths,
     testing::Values(
-        PathCase{"Clean", path(0, INFINITY), {{0, 7, 0}}, true, true, 0.97},
-        PathCase{"Fast2000ppm20dB", path(2000, 20), {{0, 7, 0}}, true, true, 0.92},
-        PathCase{"Slow2000ppm10dB", path(-2000, 10), {{0, 7, 0}}, true, true, 0.82},
-        PathCase{"Fast500ppm6dB", path(500, 6), {{0, 7, 0}}, true, true, 0.68},
-        PathCase{"Slow500ppm6dB11025", path(-500, 6, 0, 11025), {{0, 7, 0}}, true, true, 0.68},
-        PathCase{"Mistuned100HzUp", path(300, 25, 100), {{0, 7, 0}}, true, true, 0.95},
-        PathCase{"Mistuned100HzDown", path(-300, 25, -100), {{0, 7, 0}}, true, true, 0.95},
-        PathCase{"RadioBand15dB", radio(15), {{0, 7, 0}}, true, true, 0.9},
-        PathCase{
-            "SilenceThenSignal", path(-800, 20), {{2 * kFrame + 1234, 6, 0}}, false, true, 0.92},
-        PathCase{"StartMidFrame", path(800, 20), {{0, 7, 2345}}, false, false, 0.92}),
+        PathCase{"Clean", path(0, INFINITY), {{0, 7, 0}}, true, true, 0.97, 0.3},
+        PathCase{"Fast2000ppm20dB", path(2000, 20), {{0, 7, 0}}, true, true, 0.92, 0.8},
+        PathCase{"Slow2000ppm10dB", path(-2000, 10), {{0, 7, 0}}, true, true, 0.82, 0.9},
+        PathCase{"Fast500ppm6dB", path(500, 6), {{0, 7, 0}}, true, true, 0.68, 2.5},
+        PathCase{"Slow500ppm6dB11025", path(-500, 6, 0, 11025), {{0, 7, 0}}, true, true, 0.68, 2.5},
+        PathCase{"Mistuned100HzUp", path(300, 25, 100), {{0, 7, 0}}, true, true, 0.95, 0.5},
+        PathCase{"Mistuned100HzDown", path(-300, 25, -100), {{0, 7, 0}}, true, true, 0.95, 0.5},
+        PathCase{"RadioBand15dB", radio(15), {{0, 7, 0}}, true, true, 0.9, 0.8},
+        PathCase{"SilenceThenSignal",
+                 path(-800, 20),
+                 {{2 * kFrame + 1234, 6, 0}},
+                 false,
+                 true,
+                 0.92,
+                 0.5},
+        PathCase{"StartMidFrame", path(800, 20), {{0, 7, 2345}}, false, false, 0.92, 0.8}),
     [](const testing::TestParamInfo<PathCase>& param) { return param.param.name; });
+
+// A live stream that opens on noise, then hears a transmission, a dropout, the transmission
+// again, a jump of half a line, and another sender with another clock. The lock goes from
+// searching to locked, is lost in the dropout and at the jump, and holds the picture again
+// within three frames of each event: framed by itself after the silence, rolled only after
+// the jump and the change of sender, which no silence announces.
+TEST(LockStates, LockLoseAndLockAgain) {
+    const int64_t noise = kFrame + 777;
+    const std::vector<impaired::Piece> pieces = {
+        {noise, 5, 0},         // a transmission begins after noise
+        {kFrame + 300, 5, 0},  // a dropout, then the transmission starts again
+        {0, 5, 48},            // the sender jumps half a line
+        {0, 5, 2000, -1500},   // another sender, another clock
+    };
+    const impaired::Path path20 = path(400, 20);
+    const std::vector<uint8_t> samples = impaired::record(kCard, pieces, path20);
+
+    LineLockReceiver receiver(8000, false);
+    std::vector<Shown> frames;
+    std::vector<LockStatus> statuses;
+    for (size_t i = 0; i < samples.size(); i += kFrame) {
+        const size_t count = std::min<size_t>(kFrame, samples.size() - i);
+        receiver.receive(samples.data() + i, count, [&](const uint8_t* rows) {
+            frames.push_back({picture_match::greyOfRows(rows), receiver.samplesReceived()});
+        });
+        statuses.push_back(receiver.status());
+    }
+
+    // Where each piece's signal begins and ends, in received samples.
+    std::vector<int64_t> starts, ends;
+    int64_t at = 0;
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        at += pieces[p].silence;
+        starts.push_back(at);
+        const double ppm = std::isnan(pieces[p].clockPpm) ? path20.clockPpm : pieces[p].clockPpm;
+        at += static_cast<int64_t>((pieces[p].frames * kFrame - pieces[p].startSample - 1) /
+                                   (1 + ppm * 1e-6));
+        ends.push_back(at);
+    }
+    // The status at the end of the last buffer that ends by `sample`.
+    auto statusBy = [&](int64_t sample) {
+        return statuses[static_cast<size_t>(std::max<int64_t>(sample / kFrame - 1, 0))];
+    };
+
+    EXPECT_EQ(statuses.front().state, LockState::searching);
+    // Lost in the dropout's silence.
+    EXPECT_EQ(statusBy(starts[1]).state, LockState::searching);
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        SCOPED_TRACE(p);
+        const LockStatus before = statusBy(starts[p]);
+        const LockStatus locked = statusBy(starts[p] + 3 * kFrame);
+        EXPECT_EQ(locked.state, LockState::locked);
+        EXPECT_GT(locked.locksReached, before.locksReached);
+        const bool framed = pieces[p].silence > 0;
+        int judged = 0;
+        for (const Shown& frame : frames) {
+            if (frame.atSample <= starts[p] + 3 * kFrame || frame.atSample > ends[p]) continue;
+            ++judged;
+            EXPECT_GE(shown(frame, !framed), 0.92) << "frame at " << frame.atSample;
+        }
+        EXPECT_GE(judged, 1);
+    }
+    EXPECT_NEAR(statuses.back().clockOffsetPpm, -1500, 100);
+}
 
 }  // namespace
