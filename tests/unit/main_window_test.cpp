@@ -122,9 +122,12 @@ TEST(MainWindow, PlacesEveryControlAtItsPixelRectangle) {
         {"brightnessReadout", {260, 146, 22, 17}}, {"contrastReadout", {297, 146, 23, 17}},
         {"slantReadout", {219, 146, 23, 17}},      {"ncoReadout", {330, 146, 30, 17}},
         {"lowPass800Option", {390, 228, 98, 22}},  {"lowPass1200Option", {390, 250, 98, 23}},
-        {"lowPass1500Option", {390, 273, 98, 23}}, {"lowPassFrame", {386, 213, 105, 88}},
-        {"videoSourceButton", {41, 179, 96, 23}},  {"videoFormatButton", {41, 206, 96, 23}},
-        {"adjustOutputButton", {41, 234, 96, 23}},
+        {"lowPass1500Option", {390, 273, 98, 23}}, {"lowPassAutoOption", {390, 296, 98, 23}},
+        {"lowPassFrame", {386, 213, 105, 110}},    {"videoSourceButton", {41, 179, 96, 23}},
+        {"videoFormatButton", {41, 206, 96, 23}},  {"adjustOutputButton", {41, 234, 96, 23}},
+        {"lockCheck", {15, 320, 45, 20}},          {"lockIndicator", {63, 322, 203, 16}},
+        {"rollUpButton", {510, 59, 68, 22}},       {"rollDownButton", {510, 85, 68, 22}},
+        {"averageCheck", {510, 117, 68, 20}},
     };
     ASSERT_EQ(rig.window.controls().size(), std::size(places));
     for (size_t i = 0; i < std::size(places); ++i) {
@@ -133,7 +136,7 @@ TEST(MainWindow, PlacesEveryControlAtItsPixelRectangle) {
     }
     EXPECT_EQ(rig.widget("txPreview")->geometry(), QRect(40, 30, 100, 120));
     QWidget* client = rig.window.clientArea();
-    EXPECT_EQ(client->size(), QSize(525, 358));
+    EXPECT_EQ(client->size(), QSize(585, 377));
     EXPECT_EQ(client->geometry().top(), rig.window.menuBar()->geometry().bottom() + 1);
     EXPECT_EQ(rig.window.windowTitle(),
               QStringLiteral("60 line, horizontally scanned, KORA Transmitter/Receiver"));
@@ -161,17 +164,27 @@ TEST(MainWindow, TabVisitsTheTabStopsInTableOrder) {
     WindowRig rig;
     QApplication::setActiveWindow(&rig.window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.window));
-    // The option group is one stop, at its checked option.
+    // The option group is one stop: its first tab stop until an option of it has had the focus,
+    // then that option. Greyed controls are passed over.
     const std::vector<std::string> expected = {
-        "capturePictureButton", "frameFineSlider",    "frameLineSlider",     "slantSlider",
-        "brightnessSlider",     "contrastSlider",     "ncoSlider",           "transmitButton",
+        "capturePictureButton", "brightnessSlider",   "contrastSlider",      "transmitButton",
         "receiveButton",        "txRxButton",         "lowPass1200Option",   "videoSourceButton",
-        "videoFormatButton",    "adjustOutputButton", "capturePictureButton"};
+        "videoFormatButton",    "adjustOutputButton", "lockCheck",           "rollUpButton",
+        "rollDownButton",       "averageCheck",       "capturePictureButton"};
     EXPECT_EQ(tabRound(rig.widget("capturePictureButton"), 15), expected);
     QTest::mouseClick(rig.widget("lowPass1500Option"), Qt::LeftButton);
     EXPECT_EQ(tabRound(rig.widget("txRxButton"), 3),
               (std::vector<std::string>{"txRxButton", "lowPass1500Option", "videoSourceButton"}));
     EXPECT_EQ(rig.widget("lowPass800Option")->focusPolicy(), Qt::ClickFocus);
+
+    // In manual mode the sliders are stops again, and the lock's tools are not.
+    QTest::mouseClick(rig.widget("lockCheck"), Qt::LeftButton);
+    EXPECT_EQ(tabRound(rig.widget("capturePictureButton"), 4),
+              (std::vector<std::string>{"capturePictureButton", "frameFineSlider",
+                                        "frameLineSlider", "slantSlider"}));
+    EXPECT_EQ(
+        tabRound(rig.widget("adjustOutputButton"), 3),
+        (std::vector<std::string>{"adjustOutputButton", "lockCheck", "capturePictureButton"}));
 }
 
 TEST(MainWindow, FontsAreTheTitleFontAndAnEightPointSansSerif) {
@@ -312,6 +325,8 @@ TEST(MainWindow, LineDownOnTheFrameLineBarMovesOnlyItsThumb) {
 
 TEST(MainWindow, MouseOnTheScrollBarsStepsPagesAndTracksTheThumb) {
     WindowRig rig;
+    // The NCO acts in manual mode only.
+    rig.window.command(kLockCheckId);
     StationScrollBar* brightness = rig.bar("brightnessSlider");
     // The down arrow at the bottom end, then the trough below the thumb.
     QTest::mouseClick(brightness, Qt::LeftButton, {},
@@ -339,6 +354,7 @@ TEST(MainWindow, MouseOnTheScrollBarsStepsPagesAndTracksTheThumb) {
 
 TEST(MainWindow, ThumbPositionOnTheSlantBarRewritesTheReadouts) {
     WindowRig rig;
+    rig.window.command(kLockCheckId);
     StationScrollBar* slant = rig.bar("slantSlider");
     rig.window.setScrollPos(kSlantSliderId, 870);
     for (int id : {kFrameRateReadoutId, kSlantReadoutId, kBrightnessReadoutId, kContrastReadoutId,
@@ -414,24 +430,30 @@ TEST(MainWindow, OptionButtonsRunTheirOwnHandlerBeforeTheDispatcher) {
     auto* o800 = rig.widget<QRadioButton>("lowPass800Option");
     auto* o1200 = rig.widget<QRadioButton>("lowPass1200Option");
     auto* o1500 = rig.widget<QRadioButton>("lowPass1500Option");
-    EXPECT_FALSE(o800->isChecked());
-    EXPECT_TRUE(o1200->isChecked());
+    auto* automatic = rig.widget<QRadioButton>("lowPassAutoOption");
+    // The lock starts with its own choice of filter.
+    EXPECT_TRUE(automatic->isChecked());
+    EXPECT_FALSE(o1200->isChecked());
     EXPECT_EQ(o1200->text(), "1&200Hz");
     // Clicked where the operator sees it: on the window, inside the group box's area.
     const QPoint onWindow = rig.window.clientArea()->mapTo(&rig.window, o1500->geometry().center());
     QTest::mouseClick(rig.window.windowHandle(), Qt::LeftButton, {}, onWindow);
     EXPECT_EQ(rig.station.state.lowPassCutoff, 1500);
+    EXPECT_EQ(rig.station.lock.settings.lowPassCutoff, 1500);
     EXPECT_TRUE(o1500->isChecked());
-    EXPECT_FALSE(o1200->isChecked());
+    EXPECT_FALSE(automatic->isChecked());
     QTest::mouseClick(o800, Qt::LeftButton);
     EXPECT_EQ(rig.station.state.lowPassCutoff, 800);
 
-    // A new initialisation checks 1200 Hz again and clears the others, as the station says.
+    // A new initialisation puts both filters back: Auto shown in lock mode, 1200 Hz in manual.
     rig.window.menuCommand(kRate8000CommandId)->trigger();
-    EXPECT_TRUE(o1200->isChecked());
+    EXPECT_TRUE(automatic->isChecked());
     EXPECT_FALSE(o800->isChecked());
-    EXPECT_FALSE(o1500->isChecked());
     EXPECT_EQ(rig.station.state.lowPassCutoff, 1200);
+    QTest::mouseClick(rig.widget("lockCheck"), Qt::LeftButton);
+    EXPECT_TRUE(o1200->isChecked());
+    EXPECT_FALSE(automatic->isChecked());
+    EXPECT_FALSE(o1500->isChecked());
     rig.window.setCheck(kLowPass1200OptionId, false);
     EXPECT_FALSE(o1200->isChecked());
 
