@@ -25,64 +25,11 @@
 #include "platform/qt/static_control.h"
 #include "platform/qt/station_scroll_bar.h"
 #include "tests/support/qt_application.h"
-#include "tests/unit/station_fakes.h"
+#include "tests/unit/recording_station_window.h"
 
 namespace {
 
-using namespace station_fakes;
-
 const QColor kBlueBackground(158, 202, 245);
-
-// A station on the recording sound fakes with the real window and dispatcher, events from
-// the fakes reaching the window through the pump, as in the program.
-struct WindowRig {
-    QApplication& application = testApplication();
-    CallLog log;
-    EventQueue events;
-    RecordingCapture capture{log};
-    RecordingBackend sound{log};
-    Station station;
-    MainWindow window{[this](const Event& e) { return dispatchWindowEvent(station, e); },
-                      [this](const Event& e) { runOwnHandler(station, e); }};
-    EventPump pump{events, [this](const Event& e) { window.dispatch(e); }};
-
-    WindowRig() {
-        applyStartValues(station.state);
-        station.ports = StationPorts{&window, &sound, &capture, &events};
-        sound.audio = &station.audio;
-        window.dispatch(Event{WM_INITDIALOG, 0, 0, {}});
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        settle();
-    }
-
-    // Lets queued events and paints through.
-    static void settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    }
-
-    template <class T = QWidget>
-    T* widget(const char* name) {
-        T* found = window.findChild<T*>(QString::fromUtf8(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QString text(const char* name) { return widget<StaticControl>(name)->text(); }
-    StationScrollBar* bar(const char* name) { return widget<StationScrollBar>(name); }
-
-    RecordingStream* input() {
-        return dynamic_cast<RecordingStream*>(station.audio.inputStream.get());
-    }
-    RecordingStream* output() {
-        return dynamic_cast<RecordingStream*>(station.audio.outputStream.get());
-    }
-
-    QColor clientPixel(int x, int y) {
-        BottomUpImage copy;
-        EXPECT_TRUE(window.copyClientArea(x, y, 1, 1, copy));
-        return QColor(copy.bytes[2], copy.bytes[1], copy.bytes[0]);
-    }
-};
 
 QRect sliderRect(QScrollBar* bar) {
     QStyleOptionSlider option;
