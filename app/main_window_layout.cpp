@@ -135,8 +135,8 @@ constexpr ControlSpec kControls[] = {
      false},
     // The receiver lock: its switch and state below the transmit buttons, the tools for the
     // locked picture beside the RX screen.
-    {"lockCheck", checkBox, kLockCheckId, "&Lock", {10, 197, 30, 12}, kButton, false},
-    {"lockIndicator", label, kLockIndicatorId, "", {42, 198, 135, 10}, kReadout, false},
+    {"lockCheck", checkBox, kLockCheckId, "&Lock", {10, 197, 32, 12}, kButton, false},
+    {"lockIndicator", label, kLockIndicatorId, "", {44, 198, 133, 10}, kReadout, false},
     {"rollUpButton", pushButton, kRollUpButtonId, "Roll &up", {340, 36, 45, 14}, kButton, false},
     {"rollDownButton",
      pushButton,

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "app/control_ids.h"
+#include "app/readout_format.h"
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
 #include "tests/unit/recording_station_window.h"
@@ -59,6 +60,15 @@ TEST(MainWindowLock, TheLockSwitchGreysWhatTheModeDoesNotUse) {
     rig.window.menuCommand(kRate8000CommandId)->trigger();
     WindowRig::settle();
     expectMode(rig, true, "after another rate change");
+}
+
+TEST(MainWindowLock, TheIndicatorHoldsItsWidestText) {
+    WindowRig rig;
+    QWidget* indicator = rig.widget("lockIndicator");
+    const QString widest =
+        QString::fromStdString(lockIndicatorText(LockIndicator{true, -999.0, -150.0, -20.0, 1.4}));
+    // Inside the sunken edge.
+    EXPECT_LE(indicator->fontMetrics().horizontalAdvance(widest), indicator->width() - 2);
 }
 
 // A frame of lines whose tone sweeps from black to white, each line starting further along,

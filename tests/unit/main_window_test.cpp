@@ -72,7 +72,7 @@ TEST(MainWindow, PlacesEveryControlAtItsPixelRectangle) {
         {"lowPass1500Option", {390, 273, 98, 23}}, {"lowPassAutoOption", {390, 296, 98, 23}},
         {"lowPassFrame", {386, 213, 105, 110}},    {"videoSourceButton", {41, 179, 96, 23}},
         {"videoFormatButton", {41, 206, 96, 23}},  {"adjustOutputButton", {41, 234, 96, 23}},
-        {"lockCheck", {15, 320, 45, 20}},          {"lockIndicator", {63, 322, 203, 16}},
+        {"lockCheck", {15, 320, 48, 20}},          {"lockIndicator", {66, 322, 200, 16}},
         {"rollUpButton", {510, 59, 68, 22}},       {"rollDownButton", {510, 85, 68, 22}},
         {"averageCheck", {510, 117, 68, 20}},
     };
@@ -148,8 +148,12 @@ TEST(MainWindow, FontsAreTheTitleFontAndAnEightPointSansSerif) {
 
     // Every word of a label's or option's caption fits the control's width.
     for (const ControlSpec& spec : mainWindowControls()) {
-        if (spec.kind != ControlKind::label && spec.kind != ControlKind::optionButton) continue;
         QWidget* control = rig.widget(spec.name);
+        // A check box's mark and caption fit whole.
+        if (spec.kind == ControlKind::checkBox) {
+            EXPECT_LE(control->sizeHint().width(), control->width()) << spec.name;
+        }
+        if (spec.kind != ControlKind::label && spec.kind != ControlKind::optionButton) continue;
         const QFontMetrics metrics(control->font());
         const QString caption = captionText(spec.caption).remove('&');
         for (const QString& word : caption.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
