@@ -20,6 +20,9 @@ constexpr ColourRule kColourRules[] = {
     {kLowPass800OptionId, kRed, kBackgroundColour, kBackgroundBrush},
     {kLowPass1200OptionId, kRed, kBackgroundColour, kBackgroundBrush},
     {kLowPass1500OptionId, kRed, kBackgroundColour, kBackgroundBrush},
+    {kLowPassAutoOptionId, kRed, kBackgroundColour, kBackgroundBrush},
+    {kLockCheckId, kRed, kBackgroundColour, kBackgroundBrush},
+    {kAverageCheckId, kRed, kBackgroundColour, kBackgroundBrush},
     {kSlantSliderId, kRed, kSliderColour, kSliderBrush},
     {kFrameLineSliderId, kRed, kSliderColour, kSliderBrush},
     {kBrightnessSliderId, kRed, kSliderColour, kSliderBrush},
@@ -31,6 +34,7 @@ constexpr ColourRule kColourRules[] = {
     {kContrastReadoutId, kBlue, kReadoutColour, kReadoutBrush},
     {kSlantReadoutId, kBlue, kReadoutColour, kReadoutBrush},
     {kNcoReadoutId, kBlue, kReadoutColour, kReadoutBrush},
+    {kLockIndicatorId, kBlue, kReadoutColour, kReadoutBrush},
 };
 
 }  // namespace

@@ -23,9 +23,15 @@ inline constexpr int kNcoReadoutId = 1061;
 inline constexpr int kLowPass800OptionId = 300;
 inline constexpr int kLowPass1200OptionId = 301;
 inline constexpr int kLowPass1500OptionId = 302;
+inline constexpr int kLowPassAutoOptionId = 303;
 inline constexpr int kVideoSourceButtonId = 100;
 inline constexpr int kVideoFormatButtonId = 115;
 inline constexpr int kAdjustOutputButtonId = 113;
+inline constexpr int kLockCheckId = 500;
+inline constexpr int kLockIndicatorId = 501;
+inline constexpr int kRollUpButtonId = 502;
+inline constexpr int kRollDownButtonId = 503;
+inline constexpr int kAverageCheckId = 504;
 
 inline constexpr int kExitCommandId = 402;
 inline constexpr int kAdjustInputCommandId = 411;

@@ -3,6 +3,7 @@
 #include "app/control_colours.h"
 #include "app/control_ids.h"
 #include "app/info_boxes.h"
+#include "app/lock_controls.h"
 #include "app/scroll_handling.h"
 #include "app/sound_level_program.h"
 #include "app/window_initialisation.h"
@@ -33,6 +34,8 @@ void changeSampleRate(Station& station, int32_t rate) {
     closeInputStream(station);
     closeOutputStream(station);
     resetForSampleRate(station.state, rate);
+    // Both filters go back to where they start: 1200 Hz for the manual chain, Auto for the lock.
+    station.lock.settings.lowPassCutoff = kAutomaticLowPass;
     disconnectCapture(station);
     dispatchWindowEvent(station, Event{WM_INITDIALOG, 0, 0, {}});
 }
@@ -72,6 +75,7 @@ void runCommand(Station& station, const Event& event) {
             window.close();
             break;
         default:
+            runLockCommand(station, commandId(event));
             break;
     }
 }
@@ -157,13 +161,16 @@ void runOwnHandler(Station& station, const Event& event) {
             startSoundLevelProgram(station);
             break;
         case kLowPass800OptionId:
-            station.state.lowPassCutoff = 800;
+            chooseLowPass(station, 800);
             break;
         case kLowPass1200OptionId:
-            station.state.lowPassCutoff = 1200;
+            chooseLowPass(station, 1200);
             break;
         case kLowPass1500OptionId:
-            station.state.lowPassCutoff = 1500;
+            chooseLowPass(station, 1500);
+            break;
+        case kLowPassAutoOptionId:
+            chooseLowPass(station, kAutomaticLowPass);
             break;
         default:
             break;

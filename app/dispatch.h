@@ -12,6 +12,6 @@
 intptr_t dispatchWindowEvent(Station& station, const Event& event);
 
 // The own handlers of the capture, video-source, video-format and adjust-output buttons and
-// the three low-pass options. The window layer runs this for every WM_COMMAND before passing
+// the four low-pass options. The window layer runs this for every WM_COMMAND before passing
 // the same event to dispatchWindowEvent, which does nothing for these ids.
 void runOwnHandler(Station& station, const Event& event);

@@ -103,7 +103,15 @@ constexpr ControlSpec kControls[] = {
      {260, 168, 65, 14},
      kTabStop,
      false},
-    {"lowPassFrame", groupBox, kUnnamedId, "Low Pass Filter", {257, 131, 70, 54}, 0, false},
+    // Lets the locked receiver choose the filter from the signal-to-noise ratio it measures.
+    {"lowPassAutoOption",
+     optionButton,
+     kLowPassAutoOptionId,
+     "&Auto",
+     {260, 182, 65, 14},
+     kTabStop,
+     false},
+    {"lowPassFrame", groupBox, kUnnamedId, "Low Pass Filter", {257, 131, 70, 68}, 0, false},
     {"videoSourceButton",
      pushButton,
      kVideoSourceButtonId,
@@ -125,6 +133,19 @@ constexpr ControlSpec kControls[] = {
      {27, 144, 64, 14},
      kButton,
      false},
+    // The receiver lock: its switch and state below the transmit buttons, the tools for the
+    // locked picture beside the RX screen.
+    {"lockCheck", checkBox, kLockCheckId, "&Lock", {10, 197, 32, 12}, kButton, false},
+    {"lockIndicator", label, kLockIndicatorId, "", {44, 198, 133, 10}, kReadout, false},
+    {"rollUpButton", pushButton, kRollUpButtonId, "Roll &up", {340, 36, 45, 14}, kButton, false},
+    {"rollDownButton",
+     pushButton,
+     kRollDownButtonId,
+     "Roll &down",
+     {340, 52, 45, 14},
+     kButton,
+     false},
+    {"averageCheck", checkBox, kAverageCheckId, "A&verage", {340, 72, 45, 12}, kButton, false},
 };
 
 constexpr MenuItemSpec kFileItems[] = {{"&Exit", kExitCommandId}};

@@ -1,4 +1,4 @@
-// The station window as data: its attributes, its 33 controls in creation order (which is
+// The station window as data: its attributes, its 39 controls in creation order (which is
 // also the tab order and, top first, the stacking order), its menu bar, and the conversion of
 // dialog units to pixels. The window layer builds the window from these tables alone.
 #pragma once
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-enum class ControlKind { label, picture, pushButton, optionButton, groupBox, scrollBar };
+enum class ControlKind { label, picture, pushButton, optionButton, checkBox, groupBox, scrollBar };
 
 // Style meanings a control may carry.
 enum ControlStyle : uint32_t {
@@ -55,8 +55,8 @@ struct ControlSpec {
 inline constexpr const char* kMainWindowCaption =
     "60 line, horizontally scanned, KORA Transmitter/Receiver";
 // Client area size in dialog units; the menu bar sits above it.
-inline constexpr int kMainWindowWidthUnits = 350;
-inline constexpr int kMainWindowHeightUnits = 220;
+inline constexpr int kMainWindowWidthUnits = 390;
+inline constexpr int kMainWindowHeightUnits = 232;
 
 std::span<const ControlSpec> mainWindowControls();
 // The control with the id, nullptr for none (and for the shared unnamed id).
@@ -100,7 +100,7 @@ inline constexpr PixelRect kTxPreviewArea{40, 30, 100, 120};
 inline constexpr PixelRect kRxPictureArea{391, 30, 96, 120};
 
 // The free strip below the controls that holds the status line.
-inline constexpr DialogRect kStatusLineRect{10, 195, 330, 16};
+inline constexpr DialogRect kStatusLineRect{10, 213, 370, 16};
 
 // Character height of the title font for a screen resolution, as a negative font height:
 // -(14 * dpi) / 72, truncated towards zero (-18 at 96 dpi).

@@ -1,5 +1,6 @@
 #include "app/readout_format.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -59,4 +60,13 @@ std::string readoutText(const StationState& state, int readoutId) {
         default:
             return {};
     }
+}
+
+std::string lockIndicatorText(const LockIndicator& indicator) {
+    if (!indicator.locked) return "Searching";
+    char text[80];
+    std::snprintf(text, sizeof text, "Locked  %+ld ppm  %+ld Hz  %ld dB",
+                  std::lround(indicator.clockOffsetPpm), std::lround(indicator.tuningOffsetHz),
+                  std::lround(indicator.snrDb));
+    return text;
 }

@@ -1,12 +1,14 @@
 // The text of the value read-outs: at most 15 significant digits, rounded to nearest,
 // trailing zeros and a bare point dropped, "." as separator, "-" for negatives, no blanks
-// and no exponent. And the values the frame-rate and slant read-outs show.
+// and no exponent. And the values the frame-rate and slant read-outs show, and the text of the
+// receiver lock's indicator.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "app/station_state.h"
+#include "platform/window.h"
 
 std::string formatReadout(long double value);
 
@@ -17,3 +19,9 @@ int64_t slantReadout(int32_t slant);
 
 // The text a read-out shows for the current state; empty for an id that is no read-out.
 std::string readoutText(const StationState& state, int readoutId);
+
+// "Searching", or "Locked" with the clock offset, mistuning and signal-to-noise ratio in
+// whole numbers, the offsets signed: "Locked  +12 ppm  -3 Hz  18 dB".
+std::string lockIndicatorText(const LockIndicator& indicator);
+// What the indicator shows while the lock is off.
+inline constexpr const char* kManualIndicatorText = "Manual";

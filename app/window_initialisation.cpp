@@ -1,6 +1,7 @@
 #include "app/window_initialisation.h"
 
 #include "app/control_ids.h"
+#include "app/lock_controls.h"
 #include "app/readout_format.h"
 #include "tx/video_source.h"
 
@@ -17,16 +18,15 @@ void setUpSlider(Station& station, int sliderId) {
 }  // namespace
 
 void showReadout(Station& station, int readoutId) {
-    station.ports.window->setControlText(readoutId, readoutText(station.state, readoutId));
+    const std::string text = readoutId == kFrameRateReadoutId
+                                 ? frameRateText(station)
+                                 : readoutText(station.state, readoutId);
+    station.ports.window->setControlText(readoutId, text);
 }
 
 void initialiseWindow(Station& station) {
     StationState& state = station.state;
-    WindowPort& window = *station.ports.window;
     state.captureCount = 0;
-    window.setCheck(kLowPass800OptionId, false);
-    window.setCheck(kLowPass1200OptionId, true);
-    window.setCheck(kLowPass1500OptionId, false);
 
     state.frameLength = kInitialFrameLength;
     setUpSlider(station, kFrameLineSliderId);
@@ -50,6 +50,9 @@ void initialiseWindow(Station& station) {
     state.ncoFrequency = kInitialNcoFrequency;
     setUpSlider(station, kNcoSliderId);
     showReadout(station, kNcoReadoutId);
+
+    // The lock and its choices outlive a rate change; the controls show the mode in use.
+    showLockMode(station);
 
     openCapturePreview(station);
     openOutputStream(station);

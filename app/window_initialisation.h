@@ -1,12 +1,13 @@
 // The window initialisation, run at WM_INITDIALOG and again after a sample-rate change: the
-// operating values, every slider's range, thumb and read-out, the low-pass options, the
-// camera preview, both sound streams (output open and idle, input announced with
-// MM_WIM_OPEN) and a fresh set of colour brushes.
+// operating values, every slider's range, thumb and read-out, the lock's controls and the
+// low-pass options for the mode in use, the camera preview, both sound streams (output open and
+// idle, input announced with MM_WIM_OPEN) and a fresh set of colour brushes.
 #pragma once
 
 #include "app/station.h"
 
 void initialiseWindow(Station& station);
 
-// Writes the current value of a read-out (frame rate, slant, brightness, contrast, NCO).
+// Writes the current value of a read-out (frame rate, slant, brightness, contrast, NCO); the
+// frame rate is the lock's measured one while it is locked.
 void showReadout(Station& station, int readoutId);

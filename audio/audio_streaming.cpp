@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/lock_controls.h"
 #include "app/station.h"
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
@@ -108,6 +109,7 @@ void receiveLockedBuffer(Station& station, const uint8_t* samples) {
     if (!window) return;
     window->paintRxPicture(station.lock.receiver->rows());
     window->showLockStatus(lockIndicator(station.lock));
+    showLockReadouts(station);
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ class WindowPort {
     virtual void setScrollRange(int id, int minimum, int maximum) = 0;
     virtual void setScrollPos(int id, int position) = 0;
     virtual void setCheck(int id, bool checked) = 0;
+    // Greys a control out (false) or makes it usable again; a window without controls ignores it.
+    virtual void setEnabled(int id, bool enabled) {
+        (void)id;
+        (void)enabled;
+    }
     // Paints 120 rows of 288 bytes (96 pixels blue, green, red), bottom row first, at client
     // pixel (391, 30).
     virtual void paintRxPicture(const uint8_t* bottomUpRows) = 0;

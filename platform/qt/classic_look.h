@@ -16,6 +16,7 @@ inline const QColor kShadow{160, 160, 160};
 inline const QColor kDarkShadow{105, 105, 105};
 inline const QColor kGreyFrame{128, 128, 128};
 inline const QColor kWindowText{0, 0, 0};
+inline const QColor kGreyText{109, 109, 109};
 
 // One-pixel sunken edge: shadow top and left, highlight bottom and right. Returns the inside.
 QRect drawSunkenEdge(QPainter& painter, const QRect& rect);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetricsF>
@@ -63,6 +64,9 @@ void setWidgetColours(QWidget* widget, const QColor& text, const QColor& fill) {
     QPalette palette = widget->palette();
     palette.setColor(widget->foregroundRole(), text);
     palette.setColor(QPalette::WindowText, text);
+    // A greyed option shows grey text whatever colour the dispatcher gave it.
+    palette.setColor(QPalette::Disabled, widget->foregroundRole(), classic::kGreyText);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, classic::kGreyText);
     palette.setColor(widget->backgroundRole(), fill);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
@@ -140,6 +144,12 @@ void MainWindow::buildControls() {
                 connect(option, &QRadioButton::clicked, this,
                         [this, id = spec.id] { command(id); });
                 widget = option;
+                break;
+            }
+            case ControlKind::checkBox: {
+                auto* check = new QCheckBox(captionText(spec.caption), client_);
+                connect(check, &QCheckBox::clicked, this, [this, id = spec.id] { command(id); });
+                widget = check;
                 break;
             }
             case ControlKind::scrollBar:
@@ -243,6 +253,7 @@ void MainWindow::refreshColours() {
             case ControlKind::pushButton:
                 break;  // push buttons keep the platform's look
             case ControlKind::optionButton:
+            case ControlKind::checkBox:
                 setWidgetColours(widget, paint.text, paint.fill);
                 break;
             case ControlKind::scrollBar:
@@ -291,12 +302,20 @@ void MainWindow::setScrollPos(int id, int position) {
 }
 
 void MainWindow::setCheck(int id, bool checked) {
+    if (auto* check = qobject_cast<QCheckBox*>(controlById(id))) {
+        check->setChecked(checked);
+        return;
+    }
     auto* option = qobject_cast<QRadioButton*>(controlById(id));
     if (!option) return;
     // An exclusive option cannot be unchecked directly; the others follow a checked one.
     option->setAutoExclusive(checked);
     option->setChecked(checked);
     option->setAutoExclusive(true);
+}
+
+void MainWindow::setEnabled(int id, bool enabled) {
+    if (QWidget* widget = controlById(id)) widget->setEnabled(enabled);
 }
 
 void MainWindow::paintRxPicture(const uint8_t* bottomUpRows) {

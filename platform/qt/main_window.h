@@ -1,8 +1,8 @@
 // The station window on Qt Widgets: the controls of the layout table at their pixel places on
 // a client area below the menu bar, and the WindowPort the station drives it through. Operator
-// input becomes station events: buttons, options and menu items a WM_COMMAND (own handler
-// first, then the dispatcher), scroll bars WM_VSCROLL / WM_HSCROLL, the close box the same as
-// Exit. Control colours come from the dispatcher's answers to the colour messages. Widgets are
+// input becomes station events: buttons, options, check boxes and menu items a WM_COMMAND (own
+// handler first, then the dispatcher), scroll bars WM_VSCROLL / WM_HSCROLL, the close box the same
+// as Exit. Control colours come from the dispatcher's answers to the colour messages. Widgets are
 // named after their table entries (objectName), the status line "statusLine" and the test
 // picture on the TX screen "txPreview".
 #pragma once
@@ -45,6 +45,8 @@ class MainWindow : public QMainWindow, public WindowPort {
     void setScrollRange(int id, int minimum, int maximum) override;
     void setScrollPos(int id, int position) override;
     void setCheck(int id, bool checked) override;
+    void setEnabled(int id, bool enabled) override;
+    using QMainWindow::setEnabled;
     void paintRxPicture(const uint8_t* bottomUpRows) override;
     bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out) override;
     void messageBox(const std::string& caption, const std::string& text) override;

@@ -138,7 +138,8 @@ void StationScrollBar::paintEvent(QPaintEvent*) {
                        vertical ? -1 : 0, arrow);
     classic::drawArrow(painter, add.translated(addDown, addDown), vertical ? 0 : 1,
                        vertical ? 1 : 0, arrow);
-    if (maximum() > minimum()) {
+    // A greyed bar shows no thumb: there is nothing to move.
+    if (isEnabled() && maximum() > minimum()) {
         classic::drawRaisedButton(painter, part(QStyle::SC_ScrollBarSlider), false);
     }
 }

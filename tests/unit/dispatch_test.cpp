@@ -20,12 +20,16 @@ TEST(WindowInitialisation, SetsControlsInOrder) {
     rig.send(WM_INITDIALOG);
     EXPECT_THAT(
         rig.window.calls,
-        ElementsAre("check 300 0", "check 301 1", "check 302 0",  //
-                    "range 1010 5600 5900", "pos 1010 5760", "text 102 1.38888888888889",
+        ElementsAre("range 1010 5600 5900", "pos 1010 5760", "text 102 1.38888888888889",
                     "range 1110 5600 5900", "pos 1110 5760", "text 102 1.38888888888889",
                     "range 1020 0 512", "pos 1020 151", "text 1021 151", "range 200 850 873",
                     "pos 200 863", "text 1051 0", "range 1030 0 1024", "pos 1030 590",
-                    "text 1031 590", "range 1060 1000 3500", "pos 1060 1700", "text 1061 1700"));
+                    "text 1031 590", "range 1060 1000 3500", "pos 1060 1700", "text 1061 1700",
+                    // The lock is on: what only the manual chain reads is greyed, Auto checked.
+                    "check 500 1", "check 504 0", "enable 1010 0", "enable 1110 0", "enable 200 0",
+                    "enable 1060 0", "enable 502 1", "enable 503 1", "enable 504 1", "enable 303 1",
+                    "check 300 0", "check 301 0", "check 302 0", "check 303 1",
+                    "text 501 Searching", "text 102 1.38888888888889"));
     const StationState& state = rig.station.state;
     EXPECT_EQ(state.frameLength, 5760);
     EXPECT_EQ(state.lineCount, 60);
@@ -72,8 +76,25 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     EXPECT_EQ(rig.window.texts[kFrameRateReadoutId], "1.9140625");
     EXPECT_EQ(rig.window.texts[kSlantReadoutId], "0");
     EXPECT_EQ(rig.window.texts[kBrightnessReadoutId], "151");
-    EXPECT_TRUE(rig.window.checks[kLowPass1200OptionId]);
+    // The lock stays on, its filter back at Auto as the manual one is back at 1200 Hz.
+    EXPECT_TRUE(rig.station.lock.enabled);
+    EXPECT_EQ(rig.station.lock.settings.lowPassCutoff, kAutomaticLowPass);
+    EXPECT_TRUE(rig.window.checks[kLockCheckId]);
+    EXPECT_TRUE(rig.window.checks[kLowPassAutoOptionId]);
     EXPECT_FALSE(rig.window.checks[kLowPass1500OptionId]);
+    EXPECT_FALSE(rig.window.usable[kSlantSliderId]);
+
+    // In manual mode the option of the manual chain's filter is the one checked.
+    rig.command(kLockCheckId);
+    rig.command(kLowPass800OptionId);
+    rig.command(kRate8000CommandId);
+    EXPECT_FALSE(rig.station.lock.enabled);
+    EXPECT_EQ(state.lowPassCutoff, 1200);
+    EXPECT_TRUE(rig.window.checks[kLowPass1200OptionId]);
+    EXPECT_FALSE(rig.window.checks[kLowPass800OptionId]);
+    EXPECT_FALSE(rig.window.checks[kLowPassAutoOptionId]);
+    EXPECT_FALSE(rig.window.usable[kLowPassAutoOptionId]);
+    EXPECT_TRUE(rig.window.usable[kSlantSliderId]);
 }
 
 TEST(SampleRateChange, TwoInARowEndAtTheSecondRateWithOneBrushSet) {
@@ -143,9 +164,12 @@ TEST(Commands, EnterAndEscapeDoNothing) {
 
 namespace {
 
+// -1 stands for a filter the option leaves as it was.
 struct OptionCase {
     int id;
-    int32_t cutoff;
+    bool lockOn;
+    int32_t manualCutoff;
+    int32_t lockCutoff;
 };
 
 }  // namespace
@@ -153,24 +177,35 @@ struct OptionCase {
 class LowPassOptions : public testing::TestWithParam<OptionCase> {};
 
 TEST_P(LowPassOptions, SetTheCutoffInTheirOwnHandler) {
+    const OptionCase& c = GetParam();
     StationRig rig;
     rig.start();
-    rig.station.state.lowPassCutoff = 0;
-    const Event event{WM_COMMAND, makeWParam(static_cast<uint32_t>(GetParam().id), 0), 0, {}};
+    rig.station.lock.enabled = c.lockOn;
+    rig.station.state.lowPassCutoff = -1;
+    rig.station.lock.settings.lowPassCutoff = -1;
+    const Event event{WM_COMMAND, makeWParam(static_cast<uint32_t>(c.id), 0), 0, {}};
     rig.window.calls.clear();
     const size_t mark = rig.log.size();
     dispatchWindowEvent(rig.station, event);  // the dispatcher's table ignores the option
-    EXPECT_EQ(rig.station.state.lowPassCutoff, 0);
+    EXPECT_EQ(rig.station.state.lowPassCutoff, -1);
+    EXPECT_EQ(rig.station.lock.settings.lowPassCutoff, -1);
     runOwnHandler(rig.station, event);
-    EXPECT_EQ(rig.station.state.lowPassCutoff, GetParam().cutoff);
+    EXPECT_EQ(rig.station.state.lowPassCutoff, c.manualCutoff);
+    EXPECT_EQ(rig.station.lock.settings.lowPassCutoff, c.lockCutoff);
     EXPECT_THAT(rig.window.calls, IsEmpty());
     EXPECT_THAT(rig.logSince(mark), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LowPassOptions,
-                         testing::Values(OptionCase{kLowPass800OptionId, 800},
-                                         OptionCase{kLowPass1200OptionId, 1200},
-                                         OptionCase{kLowPass1500OptionId, 1500}));
+                         testing::Values(OptionCase{kLowPass800OptionId, true, 800, 800},
+                                         OptionCase{kLowPass1200OptionId, true, 1200, 1200},
+                                         OptionCase{kLowPass1500OptionId, true, 1500, 1500},
+                                         OptionCase{kLowPassAutoOptionId, true, -1,
+                                                    kAutomaticLowPass},
+                                         OptionCase{kLowPass800OptionId, false, 800, -1},
+                                         OptionCase{kLowPass1200OptionId, false, 1200, -1},
+                                         OptionCase{kLowPass1500OptionId, false, 1500, -1},
+                                         OptionCase{kLowPassAutoOptionId, false, -1, -1}));
 
 TEST(Commands, VideoButtonsOpenTheCaptureDialogs) {
     StationRig rig;

@@ -35,9 +35,13 @@ struct LoopbackStationWindow {
         return QTest::qWaitForWindowExposed(&window);
     }
 
-    // TX+RX at slant 864, which lays a line out as exactly one row; the operator drags the
-    // thumb there.
-    void startTxRx() {
+    // TX+RX as the station starts: the lock frames the picture, nothing is trimmed.
+    void startTxRx() { window.command(kTxRxButtonId); }
+
+    // TX+RX on the manual chain at slant 864, which lays a line out as exactly one row: the
+    // operator switches the lock off and drags the thumb there.
+    void startManualTxRx() {
+        window.command(kLockCheckId);
         window.findChild<QScrollBar*>("slantSlider")->setSliderPosition(864);
         window.command(kTxRxButtonId);
     }

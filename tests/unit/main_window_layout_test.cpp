@@ -71,13 +71,40 @@ TEST(MainWindowLayout, ScreensFillTheInsideOfTheirFrames) {
 
 TEST(MainWindowLayout, ClientAreaAndStatusLine) {
     const PixelRect client = dialogToPixels({0, 0, kMainWindowWidthUnits, kMainWindowHeightUnits});
-    EXPECT_EQ(client, (PixelRect{0, 0, 525, 358}));
+    EXPECT_EQ(client, (PixelRect{0, 0, 585, 377}));
     const PixelRect status = dialogToPixels(kStatusLineRect);
+    EXPECT_EQ(status, (PixelRect{15, 346, 555, 26}));
     EXPECT_TRUE(client.contains(status));
     for (const ControlSpec& spec : mainWindowControls()) {
         const PixelRect pixels = dialogToPixels(spec.rect);
         EXPECT_TRUE(client.contains(pixels)) << spec.name;
         EXPECT_LE(pixels.bottom(), status.y) << spec.name << " reaches into the status line";
+    }
+}
+
+// Only the emblem over the title's empty lines and the group box around its options overlap;
+// anything else would hide a caption or steal another control's clicks.
+TEST(MainWindowLayout, ControlsOverlapOnlyWhereMeantTo) {
+    const auto overlap = [](const PixelRect& a, const PixelRect& b) {
+        return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+    };
+    std::set<std::string> overlapping;
+    const auto controls = mainWindowControls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            if (overlap(dialogToPixels(controls[i].rect), dialogToPixels(controls[j].rect))) {
+                overlapping.insert(std::string(controls[i].name) + "/" + controls[j].name);
+            }
+        }
+    }
+    EXPECT_EQ(overlapping, (std::set<std::string>{
+                               "titleLabel/emblemPicture", "lowPass800Option/lowPassFrame",
+                               "lowPass1200Option/lowPassFrame", "lowPass1500Option/lowPassFrame",
+                               "lowPassAutoOption/lowPassFrame"}));
+    const PixelRect group = dialogToPixels(control("lowPassFrame").rect);
+    for (const char* option :
+         {"lowPass800Option", "lowPass1200Option", "lowPass1500Option", "lowPassAutoOption"}) {
+        EXPECT_TRUE(group.contains(dialogToPixels(control(option).rect))) << option;
     }
 }
 
@@ -89,7 +116,7 @@ TEST(MainWindowLayout, TitleFontHeightTruncates) {
 }
 
 TEST(MainWindowLayout, TableHoldsEveryControlOnce) {
-    ASSERT_EQ(mainWindowControls().size(), 33u);
+    ASSERT_EQ(mainWindowControls().size(), 39u);
     std::set<int> ids;
     std::set<std::string> names;
     for (const ControlSpec& spec : mainWindowControls()) {
@@ -101,9 +128,9 @@ TEST(MainWindowLayout, TableHoldsEveryControlOnce) {
             EXPECT_NE((spec.style & kVertical) != 0, (spec.style & kHorizontal) != 0) << spec.name;
         }
     }
-    EXPECT_EQ(ids.size(), 22u);
+    EXPECT_EQ(ids.size(), 28u);
     EXPECT_STREQ(mainWindowControls().front().name, "titleLabel");
-    EXPECT_STREQ(mainWindowControls().back().name, "adjustOutputButton");
+    EXPECT_STREQ(mainWindowControls().back().name, "averageCheck");
     EXPECT_EQ(findControl(kUnnamedId), nullptr);
     EXPECT_EQ(findControl(12345), nullptr);
     EXPECT_STREQ(findControl(kNcoReadoutId)->name, "ncoReadout");
@@ -113,10 +140,12 @@ TEST(MainWindowLayout, OptionCaptionsNameTheirCutOff) {
     EXPECT_STREQ(findControl(kLowPass800OptionId)->caption, "&800Hz");
     EXPECT_STREQ(findControl(kLowPass1200OptionId)->caption, "1&200Hz");
     EXPECT_STREQ(findControl(kLowPass1500OptionId)->caption, "1&500Hz");
+    EXPECT_STREQ(findControl(kLowPassAutoOptionId)->caption, "&Auto");
     EXPECT_STREQ(findControl(kTitleLabelId)->caption, "60 LINE TELEVISOR\r\n\r\n");
     // Only the first option starts the group and is left out of the tab stops.
     EXPECT_EQ(findControl(kLowPass800OptionId)->style & (kGroup | kTabStop), kGroup);
     EXPECT_EQ(findControl(kLowPass1500OptionId)->style & (kGroup | kTabStop), kTabStop);
+    EXPECT_EQ(findControl(kLowPassAutoOptionId)->style & (kGroup | kTabStop), kTabStop);
 }
 
 TEST(MainWindowLayout, MenusCarryTheCommandIds) {

@@ -1,5 +1,5 @@
-// The station window end to end: transmitting and receiving at once over the loopback
-// cable, the RX screen shows the picture on the TX screen.
+// The station window end to end on the manual chain: transmitting and receiving at once over
+// the loopback cable, the RX screen shows the picture on the TX screen.
 #include <gtest/gtest.h>
 
 #include "app/cli/headless_window.h"
@@ -13,7 +13,8 @@ TEST(MainWindowLoopback, RxScreenShowsTheTxScreenInTxRxMode) {
     NoCapturePreview capture;
     ASSERT_TRUE(rig.open(capture));
 
-    rig.startTxRx();
+    rig.startManualTxRx();
+    ASSERT_FALSE(rig.station.lock.enabled);
     ASSERT_EQ(rig.station.state.slant, 864);
 
     BottomUpImage before;

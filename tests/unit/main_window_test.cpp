@@ -25,64 +25,11 @@
 #include "platform/qt/static_control.h"
 #include "platform/qt/station_scroll_bar.h"
 #include "tests/support/qt_application.h"
-#include "tests/unit/station_fakes.h"
+#include "tests/unit/recording_station_window.h"
 
 namespace {
 
-using namespace station_fakes;
-
 const QColor kBlueBackground(158, 202, 245);
-
-// A station on the recording sound fakes with the real window and dispatcher, events from
-// the fakes reaching the window through the pump, as in the program.
-struct WindowRig {
-    QApplication& application = testApplication();
-    CallLog log;
-    EventQueue events;
-    RecordingCapture capture{log};
-    RecordingBackend sound{log};
-    Station station;
-    MainWindow window{[this](const Event& e) { return dispatchWindowEvent(station, e); },
-                      [this](const Event& e) { runOwnHandler(station, e); }};
-    EventPump pump{events, [this](const Event& e) { window.dispatch(e); }};
-
-    WindowRig() {
-        applyStartValues(station.state);
-        station.ports = StationPorts{&window, &sound, &capture, &events};
-        sound.audio = &station.audio;
-        window.dispatch(Event{WM_INITDIALOG, 0, 0, {}});
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        settle();
-    }
-
-    // Lets queued events and paints through.
-    static void settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    }
-
-    template <class T = QWidget>
-    T* widget(const char* name) {
-        T* found = window.findChild<T*>(QString::fromUtf8(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QString text(const char* name) { return widget<StaticControl>(name)->text(); }
-    StationScrollBar* bar(const char* name) { return widget<StationScrollBar>(name); }
-
-    RecordingStream* input() {
-        return dynamic_cast<RecordingStream*>(station.audio.inputStream.get());
-    }
-    RecordingStream* output() {
-        return dynamic_cast<RecordingStream*>(station.audio.outputStream.get());
-    }
-
-    QColor clientPixel(int x, int y) {
-        BottomUpImage copy;
-        EXPECT_TRUE(window.copyClientArea(x, y, 1, 1, copy));
-        return QColor(copy.bytes[2], copy.bytes[1], copy.bytes[0]);
-    }
-};
 
 QRect sliderRect(QScrollBar* bar) {
     QStyleOptionSlider option;
@@ -122,9 +69,12 @@ TEST(MainWindow, PlacesEveryControlAtItsPixelRectangle) {
         {"brightnessReadout", {260, 146, 22, 17}}, {"contrastReadout", {297, 146, 23, 17}},
         {"slantReadout", {219, 146, 23, 17}},      {"ncoReadout", {330, 146, 30, 17}},
         {"lowPass800Option", {390, 228, 98, 22}},  {"lowPass1200Option", {390, 250, 98, 23}},
-        {"lowPass1500Option", {390, 273, 98, 23}}, {"lowPassFrame", {386, 213, 105, 88}},
-        {"videoSourceButton", {41, 179, 96, 23}},  {"videoFormatButton", {41, 206, 96, 23}},
-        {"adjustOutputButton", {41, 234, 96, 23}},
+        {"lowPass1500Option", {390, 273, 98, 23}}, {"lowPassAutoOption", {390, 296, 98, 23}},
+        {"lowPassFrame", {386, 213, 105, 110}},    {"videoSourceButton", {41, 179, 96, 23}},
+        {"videoFormatButton", {41, 206, 96, 23}},  {"adjustOutputButton", {41, 234, 96, 23}},
+        {"lockCheck", {15, 320, 48, 20}},          {"lockIndicator", {66, 322, 200, 16}},
+        {"rollUpButton", {510, 59, 68, 22}},       {"rollDownButton", {510, 85, 68, 22}},
+        {"averageCheck", {510, 117, 68, 20}},
     };
     ASSERT_EQ(rig.window.controls().size(), std::size(places));
     for (size_t i = 0; i < std::size(places); ++i) {
@@ -133,7 +83,7 @@ TEST(MainWindow, PlacesEveryControlAtItsPixelRectangle) {
     }
     EXPECT_EQ(rig.widget("txPreview")->geometry(), QRect(40, 30, 100, 120));
     QWidget* client = rig.window.clientArea();
-    EXPECT_EQ(client->size(), QSize(525, 358));
+    EXPECT_EQ(client->size(), QSize(585, 377));
     EXPECT_EQ(client->geometry().top(), rig.window.menuBar()->geometry().bottom() + 1);
     EXPECT_EQ(rig.window.windowTitle(),
               QStringLiteral("60 line, horizontally scanned, KORA Transmitter/Receiver"));
@@ -161,17 +111,27 @@ TEST(MainWindow, TabVisitsTheTabStopsInTableOrder) {
     WindowRig rig;
     QApplication::setActiveWindow(&rig.window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.window));
-    // The option group is one stop, at its checked option.
+    // The option group is one stop: its first tab stop until an option of it has had the focus,
+    // then that option. Greyed controls are passed over.
     const std::vector<std::string> expected = {
-        "capturePictureButton", "frameFineSlider",    "frameLineSlider",     "slantSlider",
-        "brightnessSlider",     "contrastSlider",     "ncoSlider",           "transmitButton",
+        "capturePictureButton", "brightnessSlider",   "contrastSlider",      "transmitButton",
         "receiveButton",        "txRxButton",         "lowPass1200Option",   "videoSourceButton",
-        "videoFormatButton",    "adjustOutputButton", "capturePictureButton"};
+        "videoFormatButton",    "adjustOutputButton", "lockCheck",           "rollUpButton",
+        "rollDownButton",       "averageCheck",       "capturePictureButton"};
     EXPECT_EQ(tabRound(rig.widget("capturePictureButton"), 15), expected);
     QTest::mouseClick(rig.widget("lowPass1500Option"), Qt::LeftButton);
     EXPECT_EQ(tabRound(rig.widget("txRxButton"), 3),
               (std::vector<std::string>{"txRxButton", "lowPass1500Option", "videoSourceButton"}));
     EXPECT_EQ(rig.widget("lowPass800Option")->focusPolicy(), Qt::ClickFocus);
+
+    // In manual mode the sliders are stops again, and the lock's tools are not.
+    QTest::mouseClick(rig.widget("lockCheck"), Qt::LeftButton);
+    EXPECT_EQ(tabRound(rig.widget("capturePictureButton"), 4),
+              (std::vector<std::string>{"capturePictureButton", "frameFineSlider",
+                                        "frameLineSlider", "slantSlider"}));
+    EXPECT_EQ(
+        tabRound(rig.widget("adjustOutputButton"), 3),
+        (std::vector<std::string>{"adjustOutputButton", "lockCheck", "capturePictureButton"}));
 }
 
 TEST(MainWindow, FontsAreTheTitleFontAndAnEightPointSansSerif) {
@@ -188,8 +148,12 @@ TEST(MainWindow, FontsAreTheTitleFontAndAnEightPointSansSerif) {
 
     // Every word of a label's or option's caption fits the control's width.
     for (const ControlSpec& spec : mainWindowControls()) {
-        if (spec.kind != ControlKind::label && spec.kind != ControlKind::optionButton) continue;
         QWidget* control = rig.widget(spec.name);
+        // A check box's mark and caption fit whole.
+        if (spec.kind == ControlKind::checkBox) {
+            EXPECT_LE(control->sizeHint().width(), control->width()) << spec.name;
+        }
+        if (spec.kind != ControlKind::label && spec.kind != ControlKind::optionButton) continue;
         const QFontMetrics metrics(control->font());
         const QString caption = captionText(spec.caption).remove('&');
         for (const QString& word : caption.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
@@ -312,6 +276,8 @@ TEST(MainWindow, LineDownOnTheFrameLineBarMovesOnlyItsThumb) {
 
 TEST(MainWindow, MouseOnTheScrollBarsStepsPagesAndTracksTheThumb) {
     WindowRig rig;
+    // The NCO acts in manual mode only.
+    rig.window.command(kLockCheckId);
     StationScrollBar* brightness = rig.bar("brightnessSlider");
     // The down arrow at the bottom end, then the trough below the thumb.
     QTest::mouseClick(brightness, Qt::LeftButton, {},
@@ -339,6 +305,7 @@ TEST(MainWindow, MouseOnTheScrollBarsStepsPagesAndTracksTheThumb) {
 
 TEST(MainWindow, ThumbPositionOnTheSlantBarRewritesTheReadouts) {
     WindowRig rig;
+    rig.window.command(kLockCheckId);
     StationScrollBar* slant = rig.bar("slantSlider");
     rig.window.setScrollPos(kSlantSliderId, 870);
     for (int id : {kFrameRateReadoutId, kSlantReadoutId, kBrightnessReadoutId, kContrastReadoutId,
@@ -414,24 +381,30 @@ TEST(MainWindow, OptionButtonsRunTheirOwnHandlerBeforeTheDispatcher) {
     auto* o800 = rig.widget<QRadioButton>("lowPass800Option");
     auto* o1200 = rig.widget<QRadioButton>("lowPass1200Option");
     auto* o1500 = rig.widget<QRadioButton>("lowPass1500Option");
-    EXPECT_FALSE(o800->isChecked());
-    EXPECT_TRUE(o1200->isChecked());
+    auto* automatic = rig.widget<QRadioButton>("lowPassAutoOption");
+    // The lock starts with its own choice of filter.
+    EXPECT_TRUE(automatic->isChecked());
+    EXPECT_FALSE(o1200->isChecked());
     EXPECT_EQ(o1200->text(), "1&200Hz");
     // Clicked where the operator sees it: on the window, inside the group box's area.
     const QPoint onWindow = rig.window.clientArea()->mapTo(&rig.window, o1500->geometry().center());
     QTest::mouseClick(rig.window.windowHandle(), Qt::LeftButton, {}, onWindow);
     EXPECT_EQ(rig.station.state.lowPassCutoff, 1500);
+    EXPECT_EQ(rig.station.lock.settings.lowPassCutoff, 1500);
     EXPECT_TRUE(o1500->isChecked());
-    EXPECT_FALSE(o1200->isChecked());
+    EXPECT_FALSE(automatic->isChecked());
     QTest::mouseClick(o800, Qt::LeftButton);
     EXPECT_EQ(rig.station.state.lowPassCutoff, 800);
 
-    // A new initialisation checks 1200 Hz again and clears the others, as the station says.
+    // A new initialisation puts both filters back: Auto shown in lock mode, 1200 Hz in manual.
     rig.window.menuCommand(kRate8000CommandId)->trigger();
-    EXPECT_TRUE(o1200->isChecked());
+    EXPECT_TRUE(automatic->isChecked());
     EXPECT_FALSE(o800->isChecked());
-    EXPECT_FALSE(o1500->isChecked());
     EXPECT_EQ(rig.station.state.lowPassCutoff, 1200);
+    QTest::mouseClick(rig.widget("lockCheck"), Qt::LeftButton);
+    EXPECT_TRUE(o1200->isChecked());
+    EXPECT_FALSE(automatic->isChecked());
+    EXPECT_FALSE(o1500->isChecked());
     rig.window.setCheck(kLowPass1200OptionId, false);
     EXPECT_FALSE(o1200->isChecked());
 

@@ -75,3 +75,26 @@ TEST(Readouts, ShowTheirFields) {
     EXPECT_EQ(readoutText(state, kTitleLabelId), "");
     EXPECT_EQ(frameRateReadout(state), 11025.0L / 5760);
 }
+
+namespace {
+
+struct IndicatorCase {
+    LockIndicator indicator;
+    const char* text;
+};
+
+}  // namespace
+
+class LockIndicatorText : public testing::TestWithParam<IndicatorCase> {};
+
+TEST_P(LockIndicatorText, ShowsWholeSignedFigures) {
+    EXPECT_EQ(lockIndicatorText(GetParam().indicator), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LockIndicatorText,
+    testing::Values(IndicatorCase{{false, 40, 5, 20, 0}, "Searching"},
+                    IndicatorCase{{true, 12.4, -3.2, 18.3, 1.39}, "Locked  +12 ppm  -3 Hz  18 dB"},
+                    IndicatorCase{{true, -0.4, 0.4, 0, 1.39}, "Locked  +0 ppm  +0 Hz  0 dB"},
+                    IndicatorCase{{true, -151.5, 49.5, -2.6, 1.39},
+                                  "Locked  -152 ppm  +50 Hz  -3 dB"}));

@@ -186,6 +186,10 @@ class RecordingWindow : public WindowPort {
         calls.push_back("check " + std::to_string(id) + " " + (checked ? "1" : "0"));
         checks[id] = checked;
     }
+    void setEnabled(int id, bool enabled) override {
+        calls.push_back("enable " + std::to_string(id) + " " + (enabled ? "1" : "0"));
+        usable[id] = enabled;
+    }
     void paintRxPicture(const uint8_t* bottomUpRows) override {
         ++paints;
         lastPainted.assign(bottomUpRows, bottomUpRows + 120 * 288);
@@ -207,6 +211,8 @@ class RecordingWindow : public WindowPort {
     CallLog calls;
     std::map<int, std::string> texts;
     std::map<int, std::pair<int, int>> ranges;
+    // Controls greyed out or made usable, by id; a control never named is usable.
+    std::map<int, bool> usable;
     std::map<int, int> positions;
     std::map<int, bool> checks;
     int paints = 0;

@@ -1,0 +1,111 @@
+// The station window's receiver lock end to end over the loopback cable: TX+RX pressed and
+// nothing trimmed, the lock finds the signal, frames the picture and holds it; the roll
+// buttons move the picture at once; the frame-rate read-out shows what the lock measures.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "app/cli/headless_window.h"
+#include "app/readout_format.h"
+#include "platform/qt/static_control.h"
+#include "tests/support/picture_match.h"
+#include "tests/unit/loopback_station_window.h"
+
+namespace {
+
+class MainWindowLockLoopback : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(rig.open(capture));
+        indicator = rig.window.findChild<StaticControl*>("lockIndicator");
+        frameRate = rig.window.findChild<StaticControl*>("frameRateReadout");
+        ASSERT_TRUE(indicator && frameRate);
+    }
+    void TearDown() override { rig.window.close(); }
+
+    BottomUpImage rxScreen() {
+        BottomUpImage shown;
+        EXPECT_TRUE(rig.copyRxScreen(shown));
+        return shown;
+    }
+    void click(const char* name) {
+        QTest::mouseClick(rig.window.findChild<QWidget*>(name), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    LoopbackStationWindow rig;
+    NoCapturePreview capture;
+    StaticControl* indicator = nullptr;
+    StaticControl* frameRate = nullptr;
+};
+
+TEST_F(MainWindowLockLoopback, TxRxLocksAndShowsThePictureFramed) {
+    EXPECT_EQ(indicator->text(), "Searching");
+    click("txRxButton");
+    // Two silent buffers, then the first picture: locked within three frames.
+    rig.passFrames(3);
+    EXPECT_TRUE(indicator->text().startsWith("Locked  ")) << indicator->text().toStdString();
+    ASSERT_TRUE(lockIndicator(rig.station.lock).locked);
+
+    rig.passFrames(2);
+    const picture_match::GreyPicture shown = picture_match::greyOf(rxScreen());
+    int roll = -1;
+    const double anyRoll =
+        picture_match::shownCorrelation(shown, rig.station.txPicture, true, &roll);
+    // The picture begins after silence, so the lock puts its first line at the top.
+    EXPECT_GE(picture_match::shownCorrelation(shown, rig.station.txPicture, false), 0.9)
+        << "best with a roll of " << roll << " lines: " << anyRoll;
+}
+
+TEST_F(MainWindowLockLoopback, FrameRateReadoutShowsTheMeasuredRateWhileLocked) {
+    click("txRxButton");
+    rig.passFrames(4);
+    const LockIndicator measured = lockIndicator(rig.station.lock);
+    ASSERT_TRUE(measured.locked);
+    EXPECT_EQ(frameRate->text().toStdString(), formatReadout(measured.frameRate));
+    // Both ends run on one clock: the rate measured is the nominal one.
+    EXPECT_NEAR(frameRate->text().toDouble(), 8000.0 / 5760, 0.001);
+
+    click("lockCheck");
+    EXPECT_EQ(frameRate->text(), "1.38888888888889");
+    EXPECT_EQ(indicator->text(), "Manual");
+    rig.passFrames(1);
+    EXPECT_EQ(frameRate->text(), "1.38888888888889");
+    EXPECT_EQ(indicator->text(), "Manual");
+}
+
+// Row r of a bottom-up copy; row 0 is the bottom of the screen.
+std::vector<uint8_t> row(const BottomUpImage& image, int r) {
+    const auto start = image.bytes.begin() + static_cast<std::ptrdiff_t>(r) * image.rowBytes;
+    return {start, start + image.rowBytes};
+}
+
+TEST_F(MainWindowLockLoopback, RollButtonsMoveTheShownPictureOneLineAtOnce) {
+    click("txRxButton");
+    rig.passFrames(5);
+    const BottomUpImage before = rxScreen();
+
+    // Up: what was two screen rows lower is shown at each row, before any more sound comes.
+    click("rollUpButton");
+    const BottomUpImage up = rxScreen();
+    EXPECT_EQ(rig.station.lock.roll, 1);
+    for (int r = 0; r < 120; ++r) {
+        ASSERT_EQ(row(up, r), row(before, (r + 118) % 120)) << "bottom-up row " << r;
+    }
+    EXPECT_NE(up.bytes, before.bytes);
+
+    click("rollDownButton");
+    EXPECT_EQ(rig.station.lock.roll, 0);
+    EXPECT_EQ(rxScreen().bytes, before.bytes);
+
+    // The lock keeps the roll: later frames come in one line higher.
+    click("rollUpButton");
+    rig.passFrames(2);
+    int roll = -1;
+    picture_match::shownCorrelation(picture_match::greyOf(rxScreen()), rig.station.txPicture, true,
+                                    &roll);
+    EXPECT_EQ(roll, 1);
+}
+
+}  // namespace
