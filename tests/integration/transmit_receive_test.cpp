@@ -63,6 +63,33 @@ TEST_P(TransmitReceiveTest, ThePictureSentComesBackThroughTheServer) {
     EXPECT_LT(picture_match::alignedCorrelation(frames + "/frame-00001.bmp", sent), 0.5);
 }
 
+// With the lock, nothing is trimmed: the receiver hears the two silent frames, then frames the
+// picture from the transmission's first line and writes each whole frame as it is shown.
+TEST_P(TransmitReceiveTest, TheLockShowsThePictureAsSentThroughTheServer) {
+    const std::string rate = std::to_string(GetParam());
+    KoraProcess receiver(
+        {"receive", "-o", frames, "--frames", "4", "--audio", "pulse", "--rate", rate});
+    std::this_thread::sleep_for(milliseconds(300));
+    KoraProcess transmitter(
+        {"transmit", picture, "--frames", "6", "--audio", "pulse", "--rate", rate});
+    EXPECT_EQ(transmitter.wait(seconds(30)), 0) << transmitter.standardError();
+    EXPECT_EQ(receiver.wait(seconds(30)), 0) << receiver.standardError();
+    EXPECT_NE(receiver.standardOutput().find("received 4 frames"), std::string::npos)
+        << receiver.standardOutput();
+    EXPECT_NE(receiver.standardOutput().find("; locked in frame "), std::string::npos)
+        << receiver.standardOutput();
+
+    TxPicture sent;
+    std::string error;
+    ASSERT_TRUE(picture_match::loadSentPicture(picture, sent, error)) << error;
+    for (int n = 1; n <= 4; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%05d.bmp", n);
+        const picture_match::GreyPicture shown = picture_match::readBmpGrey(frames + name);
+        EXPECT_GE(picture_match::shownCorrelation(shown, sent, false), 0.9) << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, TransmitReceiveTest, ::testing::Values(8000, 11025));
 
 }  // namespace
