@@ -156,6 +156,23 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"StartMidFrame", path(800, 20), {{0, 7, 2345}}, false, false, 0.92, 0.8}),
     [](const testing::TestParamInfo<PathCase>& param) { return param.param.name; });
 
+// In heavy noise a still picture comes clearer when each line is the mean of the last frames:
+// once the lock holds the picture still, the mean of 8 frames is far truer than any one.
+TEST(LockAveraging, AveragingClearsAStillPictureInNoise) {
+    const std::vector<uint8_t> samples = impaired::record(kCard, {{0, 12, 0}}, path(300, 3));
+    LockSettings averaged;
+    averaged.averageFrames = 8;
+    const Reception single = receive(samples, 8000, true);
+    const Reception mean = receive(samples, 8000, true, averaged);
+    ASSERT_GE(single.frames.size(), 11u);
+    ASSERT_EQ(mean.frames.size(), single.frames.size());
+    const double one = shown(single.frames.back(), false);
+    const double eight = shown(mean.frames.back(), false);
+    std::printf("3 dB: one frame %.3f, mean of 8 frames %.3f\n", one, eight);
+    EXPECT_GT(eight, one + 0.1);
+    EXPECT_GT(eight, 0.85);
+}
+
 // A live stream that opens on noise, then hears a transmission, a dropout, the transmission
 // again, a jump of half a line, and another sender with another clock. The lock goes from
 // searching to locked, is lost in the dropout and at the jump, and holds the picture again
