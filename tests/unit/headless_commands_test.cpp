@@ -4,10 +4,10 @@
 
 #include <csignal>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include "tests/support/kora_process.h"
+#include "tests/support/lock_summary_text.h"
 #include "tests/support/picture_match.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
@@ -126,14 +126,11 @@ TEST_F(HeadlessCommandsTest, TransceiveWithTheLockWritesOneFramedPicturePerFrame
             << path;
     }
     const std::string out = child.standardOutput();
-    std::smatch lockedIn;
-    ASSERT_TRUE(std::regex_search(
-        out, lockedIn,
-        std::regex("received 3 frames into .*; locked in frame (\\d+), clock [+-]\\d+ ppm, "
-                   "tuning [+-]\\d+ Hz, SNR \\d+ dB\n")))
-        << out;
+    EXPECT_NE(out.find("received 3 frames into "), std::string::npos) << out;
+    const std::optional<LockSummaryText> lock = readLockSummary(out);
+    ASSERT_TRUE(lock) << out;
     // Nothing is sent before the third frame's time.
-    EXPECT_GE(std::stoi(lockedIn[1]), 3) << out;
+    EXPECT_GE(lock->frame, 3) << out;
     EXPECT_NE(out.find("output buffers lost: 0"), std::string::npos) << out;
 }
 

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <regex>
 
 #include "audio/audio_streaming.h"
 #include "rx/demodulator.h"
@@ -14,6 +13,7 @@
 #include "rx/rx_picture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/kora_process.h"
+#include "tests/support/lock_summary_text.h"
 #include "tests/support/picture_match.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
@@ -81,16 +81,16 @@ TEST_F(LockedDecodeTest, TheLockFramesThePictureByItself) {
     const std::string pictures = decode("locked", {}, result);
     ASSERT_EQ(result.status, 0) << result.err;
 
-    std::smatch summary;
-    const std::regex pattern(
-        "Decoded (\\d+) frames? of 5760 samples .*; locked in frame 1, clock ([+-]\\d+) ppm, "
-        "tuning [+-]\\d+ Hz, SNR \\d+ dB\n");
-    ASSERT_TRUE(std::regex_search(result.out, summary, pattern)) << result.out;
-    const int decoded = std::stoi(summary[1]);
+    int decoded = 0;
+    ASSERT_EQ(std::sscanf(result.out.c_str(), "Decoded %d frame", &decoded), 1) << result.out;
     EXPECT_EQ(decoded, 3);
+    EXPECT_NE(result.out.find(" of 5760 samples "), std::string::npos) << result.out;
     EXPECT_EQ(countFiles(pictures, ".bmp"), decoded);
+    const std::optional<LockSummaryText> lock = readLockSummary(result.out);
+    ASSERT_TRUE(lock) << result.out;
+    EXPECT_EQ(lock->frame, 1);
     // The recording was made at exactly the nominal rate.
-    EXPECT_LT(std::abs(std::stoi(summary[2])), 100) << result.out;
+    EXPECT_LT(std::abs(lock->clockPpm), 100) << result.out;
 
     // Shown as sent, with no roll, from the first picture on.
     for (int n = 1; n <= decoded; ++n) {
