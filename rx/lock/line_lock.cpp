@@ -27,21 +27,38 @@ constexpr double kPeriodSmoothing = 1.0 / kFrameLines;
 // Samples a line reads beyond its sync centre.
 constexpr int64_t kLineReach = kLine + 1;
 
+// Catmull-Rom interpolation at t (0..1) between here and next.
+inline float cubic(float before, float here, float next, float after, float t) {
+    return here + 0.5f * t *
+                      (next - before +
+                       t * (2 * before - 5 * here + 4 * next - after +
+                            t * (3 * (here - next) + after - before)));
+}
+
 // pixels[x] = the frequency at offset + (95 - x) * pitch samples after line[0], by cubic
-// interpolation between samples.
+// interpolation between samples. Position i = 95 - x lies at sample i + d + fraction, where
+// d changes at most once along a line (the pitch differs from 1 by far less than 1/96): each
+// stretch of one d reads the samples straight on, which the compiler runs on vectors.
 void interpolateLine(const float* __restrict line, float offset, float pitch,
                      float* __restrict pixels) {
-    for (int x = 0; x < kLineSamples; ++x) {
-        const float position = offset + static_cast<float>(kLineSamples - 1 - x) * pitch;
-        const int whole = static_cast<int>(position);
-        const float t = position - static_cast<float>(whole);
-        const float* at = line + whole;
-        const float before = at[-1], here = at[0], next = at[1], after = at[2];
-        pixels[x] = here + 0.5f * t *
-                               (next - before +
-                                t * (2 * before - 5 * here + 4 * next - after +
-                                     t * (3 * (here - next) + after - before)));
+    float reversed[kLineSamples];
+    const float drift = pitch - 1;
+    int i = 0;
+    while (i < kLineSamples) {
+        const int d = static_cast<int>(std::floor(offset + static_cast<float>(i) * drift));
+        int end = i + 1;
+        while (end < kLineSamples &&
+               static_cast<int>(std::floor(offset + static_cast<float>(end) * drift)) == d) {
+            ++end;
+        }
+        const float* at = line + d;
+        for (int k = i; k < end; ++k) {
+            const float t = offset + static_cast<float>(k) * drift - static_cast<float>(d);
+            reversed[k] = cubic(at[k - 1], at[k], at[k + 1], at[k + 2], t);
+        }
+        i = end;
     }
+    for (int x = 0; x < kLineSamples; ++x) pixels[x] = reversed[kLineSamples - 1 - x];
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ double SyncTracker::advance(const float* frequencies, int64_t first, int32_t low
     for (size_t k = 0; k < std::size(window); ++k)
         window[k] = std::clamp(from[k], 1000.0f, 2400.0f);
     double fits[2 * kSearch + 1];
-    int best = 0;
+    int best = -kSearch;
     for (int lag = -kSearch; lag <= kSearch; ++lag) {
         fits[lag + kSearch] = fit(dip, window + lag + kSearch);
         if (fits[lag + kSearch] > fits[best + kSearch]) best = lag;
