@@ -94,9 +94,11 @@ TEST(MainWindowLock, ManualModeShowsWhatTheManualChainMakes) {
     ASSERT_EQ(rig.input()->queued.front()->data, rig.station.audio.inputBufferA.data());
     std::copy(samples.begin(), samples.end(), rig.station.audio.inputBufferA.begin());
 
+    // The frame demodulator reads one sample past the recording, as the buffer holds it.
+    const std::vector<uint8_t> recorded = rig.station.audio.inputBufferA;
     DemodulatorArrays demod;
     RxPicture expected;
-    demodulateFrame(demod, rig.station.state, samples.data());
+    demodulateFrame(demod, rig.station.state, recorded.data());
     reconstructRxPicture(expected, demod.demodBuffer, rig.station.state);
     const uint8_t* rows = paintedRows(expected);
     ASSERT_NE(rows, nullptr);
