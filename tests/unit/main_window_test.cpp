@@ -21,6 +21,7 @@
 
 #include "app/control_ids.h"
 #include "app/dispatch.h"
+#include "app/main_window_layout.h"
 #include "platform/qt/event_pump.h"
 #include "platform/qt/static_control.h"
 #include "platform/qt/station_scroll_bar.h"
@@ -47,39 +48,19 @@ QRect sliderRect(QScrollBar* bar) {
                                         bar);
 }
 
+// Every control of the layout table stands at its rectangle converted to pixels (the
+// conversion itself is checked by the layout tests), in table order, and stays there.
 TEST(MainWindow, PlacesEveryControlAtItsPixelRectangle) {
     WindowRig rig;
-    struct Place {
-        const char* name;
-        QRect rect;
+    const std::span<const ControlSpec> table = mainWindowControls();
+    auto placed = [](const ControlSpec& spec) {
+        const PixelRect pixels = dialogToPixels(spec.rect);
+        return QRect(pixels.x, pixels.y, pixels.w, pixels.h);
     };
-    // The dialog-unit rectangles converted edge by edge at 96 dots per inch.
-    const Place places[] = {
-        {"titleLabel", {161, 16, 210, 33}},        {"emblemPicture", {200, 46, 135, 81}},
-        {"frameRateLabel", {165, 219, 45, 49}},    {"rxScreenFrame", {387, 26, 104, 128}},
-        {"txScreenFrame", {36, 26, 108, 128}},     {"txScreenCaption", {53, 5, 54, 19}},
-        {"rxScreenCaption", {405, 5, 54, 19}},     {"capturePictureButton", {390, 179, 98, 23}},
-        {"frameFineSlider", {386, 154, 105, 12}},  {"frameLineSlider", {491, 26, 12, 140}},
-        {"slantSlider", {222, 171, 17, 105}},      {"slantLabel", {210, 284, 45, 28}},
-        {"brightnessSlider", {263, 171, 16, 105}}, {"brightnessLabel", {255, 284, 30, 25}},
-        {"contrastSlider", {300, 171, 17, 105}},   {"contrastLabel", {288, 284, 39, 25}},
-        {"ncoSlider", {338, 171, 16, 105}},        {"ncoLabel", {333, 284, 45, 28}},
-        {"transmitButton", {120, 284, 53, 23}},    {"receiveButton", {68, 284, 52, 23}},
-        {"txRxButton", {15, 284, 53, 23}},         {"frameRateReadout", {173, 195, 30, 16}},
-        {"brightnessReadout", {260, 146, 22, 17}}, {"contrastReadout", {297, 146, 23, 17}},
-        {"slantReadout", {219, 146, 23, 17}},      {"ncoReadout", {330, 146, 30, 17}},
-        {"lowPass800Option", {390, 228, 98, 22}},  {"lowPass1200Option", {390, 250, 98, 23}},
-        {"lowPass1500Option", {390, 273, 98, 23}}, {"lowPassAutoOption", {390, 296, 98, 23}},
-        {"lowPassFrame", {386, 213, 105, 110}},    {"videoSourceButton", {41, 179, 96, 23}},
-        {"videoFormatButton", {41, 206, 96, 23}},  {"adjustOutputButton", {41, 234, 96, 23}},
-        {"lockCheck", {15, 320, 48, 20}},          {"lockIndicator", {66, 322, 200, 16}},
-        {"rollUpButton", {510, 59, 68, 22}},       {"rollDownButton", {510, 85, 68, 22}},
-        {"averageCheck", {510, 117, 68, 20}},
-    };
-    ASSERT_EQ(rig.window.controls().size(), std::size(places));
-    for (size_t i = 0; i < std::size(places); ++i) {
-        EXPECT_EQ(rig.window.controls()[i]->objectName().toStdString(), places[i].name);
-        EXPECT_EQ(rig.window.controls()[i]->geometry(), places[i].rect) << places[i].name;
+    ASSERT_EQ(rig.window.controls().size(), table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(rig.window.controls()[i]->objectName().toStdString(), table[i].name);
+        EXPECT_EQ(rig.window.controls()[i]->geometry(), placed(table[i])) << table[i].name;
     }
     EXPECT_EQ(rig.widget("txPreview")->geometry(), QRect(40, 30, 100, 120));
     QWidget* client = rig.window.clientArea();
@@ -92,8 +73,8 @@ TEST(MainWindow, PlacesEveryControlAtItsPixelRectangle) {
     rig.window.resize(900, 700);
     rig.window.showMaximized();
     WindowRig::settle();
-    for (size_t i = 0; i < std::size(places); ++i) {
-        EXPECT_EQ(rig.window.controls()[i]->geometry(), places[i].rect) << places[i].name;
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(rig.window.controls()[i]->geometry(), placed(table[i])) << table[i].name;
     }
 }
 
