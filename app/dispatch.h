@@ -1,6 +1,8 @@
-// The station's single event handler: every window, control, menu and sound event passes
-// through dispatchWindowEvent on the station's thread, one at a time. station.ports.window
-// must be set; a missing sound backend or capture port is tolerated.
+// The station's handler of the events that reach it through its queue or the window's colour
+// questions: sound notifications, losses and status texts, one at a time on the station's
+// thread. Operator commands do not pass here: they call the station directly
+// (app/station_commands.h). station.ports.window must be set; a missing sound backend or
+// capture port is tolerated.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,3 @@
 // The result: a brush handle for the colour messages, 0 for every other event.
 intptr_t dispatchWindowEvent(Station& station, const Event& event);
 
-// The own handlers of the capture, video-source, video-format and adjust-output buttons and
-// the four low-pass options. The window layer runs this for every WM_COMMAND before passing
-// the same event to dispatchWindowEvent, which does nothing for these ids.
-void runOwnHandler(Station& station, const Event& event);

@@ -13,7 +13,7 @@
 // with station.lock; run at every window initialisation and at each change of mode.
 void showLockMode(Station& station);
 
-// The WM_COMMAND of the Lock switch, a roll button or Average; false for any other id.
+// The command of the Lock switch, a roll button or Average; false for any other id.
 bool runLockCommand(Station& station, int id);
 
 // A low-pass option chosen: 800, 1200 or 1500 set the manual chain's filter and, in lock mode,

@@ -5,47 +5,38 @@
 
 namespace {
 
-// Applies a scroll code of one of our bars; codes without a step change nothing.
-void applyScroll(StationState& state, const ScrollStep& step, uintptr_t wParam) {
+// Applies an action to one of our bars; actions without a step change nothing.
+void applyStep(StationState& state, const ScrollStep& step, ScrollAction action,
+               uint16_t position) {
     const int64_t value = scrollFieldOf(state, step.field);
-    switch (lowWord(wParam)) {
-        case SB_LINEUP:
+    switch (action) {
+        case ScrollAction::lineUp:
             setScrolledField(state, step.field, value - step.lineStep);
             break;
-        case SB_LINEDOWN:
+        case ScrollAction::lineDown:
             setScrolledField(state, step.field, value + step.lineStep);
             break;
-        case SB_PAGEUP:
+        case ScrollAction::pageUp:
             setScrolledField(state, step.field, value - step.pageStep);
             break;
-        case SB_PAGEDOWN:
+        case ScrollAction::pageDown:
             setScrolledField(state, step.field, value + step.pageStep);
             break;
-        case SB_THUMBTRACK:
-            setScrolledField(state, step.field, highWord(wParam));
+        case ScrollAction::thumbTrack:
+            setScrolledField(state, step.field, position);
             break;
         default:
             break;
     }
 }
 
-int barId(const Event& event) {
-    return static_cast<int>(event.lParam);
-}
-
-// Moves the sending bar's thumb to its field, if the bar is the one named.
+// Moves the bar's thumb to its field, if the bar is the one named.
 void moveThumbIfSender(Station& station, int sender, int sliderId, int32_t value) {
     if (sender == sliderId) station.ports.window->setScrollPos(sliderId, value);
 }
 
-}  // namespace
-
-void handleVerticalScroll(Station& station, const Event& event) {
-    StationState& state = station.state;
-    const int id = barId(event);
-    const ScrollStep* step = findScrollStep(id);
-    if (step && step->vertical) applyScroll(state, *step, event.wParam);
-
+void showVerticalBars(Station& station, int id) {
+    const StationState& state = station.state;
     moveThumbIfSender(station, id, kFrameLineSliderId, state.frameLength);
     showReadout(station, kFrameRateReadoutId);
     moveThumbIfSender(station, id, kSlantSliderId, state.slant);
@@ -58,12 +49,20 @@ void handleVerticalScroll(Station& station, const Event& event) {
     showReadout(station, kNcoReadoutId);
 }
 
-void handleHorizontalScroll(Station& station, const Event& event) {
-    StationState& state = station.state;
-    const int id = barId(event);
-    const ScrollStep* step = findScrollStep(id);
-    if (step && !step->vertical) applyScroll(state, *step, event.wParam);
-
-    moveThumbIfSender(station, id, kFrameFineSliderId, state.frameLength);
+void showHorizontalBar(Station& station, int id) {
+    moveThumbIfSender(station, id, kFrameFineSliderId, station.state.frameLength);
     showReadout(station, kFrameRateReadoutId);
+}
+
+}  // namespace
+
+void applyScrollAction(Station& station, int barId, ScrollAction action, uint16_t position) {
+    const ScrollStep* step = findScrollStep(barId);
+    if (!step) return;
+    applyStep(station.state, *step, action, position);
+    if (step->vertical) {
+        showVerticalBars(station, barId);
+    } else {
+        showHorizontalBar(station, barId);
+    }
 }

@@ -1,12 +1,13 @@
 // The scroll bars: a step or thumb position applied to the bar's field (kept within what the
 // buffers allow), then the bar's own thumb moved and the read-outs rewritten. Only the bar
-// that sent the event moves its thumb; the other frame slider keeps its old position.
+// that moved has its thumb moved; the other frame slider keeps its old position.
 #pragma once
 
-#include "app/station.h"
-#include "platform/events.h"
+#include <cstdint>
 
-// WM_VSCROLL: lParam is the bar's id; all five read-outs are rewritten whatever the bar.
-void handleVerticalScroll(Station& station, const Event& event);
-// WM_HSCROLL: only the fine frame slider acts; the frame-rate read-out is rewritten.
-void handleHorizontalScroll(Station& station, const Event& event);
+#include "app/station.h"
+#include "platform/window_actions.h"
+
+// A vertical bar rewrites all five read-outs; the horizontal fine frame slider only the frame
+// rate. A bar that is not in the scroll table changes nothing.
+void applyScrollAction(Station& station, int barId, ScrollAction action, uint16_t position);

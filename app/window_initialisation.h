@@ -1,4 +1,4 @@
-// The window initialisation, run at WM_INITDIALOG and again after a sample-rate change: the
+// The window initialisation, run when the station starts and again after a sample-rate change: the
 // operating values, every slider's range, thumb and read-out, the lock's controls and the
 // low-pass options for the mode in use, the camera preview, both sound streams (output open and
 // idle, input announced with MM_WIM_OPEN) and a fresh set of colour brushes.

@@ -52,7 +52,7 @@ class WindowPort {
     // Shows a message box and returns once it is closed; events keep being dispatched.
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
     virtual void showStatus(const std::string& text) = 0;
-    // Closes the window; WM_DESTROY follows.
+    // Closes the window; the station is stopped as it goes.
     virtual void close() = 0;
     // Ends the event loop once the current event is handled.
     virtual void quit() = 0;

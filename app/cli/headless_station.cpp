@@ -13,6 +13,7 @@
 #include "app/cli/transmit_source.h"
 #include "app/control_ids.h"
 #include "app/dispatch.h"
+#include "app/station_commands.h"
 #include "app/station.h"
 #include "platform/event_queue.h"
 
@@ -66,7 +67,7 @@ struct PictureDelays {
 class HeadlessSession {
   public:
     explicit HeadlessSession(const HeadlessRun& run)
-        : run_(run), window_(queue_), writer_(run.outputFolder) {}
+        : run_(run), window_([this] { stopStation(station_); }), writer_(run.outputFolder) {}
 
     int run();
 
@@ -210,12 +211,12 @@ int HeadlessSession::run() {
     if (run_.rate != station_.state.inputRate) resetForSampleRate(station_.state, run_.rate);
     catchStopSignals();
 
-    dispatch(Event{WM_INITDIALOG, 0, 0, {}});
+    startStation(station_);
     if (receives(run_.mode)) applyReceiveSettings(station_.state, settings.state);
     if (run_.mode == HeadlessMode::transmit) {
-        dispatch(Event{WM_COMMAND, makeWParam(kTransmitButtonId, 0), 0, {}});
+        runControlCommand(station_, kTransmitButtonId);
     } else if (run_.mode == HeadlessMode::transceive) {
-        dispatch(Event{WM_COMMAND, makeWParam(kTxRxButtonId, 0), 0, {}});
+        runControlCommand(station_, kTxRxButtonId);
     }
 
     while (!finished()) {
@@ -226,7 +227,7 @@ int HeadlessSession::run() {
     const AudioStreaming& audio = station_.audio;
     uint64_t inputStarved = audio.inputStream ? audio.inputStream->starvedBuffers() : 0;
     uint64_t outputStarved = audio.outputStream ? audio.outputStream->starvedBuffers() : 0;
-    if (!window_.quitRequested()) dispatch(Event{WM_DESTROY, 0, 0, {}});
+    if (!window_.quitRequested()) stopStation(station_);
     printSummary(inputStarved, outputStarved);
 
     if (!writeError_.empty()) {

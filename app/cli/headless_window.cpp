@@ -22,8 +22,8 @@ constexpr uint8_t kBackground = 0xC0;
 const int HeadlessWindow::kWidth = kMainWindowWidthUnits * kBaseUnitX / 4;
 const int HeadlessWindow::kHeight = mulDiv(kMainWindowHeightUnits, kBaseUnitY, 8);
 
-HeadlessWindow::HeadlessWindow(EventSink& events)
-    : events_(events), client_(static_cast<size_t>(kWidth) * kHeight * 3, kBackground) {}
+HeadlessWindow::HeadlessWindow(std::function<void()> closed)
+    : closed_(std::move(closed)), client_(static_cast<size_t>(kWidth) * kHeight * 3, kBackground) {}
 
 void HeadlessWindow::showTransmitPicture(const BottomUpImage& picture) {
     const int width = std::min(picture.width, kTxColumns);
@@ -74,5 +74,5 @@ void HeadlessWindow::showStatus(const std::string& text) {
 }
 
 void HeadlessWindow::close() {
-    events_.post(Event{WM_DESTROY, 0, 0, {}});
+    if (closed_) closed_();
 }

@@ -18,8 +18,8 @@ class HeadlessWindow : public WindowPort {
   public:
     using PictureHook = std::function<void(const uint8_t* bottomUpRows)>;
 
-    // WM_DESTROY goes to events when the window is closed.
-    explicit HeadlessWindow(EventSink& events);
+    // closed runs when the window is closed (the station's Exit).
+    explicit HeadlessWindow(std::function<void()> closed);
 
     // A 93 x 120 bottom-up picture (as loadTransmitImage makes) shown on the TX screen.
     void showTransmitPicture(const BottomUpImage& picture);
@@ -46,7 +46,7 @@ class HeadlessWindow : public WindowPort {
   private:
     uint8_t* pixel(int x, int y) { return &client_[(static_cast<size_t>(y) * kWidth + x) * 3]; }
 
-    EventSink& events_;
+    std::function<void()> closed_;
     // Top row first, 3 bytes a pixel (blue, green, red), no padding.
     std::vector<uint8_t> client_;
     PictureHook pictureHook_;

@@ -6,6 +6,7 @@
 
 #include "app/cli/options.h"
 #include "app/dispatch.h"
+#include "app/station_commands.h"
 #include "app/station.h"
 #include "platform/event_queue.h"
 #include "platform/qt/capture_preview.h"
@@ -30,13 +31,14 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice) {
     Station station;
     MainWindow window(
         [&station](const Event& event) { return dispatchWindowEvent(station, event); },
-        [&station](const Event& event) { runOwnHandler(station, event); });
+        stationWindowActions(station));
     QtCapturePreview capture(window.clientArea(),
                              [&window](const std::string& text) { window.showStatus(text); });
     station.ports = StationPorts{&window, sound.get(), &capture, &queue};
     applyStartValues(station.state);
 
-    window.dispatch(Event{WM_INITDIALOG, 0, 0, {}});
+    startStation(station);
+    window.refreshColours();
     window.show();
     if (!notice.empty()) window.showStatus(notice);
 

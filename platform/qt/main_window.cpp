@@ -103,8 +103,8 @@ class MainWindow::ClientArea : public QWidget {
     bool painted_ = false;
 };
 
-MainWindow::MainWindow(Dispatch dispatch, OwnHandler ownHandler)
-    : dispatch_(std::move(dispatch)), ownHandler_(std::move(ownHandler)) {
+MainWindow::MainWindow(Dispatch dispatch, WindowActions actions)
+    : dispatch_(std::move(dispatch)), actions_(std::move(actions)) {
     loadResources();
     setWindowTitle(QString::fromUtf8(kMainWindowCaption));
     QIcon icon;
@@ -129,7 +129,9 @@ MainWindow::MainWindow(Dispatch dispatch, OwnHandler ownHandler)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls() {
-    const auto sendScroll = [this](const Event& event) { dispatch(event); };
+    const auto sendScroll = [this](int id, ScrollAction action, uint16_t position) {
+        if (!destroyed_) actions_.scroll(id, action, position);
+    };
     for (const ControlSpec& spec : mainWindowControls()) {
         QWidget* widget = nullptr;
         switch (spec.kind) {
@@ -217,16 +219,12 @@ void MainWindow::buildMenus() {
 
 intptr_t MainWindow::dispatch(const Event& event) {
     if (destroyed_) return 0;
-    const intptr_t result = dispatch_(event);
-    if (event.message == WM_INITDIALOG && !destroyed_) refreshColours();
-    return result;
+    return dispatch_(event);
 }
 
 void MainWindow::command(int id) {
     if (destroyed_) return;
-    const Event event{WM_COMMAND, makeWParam(static_cast<uint32_t>(id), 0), 0, {}};
-    ownHandler_(event);
-    dispatch(event);
+    actions_.command(id);
     // A sample-rate command initialises the window again, with new brushes.
     if (!destroyed_) refreshColours();
 }
@@ -367,7 +365,7 @@ void MainWindow::close() {
     if (destroyed_) return;
     destroyed_ = true;
     hide();
-    dispatch_(Event{WM_DESTROY, 0, 0, {}});
+    actions_.closed();
 }
 
 void MainWindow::quit() {

@@ -1,8 +1,8 @@
 // The station window on Qt Widgets: the controls of the layout table at their pixel places on
 // a client area below the menu bar, and the WindowPort the station drives it through. Operator
-// input becomes station events: buttons, options, check boxes and menu items a WM_COMMAND (own
-// handler first, then the dispatcher), scroll bars WM_VSCROLL / WM_HSCROLL, the close box the same
-// as Exit. Control colours come from the dispatcher's answers to the colour messages. Widgets are
+// input goes to the window's actions: buttons, options, check boxes and menu items as a
+// command with their id, scroll bars as a scroll with the bar's id, the close box the same as
+// Exit. Control colours come from the dispatcher's answers to the colour messages. Widgets are
 // named after their table entries (objectName), the status line "statusLine" and the test
 // picture on the TX screen "txPreview".
 #pragma once
@@ -15,6 +15,7 @@
 
 #include "platform/events.h"
 #include "platform/window.h"
+#include "platform/window_actions.h"
 
 class QAction;
 class QLabel;
@@ -23,14 +24,15 @@ class MainWindow : public QMainWindow, public WindowPort {
     Q_OBJECT
   public:
     using Dispatch = std::function<intptr_t(const Event&)>;
-    using OwnHandler = std::function<void(const Event&)>;
-    MainWindow(Dispatch dispatch, OwnHandler ownHandler);
+    // dispatch takes the events of the station's queue and the colour questions; actions are
+    // what the widgets do.
+    MainWindow(Dispatch dispatch, WindowActions actions);
     ~MainWindow() override;
 
-    // Every event for the station passes here; nothing is dispatched once the window has
-    // been destroyed. The colours are asked again after a window initialisation.
+    // Every event of the station's queue passes here; nothing is dispatched once the window has
+    // been destroyed.
     intptr_t dispatch(const Event& event);
-    // A WM_COMMAND with the id, as a click on a button or menu item sends it.
+    // The command of a control or menu item, as a click on it sends it.
     void command(int id);
     // Asks the dispatcher for every control's colours and the window background.
     void refreshColours();
@@ -66,7 +68,7 @@ class MainWindow : public QMainWindow, public WindowPort {
     QWidget* controlById(int id) const;
 
     Dispatch dispatch_;
-    OwnHandler ownHandler_;
+    WindowActions actions_;
     ClientArea* client_ = nullptr;
     QLabel* statusLine_ = nullptr;
     // The message before the latest stays on the line above it, so that two notices given at

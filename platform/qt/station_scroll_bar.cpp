@@ -46,7 +46,7 @@ StationScrollBar::StationScrollBar(int id, Qt::Orientation orientation, Sender s
     // A thumb let go where it was taken reports that place.
     connect(this, &QAbstractSlider::sliderPressed, this, [this] { trackedPosition_ = value(); });
     connect(this, &QAbstractSlider::sliderReleased, this,
-            [this] { send(SB_THUMBPOSITION, trackedPosition_); });
+            [this] { send(ScrollAction::thumbPosition, trackedPosition_); });
 }
 
 void StationScrollBar::setThumb(int position) {
@@ -61,31 +61,31 @@ void StationScrollBar::setTroughColour(const QColor& colour) {
 
 void StationScrollBar::onAction(int action) {
     // Qt has already moved the slider position for the action; put it back, so that only
-    // the dispatcher's answer (setThumb) moves the thumb.
+    // the station's answer (setThumb) moves the thumb.
     const int target = sliderPosition();
     setSliderPosition(value());
     switch (action) {
         case SliderSingleStepSub:
-            send(SB_LINEUP, 0);
+            send(ScrollAction::lineUp, 0);
             break;
         case SliderSingleStepAdd:
-            send(SB_LINEDOWN, 0);
+            send(ScrollAction::lineDown, 0);
             break;
         case SliderPageStepSub:
-            send(SB_PAGEUP, 0);
+            send(ScrollAction::pageUp, 0);
             break;
         case SliderPageStepAdd:
-            send(SB_PAGEDOWN, 0);
+            send(ScrollAction::pageDown, 0);
             break;
         case SliderToMinimum:
-            send(SB_TOP, 0);
+            send(ScrollAction::top, 0);
             break;
         case SliderToMaximum:
-            send(SB_BOTTOM, 0);
+            send(ScrollAction::bottom, 0);
             break;
         case SliderMove:
             trackedPosition_ = target;
-            send(SB_THUMBTRACK, target);
+            send(ScrollAction::thumbTrack, target);
             break;
         default:
             return;
@@ -93,23 +93,23 @@ void StationScrollBar::onAction(int action) {
     scrolling_ = true;
 }
 
-void StationScrollBar::send(uint32_t code, int position) {
-    const uint32_t message = orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
-    send_(Event{message, makeWParam(code, static_cast<uint32_t>(position)), id_, {}});
+void StationScrollBar::send(ScrollAction action, int position) {
+    // Positions travel as 16 bits, as the bar reports them.
+    send_(id_, action, static_cast<uint16_t>(position));
 }
 
 void StationScrollBar::mouseReleaseEvent(QMouseEvent* event) {
     QScrollBar::mouseReleaseEvent(event);
     if (!scrolling_) return;
     scrolling_ = false;
-    send(SB_ENDSCROLL, 0);
+    send(ScrollAction::endScroll, 0);
 }
 
 void StationScrollBar::keyReleaseEvent(QKeyEvent* event) {
     QScrollBar::keyReleaseEvent(event);
     if (event->isAutoRepeat() || !scrolling_) return;
     scrolling_ = false;
-    send(SB_ENDSCROLL, 0);
+    send(ScrollAction::endScroll, 0);
 }
 
 // The wheel is not one of a scroll-bar control's inputs.

@@ -1,7 +1,7 @@
-// A scroll bar of the station window. Every action of the operator becomes a WM_VSCROLL or
-// WM_HSCROLL event (line and page steps, thumb tracking with the position, thumb position on
-// release, end of scrolling), and the bar never moves its own thumb: only setThumb, which the
-// window calls when the dispatcher sets the position, does. Drawn in the classic look with
+// A scroll bar of the station window. Every action of the operator is reported with the bar's
+// id (line and page steps, thumb tracking with the position, thumb position on release, end of
+// scrolling), and the bar never moves its own thumb: only setThumb, which the window calls
+// when the station sets the position, does. Drawn in the classic look with
 // square arrow buttons and thumb, the trough in the colour the dispatcher answered; a greyed
 // bar has grey arrows and no thumb.
 #pragma once
@@ -10,12 +10,12 @@
 #include <QScrollBar>
 #include <functional>
 
-#include "platform/events.h"
+#include "platform/window_actions.h"
 
 class StationScrollBar : public QScrollBar {
     Q_OBJECT
   public:
-    using Sender = std::function<void(const Event&)>;
+    using Sender = std::function<void(int id, ScrollAction action, uint16_t position)>;
     StationScrollBar(int id, Qt::Orientation orientation, Sender sender, QWidget* parent);
 
     void setThumb(int position);
@@ -30,7 +30,7 @@ class StationScrollBar : public QScrollBar {
 
   private:
     void onAction(int action);
-    void send(uint32_t code, int position);
+    void send(ScrollAction action, int position);
 
     int id_;
     Sender send_;
