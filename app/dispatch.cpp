@@ -17,7 +17,6 @@ int commandId(const Event& event) {
 }
 
 void shutDown(Station& station) {
-    station.brushSets = 0;
     closeAudio(station);
     station.ports.window->quit();
 }

@@ -217,7 +217,6 @@ TEST(AudioStreaming, ShutdownClosesBothStreamsAndEndsTheLoop) {
     EXPECT_EQ(rig.inputState(), "closed");
     EXPECT_EQ(rig.outputState(), "closed");
     EXPECT_EQ(rig.window.quits, 1);
-    EXPECT_EQ(rig.station.brushSets, 0);
     // The buffers the closes handed back may still be reported; they are handled safely.
     rig.pump();
     EXPECT_EQ(rig.log.size(), mark + 8);

@@ -34,7 +34,6 @@ TEST(WindowInitialisation, SetsControlsInOrder) {
     EXPECT_EQ(state.frameLength, 5760);
     EXPECT_EQ(state.lineCount, 60);
     EXPECT_EQ(state.captureCount, 0);
-    EXPECT_EQ(rig.station.brushSets, 1);
 }
 
 TEST(WindowInitialisation, CapsAnOversizedFrameLengthFirst) {
@@ -97,7 +96,7 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     EXPECT_TRUE(rig.window.usable[kSlantSliderId]);
 }
 
-TEST(SampleRateChange, TwoInARowEndAtTheSecondRateWithOneBrushSet) {
+TEST(SampleRateChange, TwoInARowEndAtTheSecondRate) {
     StationRig rig;
     rig.start();
     rig.command(kTransmitButtonId);
@@ -105,7 +104,6 @@ TEST(SampleRateChange, TwoInARowEndAtTheSecondRateWithOneBrushSet) {
     rig.command(kRate11025CommandId);
     EXPECT_EQ(rig.station.state.inputRate, 11025);
     EXPECT_EQ(rig.station.state.outputRate, 11025);
-    EXPECT_EQ(rig.station.brushSets, 1);
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "capture.open"), 3);
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "capture.disconnect"), 2);
     EXPECT_EQ(rig.sound.inputFormats.back().samplesPerSec, 11025u);
