@@ -1,5 +1,5 @@
-// The dispatcher's routing: the window initialisation, the sample-rate change, the colour
-// messages, the commands and own handlers, the message boxes and our own messages.
+// The dispatcher's routing: the window initialisation, the sample-rate change, the commands
+// and own handlers, the message boxes and our own messages.
 #include "app/dispatch.h"
 
 #include <gmock/gmock.h>
@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "app/control_colours.h"
 #include "app/control_ids.h"
 #include "station_fakes.h"
 
@@ -39,7 +38,7 @@ TEST(WindowInitialisation, SetsControlsInOrder) {
 TEST(WindowInitialisation, CapsAnOversizedFrameLengthFirst) {
     StationRig rig;
     rig.station.state.frameLength = 50000;
-    rig.send(WM_CTLCOLORDLG);
+    rig.send(WM_NULL);
     EXPECT_EQ(rig.station.state.frameLength, 44800);
     EXPECT_EQ(rig.station.audio.inputHeaderA.bufferLength, 44800u);
 }
@@ -113,37 +112,6 @@ TEST(SampleRateChange, TwoInARowEndAtTheSecondRate) {
     rig.scroll(WM_VSCROLL, kContrastSliderId, SB_LINEDOWN);
     rig.command(kRate11025CommandId);
     EXPECT_EQ(rig.station.state.contrast, 590);
-}
-
-TEST(ColourMessages, AnswerByControlId) {
-    StationRig rig;
-    rig.start();
-    for (uint32_t message : {WM_CTLCOLORMSGBOX, WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX, WM_CTLCOLORBTN,
-                             WM_CTLCOLORSCROLLBAR, WM_CTLCOLORSTATIC}) {
-        DeviceColours option;
-        EXPECT_EQ(rig.send(message, reinterpret_cast<uintptr_t>(&option), kLowPass1200OptionId),
-                  kBackgroundBrush)
-            << message;
-        EXPECT_TRUE(option.textSet && option.backgroundSet);
-        EXPECT_EQ(option.text, rgb(255, 0, 0));
-        EXPECT_EQ(option.background, rgb(158, 202, 245));
-
-        DeviceColours readout;
-        EXPECT_EQ(rig.send(message, reinterpret_cast<uintptr_t>(&readout), kNcoReadoutId),
-                  kReadoutBrush);
-        EXPECT_EQ(readout.text, rgb(0, 0, 255));
-        EXPECT_EQ(readout.background, rgb(255, 255, 0));
-
-        DeviceColours title;
-        EXPECT_EQ(rig.send(message, reinterpret_cast<uintptr_t>(&title), kTitleLabelId), 0);
-        EXPECT_FALSE(title.textSet || title.backgroundSet);
-    }
-    DeviceColours window;
-    EXPECT_EQ(rig.send(WM_CTLCOLORDLG, reinterpret_cast<uintptr_t>(&window), kUnnamedId),
-              kBackgroundBrush);
-    EXPECT_FALSE(window.textSet || window.backgroundSet);
-    // Every other event answers 0.
-    EXPECT_EQ(rig.send(WM_COMMAND, makeWParam(kHelpCommandId, 0)), 0);
 }
 
 TEST(Commands, EnterAndEscapeDoNothing) {
