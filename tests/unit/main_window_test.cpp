@@ -201,7 +201,7 @@ TEST(MainWindow, EmblemAndIconAreBuiltIn) {
     EXPECT_NE(picture.pixel(picture.width() - 1, picture.height() - 1), kBlueBackground.rgb());
 }
 
-TEST(MainWindow, ColoursFollowTheControlIds) {
+TEST(MainWindow, ColoursFollowThePalette) {
     WindowRig rig;
     struct Case {
         const char* name;
