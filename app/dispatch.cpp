@@ -1,6 +1,5 @@
 #include "app/dispatch.h"
 
-#include "app/control_colours.h"
 #include "app/control_ids.h"
 #include "app/info_boxes.h"
 #include "app/lock_controls.h"
@@ -17,17 +16,8 @@ int commandId(const Event& event) {
 }
 
 void shutDown(Station& station) {
-    station.brushSets = 0;
     closeAudio(station);
     station.ports.window->quit();
-}
-
-intptr_t answerColourMessage(const Event& event) {
-    // wParam carries the colours to fill in; without one the answer is the brush alone.
-    DeviceColours unused;
-    DeviceColours* colours =
-        event.wParam ? reinterpret_cast<DeviceColours*>(event.wParam) : &unused;
-    return answerControlColour(static_cast<int>(event.lParam), *colours);
 }
 
 void changeSampleRate(Station& station, int32_t rate) {
@@ -104,18 +94,9 @@ intptr_t dispatchWindowEvent(Station& station, const Event& event) {
         case WM_INITDIALOG:
             initialiseWindow(station);
             return 0;
-        case WM_CTLCOLORDLG:
-            return kBackgroundBrush;
         case WM_DESTROY:
             shutDown(station);
             return 0;
-        case WM_CTLCOLORMSGBOX:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORSCROLLBAR:
-        case WM_CTLCOLORLISTBOX:
-            return answerColourMessage(event);
         case MM_WIM_OPEN:
             handleInputOpened(station);
             return 0;

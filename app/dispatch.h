@@ -8,7 +8,7 @@
 #include "app/station.h"
 #include "platform/events.h"
 
-// The result: a brush handle for the colour messages, 0 for every other event.
+// The result is 0 for every event.
 intptr_t dispatchWindowEvent(Station& station, const Event& event);
 
 // The own handlers of the capture, video-source, video-format and adjust-output buttons and

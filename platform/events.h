@@ -6,18 +6,13 @@
 #include <cstdint>
 #include <string>
 
+// Asks nothing of the station; like every event it still has the audio set up first.
+inline constexpr uint32_t WM_NULL = 0;
 inline constexpr uint32_t WM_DESTROY = 2;
 inline constexpr uint32_t WM_INITDIALOG = 272;
 inline constexpr uint32_t WM_COMMAND = 273;
 inline constexpr uint32_t WM_HSCROLL = 276;
 inline constexpr uint32_t WM_VSCROLL = 277;
-inline constexpr uint32_t WM_CTLCOLORMSGBOX = 306;
-inline constexpr uint32_t WM_CTLCOLOREDIT = 307;
-inline constexpr uint32_t WM_CTLCOLORLISTBOX = 308;
-inline constexpr uint32_t WM_CTLCOLORBTN = 309;
-inline constexpr uint32_t WM_CTLCOLORDLG = 310;
-inline constexpr uint32_t WM_CTLCOLORSCROLLBAR = 311;
-inline constexpr uint32_t WM_CTLCOLORSTATIC = 312;
 inline constexpr uint32_t MM_WOM_DONE = 957;
 inline constexpr uint32_t MM_WIM_OPEN = 958;
 inline constexpr uint32_t MM_WIM_DATA = 960;
@@ -42,7 +37,7 @@ inline constexpr uint32_t SB_ENDSCROLL = 8;
 struct Event {
     uint32_t message = 0;
     uintptr_t wParam = 0;
-    // A control's id for scroll and colour messages (our controls are addressed by id), the
+    // A control's id for scroll messages (our controls are addressed by id), the
     // address of a WaveHeader for the sound notifications.
     intptr_t lParam = 0;
     std::string text;

@@ -2,9 +2,9 @@
 // a client area below the menu bar, and the WindowPort the station drives it through. Operator
 // input becomes station events: buttons, options, check boxes and menu items a WM_COMMAND (own
 // handler first, then the dispatcher), scroll bars WM_VSCROLL / WM_HSCROLL, the close box the same
-// as Exit. Control colours come from the dispatcher's answers to the colour messages. Widgets are
-// named after their table entries (objectName), the status line "statusLine" and the test
-// picture on the TX screen "txPreview".
+// as Exit. The window and its controls take their colours from the palette entries of the
+// layout, once, as they are built. Widgets are named after their table entries (objectName),
+// the status line "statusLine" and the test picture on the TX screen "txPreview".
 #pragma once
 
 #include <QImage>
@@ -28,12 +28,10 @@ class MainWindow : public QMainWindow, public WindowPort {
     ~MainWindow() override;
 
     // Every event for the station passes here; nothing is dispatched once the window has
-    // been destroyed. The colours are asked again after a window initialisation.
+    // been destroyed.
     intptr_t dispatch(const Event& event);
     // A WM_COMMAND with the id, as a click on a button or menu item sends it.
     void command(int id);
-    // Asks the dispatcher for every control's colours and the window background.
-    void refreshColours();
     bool isDestroyed() const { return destroyed_; }
 
     QWidget* clientArea() const;

@@ -29,7 +29,7 @@ int16_t sampleAt(const std::vector<uint8_t>& bytes, size_t index) {
 
 TEST(AudioStreaming, BuffersAreMadeZeroFilledAtTheFirstEventAndKept) {
     StationRig rig;
-    rig.send(WM_CTLCOLORDLG);
+    rig.send(WM_NULL);
     const AudioStreaming& audio = rig.station.audio;
     EXPECT_EQ(audio.inputBufferA.size(), 44801u);
     EXPECT_EQ(audio.inputBufferB.size(), 44801u);
@@ -217,7 +217,6 @@ TEST(AudioStreaming, ShutdownClosesBothStreamsAndEndsTheLoop) {
     EXPECT_EQ(rig.inputState(), "closed");
     EXPECT_EQ(rig.outputState(), "closed");
     EXPECT_EQ(rig.window.quits, 1);
-    EXPECT_EQ(rig.station.brushSets, 0);
     // The buffers the closes handed back may still be reported; they are handled safely.
     rig.pump();
     EXPECT_EQ(rig.log.size(), mark + 8);
@@ -228,7 +227,7 @@ TEST(AudioStreaming, InputHeadersFollowFrameLengthWhileOutputHeadersStayWhole) {
     rig.start();
     rig.command(kTxRxButtonId);
     rig.scroll(WM_HSCROLL, kFrameFineSliderId, SB_THUMBTRACK, 5600);
-    rig.send(WM_CTLCOLORDLG);
+    rig.send(WM_NULL);
     // Both input buffers are queued: their headers stay as the stream took them.
     EXPECT_EQ(rig.station.audio.inputHeaderA.bufferLength, 5760u);
     EXPECT_EQ(rig.station.audio.outputHeaderA.bufferLength, 23040u);
@@ -243,7 +242,7 @@ TEST(AudioStreaming, InputHeadersFollowFrameLengthWhileOutputHeadersStayWhole) {
     rig.command(kTransmitButtonId);
     rig.scroll(WM_VSCROLL, kFrameLineSliderId, SB_LINEDOWN);
     EXPECT_EQ(rig.station.audio.inputHeaderB.bufferLength, 5600u);
-    rig.send(WM_CTLCOLORDLG);
+    rig.send(WM_NULL);
     EXPECT_EQ(rig.station.audio.inputHeaderA.bufferLength, 5696u);
     EXPECT_EQ(rig.station.audio.inputHeaderB.bufferLength, 5696u);
 }

@@ -1,5 +1,5 @@
-// The dispatcher's routing: the window initialisation, the sample-rate change, the colour
-// messages, the commands and own handlers, the message boxes and our own messages.
+// The dispatcher's routing: the window initialisation, the sample-rate change, the commands
+// and own handlers, the message boxes and our own messages.
 #include "app/dispatch.h"
 
 #include <gmock/gmock.h>
@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "app/control_colours.h"
 #include "app/control_ids.h"
 #include "station_fakes.h"
 
@@ -34,13 +33,12 @@ TEST(WindowInitialisation, SetsControlsInOrder) {
     EXPECT_EQ(state.frameLength, 5760);
     EXPECT_EQ(state.lineCount, 60);
     EXPECT_EQ(state.captureCount, 0);
-    EXPECT_EQ(rig.station.brushSets, 1);
 }
 
 TEST(WindowInitialisation, CapsAnOversizedFrameLengthFirst) {
     StationRig rig;
     rig.station.state.frameLength = 50000;
-    rig.send(WM_CTLCOLORDLG);
+    rig.send(WM_NULL);
     EXPECT_EQ(rig.station.state.frameLength, 44800);
     EXPECT_EQ(rig.station.audio.inputHeaderA.bufferLength, 44800u);
 }
@@ -97,7 +95,7 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     EXPECT_TRUE(rig.window.usable[kSlantSliderId]);
 }
 
-TEST(SampleRateChange, TwoInARowEndAtTheSecondRateWithOneBrushSet) {
+TEST(SampleRateChange, TwoInARowEndAtTheSecondRate) {
     StationRig rig;
     rig.start();
     rig.command(kTransmitButtonId);
@@ -105,7 +103,6 @@ TEST(SampleRateChange, TwoInARowEndAtTheSecondRateWithOneBrushSet) {
     rig.command(kRate11025CommandId);
     EXPECT_EQ(rig.station.state.inputRate, 11025);
     EXPECT_EQ(rig.station.state.outputRate, 11025);
-    EXPECT_EQ(rig.station.brushSets, 1);
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "capture.open"), 3);
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "capture.disconnect"), 2);
     EXPECT_EQ(rig.sound.inputFormats.back().samplesPerSec, 11025u);
@@ -115,37 +112,6 @@ TEST(SampleRateChange, TwoInARowEndAtTheSecondRateWithOneBrushSet) {
     rig.scroll(WM_VSCROLL, kContrastSliderId, SB_LINEDOWN);
     rig.command(kRate11025CommandId);
     EXPECT_EQ(rig.station.state.contrast, 590);
-}
-
-TEST(ColourMessages, AnswerByControlId) {
-    StationRig rig;
-    rig.start();
-    for (uint32_t message : {WM_CTLCOLORMSGBOX, WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX, WM_CTLCOLORBTN,
-                             WM_CTLCOLORSCROLLBAR, WM_CTLCOLORSTATIC}) {
-        DeviceColours option;
-        EXPECT_EQ(rig.send(message, reinterpret_cast<uintptr_t>(&option), kLowPass1200OptionId),
-                  kBackgroundBrush)
-            << message;
-        EXPECT_TRUE(option.textSet && option.backgroundSet);
-        EXPECT_EQ(option.text, rgb(255, 0, 0));
-        EXPECT_EQ(option.background, rgb(158, 202, 245));
-
-        DeviceColours readout;
-        EXPECT_EQ(rig.send(message, reinterpret_cast<uintptr_t>(&readout), kNcoReadoutId),
-                  kReadoutBrush);
-        EXPECT_EQ(readout.text, rgb(0, 0, 255));
-        EXPECT_EQ(readout.background, rgb(255, 255, 0));
-
-        DeviceColours title;
-        EXPECT_EQ(rig.send(message, reinterpret_cast<uintptr_t>(&title), kTitleLabelId), 0);
-        EXPECT_FALSE(title.textSet || title.backgroundSet);
-    }
-    DeviceColours window;
-    EXPECT_EQ(rig.send(WM_CTLCOLORDLG, reinterpret_cast<uintptr_t>(&window), kUnnamedId),
-              kBackgroundBrush);
-    EXPECT_FALSE(window.textSet || window.backgroundSet);
-    // Every other event answers 0.
-    EXPECT_EQ(rig.send(WM_COMMAND, makeWParam(kHelpCommandId, 0)), 0);
 }
 
 TEST(Commands, EnterAndEscapeDoNothing) {

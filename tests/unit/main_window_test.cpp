@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyleOptionSlider>
@@ -181,7 +182,7 @@ TEST(MainWindow, EmblemAndIconAreBuiltIn) {
     EXPECT_NE(picture.pixel(picture.width() - 1, picture.height() - 1), kBlueBackground.rgb());
 }
 
-TEST(MainWindow, ColoursFollowTheControlIds) {
+TEST(MainWindow, ColoursFollowThePalette) {
     WindowRig rig;
     struct Case {
         const char* name;
@@ -197,8 +198,7 @@ TEST(MainWindow, ColoursFollowTheControlIds) {
     for (const Case& c : statics) {
         const PaintColours& paint = rig.widget<StaticControl>(c.name)->colours();
         EXPECT_EQ(paint.text, c.text) << c.name;
-        EXPECT_EQ(paint.fill, c.fill) << c.name;
-        EXPECT_EQ(paint.textBackground, c.fill) << c.name;
+        EXPECT_EQ(paint.background, c.fill) << c.name;
     }
     auto* option = rig.widget<QRadioButton>("lowPass1200Option");
     EXPECT_EQ(option->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -236,8 +236,34 @@ TEST(MainWindow, ReadoutsAtStartAndAfterTheRateChange) {
     EXPECT_EQ(rig.text("brightnessReadout"), "151");
     EXPECT_EQ(rig.bar("brightnessSlider")->value(), 151);
     EXPECT_EQ(rig.station.state.inputRate, 11025);
-    // The new initialisation coloured the controls again.
-    EXPECT_EQ(rig.widget<StaticControl>("ncoReadout")->colours().fill, QColor(255, 255, 0));
+    // The new initialisation leaves the colours as the window was built with them.
+    const QRect readout = rig.widget("ncoReadout")->geometry();
+    EXPECT_EQ(rig.clientPixel(readout.right() - 1, readout.bottom() - 1), QColor(255, 255, 0));
+    EXPECT_EQ(rig.clientPixel(3, 3), kBlueBackground);
+    EXPECT_EQ(rig.bar("slantSlider")->troughColour(), QColor(0, 126, 0));
+    EXPECT_EQ(rig.widget<QRadioButton>("lowPass1200Option")->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
+}
+
+// The colours are the window's own: it asks the station for none, neither when it is built
+// nor after a click, so a click reaches the dispatcher as its one command.
+TEST(MainWindow, IsColouredWhenBuiltAndAClickDispatchesOnlyItsCommand) {
+    testApplication();
+    std::vector<Event> seen;
+    MainWindow window([&seen](const Event& e) { return seen.push_back(e), intptr_t{0}; },
+                      [](const Event&) {});
+    EXPECT_TRUE(seen.empty());
+    BottomUpImage corner;
+    ASSERT_TRUE(window.copyClientArea(3, 3, 1, 1, corner));
+    EXPECT_EQ(QColor(corner.bytes[2], corner.bytes[1], corner.bytes[0]), kBlueBackground);
+    EXPECT_EQ(window.findChild<StationScrollBar*>("ncoSlider")->troughColour(), QColor(0, 126, 0));
+
+    QTest::mouseClick(window.findChild<QPushButton*>("receiveButton"), Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].message, WM_COMMAND);
+    EXPECT_EQ(lowWord(seen[0].wParam), static_cast<uint32_t>(kReceiveButtonId));
+    window.dispatch(Event{WM_INITDIALOG, 0, 0, {}});
+    EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST(MainWindow, LineDownOnTheFrameLineBarMovesOnlyItsThumb) {
