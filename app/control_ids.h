@@ -1,5 +1,5 @@
-// Ids of the window's controls and menu commands. Controls are addressed by id, and the ids
-// also choose their colours. kUnnamedId is shared by every control never addressed by id.
+// Ids of the window's controls and menu commands. Controls are addressed by id; kUnnamedId is
+// shared by every control never addressed by id.
 #pragma once
 
 inline constexpr int kUnnamedId = -1;

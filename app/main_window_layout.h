@@ -1,10 +1,13 @@
 // The station window as data: its attributes, its 39 controls in creation order (which is
-// also the tab order and, top first, the stacking order), its menu bar, and the conversion of
-// dialog units to pixels. The window layer builds the window from these tables alone.
+// also the tab order and, top first, the stacking order) with the palette entry each is
+// painted with, its menu bar, and the conversion of dialog units to pixels. The window layer
+// builds the window, colours included, from these tables alone.
 #pragma once
 
 #include <cstdint>
 #include <span>
+
+#include "app/palette.h"
 
 enum class ControlKind { label, picture, pushButton, optionButton, checkBox, groupBox, scrollBar };
 
@@ -47,9 +50,8 @@ struct ControlSpec {
     const char* caption;
     DialogRect rect;
     uint32_t style;
-    // Drawn in the window-text colour on the window background whatever the colour answer
-    // says (the title label).
-    bool ownColours;
+    // Its entry in the palette.
+    Paint paint;
 };
 
 inline constexpr const char* kMainWindowCaption =

@@ -28,8 +28,5 @@ struct Station {
     RxPicture rxPicture;
     ReceiverLock lock;
     TxPicture txPicture;
-    // Colour brush sets alive: one from each window initialisation until the next or until
-    // the window is destroyed.
-    int brushSets = 0;
     StationPorts ports;
 };

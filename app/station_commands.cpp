@@ -51,7 +51,6 @@ void startStation(Station& station) {
 
 void stopStation(Station& station) {
     prepareForEvent(station);
-    station.brushSets = 0;
     closeAudio(station);
     station.ports.window->quit();
 }

@@ -57,6 +57,4 @@ void initialiseWindow(Station& station) {
     openCapturePreview(station);
     openOutputStream(station);
     openInputStream(station);
-    // The earlier set, if any, gives way to the new one.
-    station.brushSets = 1;
 }

@@ -1,19 +1,14 @@
 // Events as the station receives them through its queue: a message number with two
-// parameters, for the sound notifications, losses, status texts and colour questions.
-// Operator commands do not travel as events: the widgets call the station. Our own messages
-// (from WM_APP on) carry a text.
+// parameters, for the sound notifications, losses and status texts. Operator commands do not
+// travel as events: the widgets call the station. Our own messages (from WM_APP on) carry a
+// text.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-inline constexpr uint32_t WM_CTLCOLORMSGBOX = 306;
-inline constexpr uint32_t WM_CTLCOLOREDIT = 307;
-inline constexpr uint32_t WM_CTLCOLORLISTBOX = 308;
-inline constexpr uint32_t WM_CTLCOLORBTN = 309;
-inline constexpr uint32_t WM_CTLCOLORDLG = 310;
-inline constexpr uint32_t WM_CTLCOLORSCROLLBAR = 311;
-inline constexpr uint32_t WM_CTLCOLORSTATIC = 312;
+// Asks nothing of the station; like every event it still has the audio set up first.
+inline constexpr uint32_t WM_NULL = 0;
 inline constexpr uint32_t MM_WOM_DONE = 957;
 inline constexpr uint32_t MM_WIM_OPEN = 958;
 inline constexpr uint32_t MM_WIM_DATA = 960;
@@ -27,8 +22,7 @@ inline constexpr uint32_t WM_APP_STATUS = WM_APP + 2;
 struct Event {
     uint32_t message = 0;
     uintptr_t wParam = 0;
-    // A control's id for the colour messages (our controls are addressed by id), the address
-    // of a WaveHeader for the sound notifications.
+    // The address of a WaveHeader for the sound notifications.
     intptr_t lParam = 0;
     std::string text;
 };

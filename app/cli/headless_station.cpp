@@ -13,8 +13,8 @@
 #include "app/cli/transmit_source.h"
 #include "app/control_ids.h"
 #include "app/dispatch.h"
-#include "app/station_commands.h"
 #include "app/station.h"
+#include "app/station_commands.h"
 #include "platform/event_queue.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "app/cli/options.h"
 #include "app/dispatch.h"
-#include "app/station_commands.h"
 #include "app/station.h"
+#include "app/station_commands.h"
 #include "platform/event_queue.h"
 #include "platform/qt/capture_preview.h"
 #include "platform/qt/event_pump.h"
@@ -29,16 +29,14 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice) {
 
     EventQueue queue;
     Station station;
-    MainWindow window(
-        [&station](const Event& event) { return dispatchWindowEvent(station, event); },
-        stationWindowActions(station));
+    MainWindow window([&station](const Event& event) { dispatchWindowEvent(station, event); },
+                      stationWindowActions(station));
     QtCapturePreview capture(window.clientArea(),
                              [&window](const std::string& text) { window.showStatus(text); });
     station.ports = StationPorts{&window, sound.get(), &capture, &queue};
     applyStartValues(station.state);
 
     startStation(station);
-    window.refreshColours();
     window.show();
     if (!notice.empty()) window.showStatus(notice);
 

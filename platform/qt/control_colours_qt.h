@@ -1,20 +1,16 @@
-// The colours a control is painted with, made from the dispatcher's answer to a colour
-// message: text colour, text background and the brush that fills the control.
+// The palette's colours as Qt paints them: a control's text colour and the background behind
+// its text and over the rest of it.
 #pragma once
 
 #include <QColor>
 #include <cstdint>
 
-#include "app/control_colours.h"
+#include "app/palette.h"
 
 struct PaintColours {
     QColor text;
-    QColor textBackground;
-    QColor fill;
+    QColor background;
 };
 
 QColor fromRgb(uint32_t colour);
-
-// Colours left unset by the answer keep the platform's: window text on the face colour.
-// ownColours gives window text on the window background when the answer names no brush.
-PaintColours paintColoursFromAnswer(const DeviceColours& colours, intptr_t brush, bool ownColours);
+PaintColours toPaintColours(const ControlColours& colours);

@@ -17,10 +17,11 @@
 #include <QScreen>
 #include <cstring>
 
-#include "app/control_colours.h"
 #include "app/control_ids.h"
 #include "app/main_window_layout.h"
+#include "app/palette.h"
 #include "platform/qt/classic_look.h"
+#include "platform/qt/control_colours_qt.h"
 #include "platform/qt/static_control.h"
 #include "platform/qt/station_scroll_bar.h"
 #include "platform/qt/test_picture.h"
@@ -49,27 +50,35 @@ QFont stationWindowFont() {
     return font;
 }
 
-uint32_t colourMessageFor(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::pushButton:
-            return WM_CTLCOLORBTN;
-        case ControlKind::scrollBar:
-            return WM_CTLCOLORSCROLLBAR;
-        default:
-            return WM_CTLCOLORSTATIC;
-    }
-}
-
 void setWidgetColours(QWidget* widget, const QColor& text, const QColor& fill) {
     QPalette palette = widget->palette();
     palette.setColor(widget->foregroundRole(), text);
     palette.setColor(QPalette::WindowText, text);
-    // A greyed option shows grey text whatever colour the dispatcher gave it.
+    // A greyed option shows grey text whatever its palette colour.
     palette.setColor(QPalette::Disabled, widget->foregroundRole(), classic::kGreyText);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, classic::kGreyText);
     palette.setColor(widget->backgroundRole(), fill);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+void paintFromPalette(QWidget* widget, const ControlSpec& spec) {
+    const std::optional<ControlColours> colours = paletteColours(spec.paint);
+    if (!colours) return;
+    const PaintColours paint = toPaintColours(*colours);
+    switch (spec.kind) {
+        case ControlKind::pushButton:
+        case ControlKind::optionButton:
+        case ControlKind::checkBox:
+            setWidgetColours(widget, paint.text, paint.background);
+            break;
+        case ControlKind::scrollBar:
+            static_cast<StationScrollBar*>(widget)->setTroughColour(paint.background);
+            break;
+        default:
+            static_cast<StaticControl*>(widget)->setColours(paint);
+            break;
+    }
 }
 
 }  // namespace
@@ -114,6 +123,9 @@ MainWindow::MainWindow(Dispatch dispatch, WindowActions actions)
 
     client_ = new ClientArea(this);
     client_->setFont(stationWindowFont());
+    QPalette palette = client_->palette();
+    palette.setColor(QPalette::Window, fromRgb(kWindowBackground));
+    client_->setPalette(palette);
     client_->setAutoFillBackground(true);
     setCentralWidget(client_);
     buildControls();
@@ -164,6 +176,7 @@ void MainWindow::buildControls() {
                 break;
         }
         widget->setObjectName(QString::fromUtf8(spec.name));
+        paintFromPalette(widget, spec);
         widget->setGeometry(toQRect(dialogToPixels(spec.rect)));
         if (spec.kind != ControlKind::label && spec.kind != ControlKind::picture &&
             spec.kind != ControlKind::groupBox) {
@@ -217,52 +230,13 @@ void MainWindow::buildMenus() {
     }
 }
 
-intptr_t MainWindow::dispatch(const Event& event) {
-    if (destroyed_) return 0;
-    return dispatch_(event);
+void MainWindow::dispatch(const Event& event) {
+    if (!destroyed_) dispatch_(event);
 }
 
 void MainWindow::command(int id) {
     if (destroyed_) return;
     actions_.command(id);
-    // A sample-rate command initialises the window again, with new brushes.
-    if (!destroyed_) refreshColours();
-}
-
-void MainWindow::refreshColours() {
-    const auto ask = [this](uint32_t message, int id, DeviceColours& colours) {
-        return dispatch(Event{message, reinterpret_cast<uintptr_t>(&colours), id, {}});
-    };
-    DeviceColours windowColours;
-    const intptr_t windowBrush = ask(WM_CTLCOLORDLG, 0, windowColours);
-    QPalette palette = client_->palette();
-    palette.setColor(QPalette::Window,
-                     windowBrush ? fromRgb(brushColour(windowBrush)) : classic::kFace);
-    client_->setPalette(palette);
-
-    const auto specs = mainWindowControls();
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const ControlSpec& spec = specs[i];
-        DeviceColours colours;
-        const intptr_t brush = ask(colourMessageFor(spec.kind), spec.id, colours);
-        const PaintColours paint = paintColoursFromAnswer(colours, brush, spec.ownColours);
-        QWidget* widget = controls_[i];
-        switch (spec.kind) {
-            case ControlKind::pushButton:
-                break;  // push buttons keep the platform's look
-            case ControlKind::optionButton:
-            case ControlKind::checkBox:
-                setWidgetColours(widget, paint.text, paint.fill);
-                break;
-            case ControlKind::scrollBar:
-                static_cast<StationScrollBar*>(widget)->setTroughColour(brush ? paint.fill
-                                                                              : classic::kLight);
-                break;
-            default:
-                static_cast<StaticControl*>(widget)->setColours(paint);
-                break;
-        }
-    }
 }
 
 QWidget* MainWindow::clientArea() const {

@@ -2,9 +2,9 @@
 // a client area below the menu bar, and the WindowPort the station drives it through. Operator
 // input goes to the window's actions: buttons, options, check boxes and menu items as a
 // command with their id, scroll bars as a scroll with the bar's id, the close box the same as
-// Exit. Control colours come from the dispatcher's answers to the colour messages. Widgets are
-// named after their table entries (objectName), the status line "statusLine" and the test
-// picture on the TX screen "txPreview".
+// Exit. The window and its controls take their colours from the palette entries of the
+// layout, once, as they are built. Widgets are named after their table entries (objectName),
+// the status line "statusLine" and the test picture on the TX screen "txPreview".
 #pragma once
 
 #include <QImage>
@@ -23,7 +23,7 @@ class QLabel;
 class MainWindow : public QMainWindow, public WindowPort {
     Q_OBJECT
   public:
-    using Dispatch = std::function<intptr_t(const Event&)>;
+    using Dispatch = std::function<void(const Event&)>;
     // dispatch takes the events of the station's queue and the colour questions; actions are
     // what the widgets do.
     MainWindow(Dispatch dispatch, WindowActions actions);
@@ -31,11 +31,9 @@ class MainWindow : public QMainWindow, public WindowPort {
 
     // Every event of the station's queue passes here; nothing is dispatched once the window has
     // been destroyed.
-    intptr_t dispatch(const Event& event);
+    void dispatch(const Event& event);
     // The command of a control or menu item, as a click on it sends it.
     void command(int id);
-    // Asks the dispatcher for every control's colours and the window background.
-    void refreshColours();
     bool isDestroyed() const { return destroyed_; }
 
     QWidget* clientArea() const;

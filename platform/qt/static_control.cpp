@@ -17,7 +17,7 @@ StaticControl::StaticControl(const ControlSpec& spec, QWidget* parent)
       kind_(spec.kind),
       style_(spec.style),
       text_(captionText(spec.caption)),
-      colours_{classic::kWindowText, classic::kFace, classic::kFace} {
+      colours_{classic::kWindowText, classic::kFace} {
     setFocusPolicy(Qt::NoFocus);
     // Statics never take the mouse: a click goes to whatever lies beneath (the group box
     // spans its options).
@@ -59,7 +59,7 @@ void StaticControl::paintEvent(QPaintEvent*) {
         painter.drawImage(inside, image_);
         return;
     }
-    painter.fillRect(inside, colours_.fill);
+    painter.fillRect(inside, colours_.background);
     paintText(painter, inside);
 }
 
@@ -69,7 +69,7 @@ void StaticControl::paintText(QPainter& painter, const QRect& inside) {
     flags |= (style_ & kCentreImage) ? (Qt::AlignVCenter | Qt::TextSingleLine)
                                      : (Qt::AlignTop | Qt::TextWordWrap);
     painter.setPen(colours_.text);
-    painter.setBackground(colours_.textBackground);
+    painter.setBackground(colours_.background);
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setClipRect(inside);
     painter.drawText(inside, flags, text_);
@@ -88,7 +88,7 @@ void StaticControl::paintGroupBox(QPainter& painter) {
     const int captionLeft = metrics.averageCharWidth() + 2;
     const QRect caption(captionLeft, 0, metrics.horizontalAdvance(QString(text_).remove('&')) + 4,
                         metrics.height());
-    painter.fillRect(caption, colours_.fill);
+    painter.fillRect(caption, colours_.background);
     painter.setPen(colours_.text);
     painter.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, text_);
 }

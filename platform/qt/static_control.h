@@ -1,7 +1,7 @@
 // A static control of the station window: a text label or read-out, the emblem picture, a
-// screen frame or the group box, painted in the classic look with the colours the dispatcher
-// answered. Screen frames and the group box leave their inside unpainted, so what the window
-// draws beneath them (the RX picture) shows through.
+// screen frame or the group box, painted in the classic look with its palette colours (window
+// text on the face colour until it is given them). Screen frames and the group box leave their
+// inside unpainted, so what the window draws beneath them (the RX picture) shows through.
 #pragma once
 
 #include <QImage>

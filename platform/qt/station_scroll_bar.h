@@ -1,9 +1,9 @@
 // A scroll bar of the station window. Every action of the operator is reported with the bar's
 // id (line and page steps, thumb tracking with the position, thumb position on release, end of
 // scrolling), and the bar never moves its own thumb: only setThumb, which the window calls
-// when the station sets the position, does. Drawn in the classic look with
-// square arrow buttons and thumb, the trough in the colour the dispatcher answered; a greyed
-// bar has grey arrows and no thumb.
+// when the station sets the position, does. Drawn in the classic look with square arrow
+// buttons and thumb, the trough in its palette colour (light grey until it is given one); a
+// greyed bar has grey arrows and no thumb.
 #pragma once
 
 #include <QColor>

@@ -9,6 +9,7 @@
 #include "app/control_ids.h"
 #include "app/dispatch.h"
 #include "app/station.h"
+#include "app/station_commands.h"
 #include "platform/event_queue.h"
 #include "platform/pulse/pulse_backend.h"
 #include "tests/integration/sound_server_fixture.h"
@@ -62,7 +63,7 @@ class StreamStatesTest : public SoundServerTest {
     }
     void TearDown() override {
         if (!window.quitRequested() && station.ports.window) {
-            dispatchWindowEvent(station, Event{WM_DESTROY, 0, 0, {}});
+            stopStation(station);
         }
     }
 
@@ -78,19 +79,17 @@ class StreamStatesTest : public SoundServerTest {
         }
         return seen;
     }
-    void command(int id) {
-        dispatchWindowEvent(station, Event{WM_COMMAND, makeWParam(id, 0), 0, {}});
-    }
+    void command(int id) { runControlCommand(station, id); }
 
     EventQueue events;
-    HeadlessWindow window{events};
+    HeadlessWindow window{[this] { stopStation(station); }};
     NoCapturePreview capture;
     PulseBackend sound{PulseSettings{}};
     Station station;
 };
 
 TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
-    dispatchWindowEvent(station, Event{WM_INITDIALOG, 0, 0, {}});
+    startStation(station);
     auto seen = run(milliseconds(1700));
     // Start-up: recording, output open and idle.
     EXPECT_TRUE(station.audio.inputStream && station.audio.outputStream);
@@ -144,7 +143,7 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     EXPECT_EQ(server.recordingFormat, "u8 1ch 11025Hz");
     EXPECT_EQ(station.audio.inputStream->starvedBuffers(), 0u);
 
-    dispatchWindowEvent(station, Event{WM_DESTROY, 0, 0, {}});
+    stopStation(station);
     EXPECT_TRUE(window.quitRequested());
     EXPECT_FALSE(station.audio.inputStream || station.audio.outputStream);
     std::this_thread::sleep_for(milliseconds(200));

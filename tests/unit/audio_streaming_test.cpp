@@ -29,7 +29,7 @@ int16_t sampleAt(const std::vector<uint8_t>& bytes, size_t index) {
 
 TEST(AudioStreaming, BuffersAreMadeZeroFilledAtTheFirstEventAndKept) {
     StationRig rig;
-    rig.send(WM_CTLCOLORDLG);
+    rig.send(WM_NULL);
     const AudioStreaming& audio = rig.station.audio;
     EXPECT_EQ(audio.inputBufferA.size(), 44801u);
     EXPECT_EQ(audio.inputBufferB.size(), 44801u);
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(BothRates, StreamFormats,
 
 TEST(AudioStreaming, StartUpOpensOutputIdleAndInputRecording) {
     StationRig rig;
-    rig.send(WM_INITDIALOG);
+    startStation(rig.station);
     EXPECT_THAT(rig.log, ElementsAre("capture.open", "out.open 8000/2/16", "in.open 8000/1/8",
                                      "in.prepare A", "in.prepare B"));
     rig.pump();
@@ -210,14 +210,13 @@ TEST(AudioStreaming, ShutdownClosesBothStreamsAndEndsTheLoop) {
     rig.start();
     rig.command(kTxRxButtonId);
     const size_t mark = rig.log.size();
-    rig.send(WM_DESTROY);
+    stopStation(rig.station);
     EXPECT_THAT(rig.logSince(mark),
                 ElementsAre("in.unprepare A", "in.unprepare B", "in.reset", "in.close",
                             "out.unprepare A", "out.unprepare B", "out.reset", "out.close"));
     EXPECT_EQ(rig.inputState(), "closed");
     EXPECT_EQ(rig.outputState(), "closed");
     EXPECT_EQ(rig.window.quits, 1);
-    EXPECT_EQ(rig.station.brushSets, 0);
     // The buffers the closes handed back may still be reported; they are handled safely.
     rig.pump();
     EXPECT_EQ(rig.log.size(), mark + 8);
@@ -227,8 +226,8 @@ TEST(AudioStreaming, InputHeadersFollowFrameLengthWhileOutputHeadersStayWhole) {
     StationRig rig;
     rig.start();
     rig.command(kTxRxButtonId);
-    rig.scroll(WM_HSCROLL, kFrameFineSliderId, SB_THUMBTRACK, 5600);
-    rig.send(WM_CTLCOLORDLG);
+    rig.scroll(kFrameFineSliderId, ScrollAction::thumbTrack, 5600);
+    rig.send(WM_NULL);
     // Both input buffers are queued: their headers stay as the stream took them.
     EXPECT_EQ(rig.station.audio.inputHeaderA.bufferLength, 5760u);
     EXPECT_EQ(rig.station.audio.outputHeaderA.bufferLength, 23040u);
@@ -241,9 +240,9 @@ TEST(AudioStreaming, InputHeadersFollowFrameLengthWhileOutputHeadersStayWhole) {
 
     // Headers no stream holds follow frameLength at every event.
     rig.command(kTransmitButtonId);
-    rig.scroll(WM_VSCROLL, kFrameLineSliderId, SB_LINEDOWN);
+    rig.scroll(kFrameLineSliderId, ScrollAction::lineDown);
     EXPECT_EQ(rig.station.audio.inputHeaderB.bufferLength, 5600u);
-    rig.send(WM_CTLCOLORDLG);
+    rig.send(WM_NULL);
     EXPECT_EQ(rig.station.audio.inputHeaderA.bufferLength, 5696u);
     EXPECT_EQ(rig.station.audio.inputHeaderB.bufferLength, 5696u);
 }
@@ -311,7 +310,7 @@ TEST(AudioStreaming, ABufferTheOpenStreamHoldsIsNeverOfferedAgain) {
     // Two Receive presses before any notification is handled: both opening notifications
     // reach the newest stream.
     for (int press = 0; press < 2; ++press) {
-        rig.send(WM_COMMAND, makeWParam(kReceiveButtonId, 0));
+        runControlCommand(rig.station, kReceiveButtonId);
     }
     const size_t mark = rig.log.size();
     rig.pump();

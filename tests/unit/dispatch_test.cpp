@@ -1,5 +1,5 @@
-// The dispatcher's routing: the window initialisation, the sample-rate change, the colour
-// messages, the commands and own handlers, the message boxes and our own messages.
+// The dispatcher's routing: the window initialisation, the sample-rate change, the commands
+// and own handlers, the message boxes and our own messages.
 #include "app/dispatch.h"
 
 #include <gmock/gmock.h>
@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "app/control_colours.h"
 #include "app/control_ids.h"
 #include "station_fakes.h"
 
@@ -17,7 +16,7 @@ using testing::IsEmpty;
 
 TEST(WindowInitialisation, SetsControlsInOrder) {
     StationRig rig;
-    rig.send(WM_INITDIALOG);
+    startStation(rig.station);
     EXPECT_THAT(
         rig.window.calls,
         ElementsAre("range 1010 5600 5900", "pos 1010 5760", "text 102 1.38888888888889",
@@ -34,13 +33,12 @@ TEST(WindowInitialisation, SetsControlsInOrder) {
     EXPECT_EQ(state.frameLength, 5760);
     EXPECT_EQ(state.lineCount, 60);
     EXPECT_EQ(state.captureCount, 0);
-    EXPECT_EQ(rig.station.brushSets, 1);
 }
 
 TEST(WindowInitialisation, CapsAnOversizedFrameLengthFirst) {
     StationRig rig;
     rig.station.state.frameLength = 50000;
-    rig.send(WM_CTLCOLORDLG);
+    rig.send(WM_NULL);
     EXPECT_EQ(rig.station.state.frameLength, 44800);
     EXPECT_EQ(rig.station.audio.inputHeaderA.bufferLength, 44800u);
 }
@@ -49,8 +47,8 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     StationRig rig;
     rig.start();
     rig.command(kLowPass1500OptionId);
-    rig.scroll(WM_VSCROLL, kBrightnessSliderId, SB_PAGEDOWN);
-    rig.scroll(WM_VSCROLL, kSlantSliderId, SB_LINEUP);
+    rig.scroll(kBrightnessSliderId, ScrollAction::pageDown);
+    rig.scroll(kSlantSliderId, ScrollAction::lineUp);
     rig.station.state.captureCount = 3;
     rig.window.calls.clear();
     const size_t mark = rig.log.size();
@@ -97,7 +95,7 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     EXPECT_TRUE(rig.window.usable[kSlantSliderId]);
 }
 
-TEST(SampleRateChange, TwoInARowEndAtTheSecondRateWithOneBrushSet) {
+TEST(SampleRateChange, TwoInARowEndAtTheSecondRate) {
     StationRig rig;
     rig.start();
     rig.command(kTransmitButtonId);
@@ -105,47 +103,15 @@ TEST(SampleRateChange, TwoInARowEndAtTheSecondRateWithOneBrushSet) {
     rig.command(kRate11025CommandId);
     EXPECT_EQ(rig.station.state.inputRate, 11025);
     EXPECT_EQ(rig.station.state.outputRate, 11025);
-    EXPECT_EQ(rig.station.brushSets, 1);
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "capture.open"), 3);
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "capture.disconnect"), 2);
     EXPECT_EQ(rig.sound.inputFormats.back().samplesPerSec, 11025u);
     EXPECT_EQ(rig.inputState(), "recording");
     EXPECT_EQ(rig.outputState(), "idle");
     // Choosing the rate already in use still resets everything.
-    rig.scroll(WM_VSCROLL, kContrastSliderId, SB_LINEDOWN);
+    rig.scroll(kContrastSliderId, ScrollAction::lineDown);
     rig.command(kRate11025CommandId);
     EXPECT_EQ(rig.station.state.contrast, 590);
-}
-
-TEST(ColourMessages, AnswerByControlId) {
-    StationRig rig;
-    rig.start();
-    for (uint32_t message : {WM_CTLCOLORMSGBOX, WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX, WM_CTLCOLORBTN,
-                             WM_CTLCOLORSCROLLBAR, WM_CTLCOLORSTATIC}) {
-        DeviceColours option;
-        EXPECT_EQ(rig.send(message, reinterpret_cast<uintptr_t>(&option), kLowPass1200OptionId),
-                  kBackgroundBrush)
-            << message;
-        EXPECT_TRUE(option.textSet && option.backgroundSet);
-        EXPECT_EQ(option.text, rgb(255, 0, 0));
-        EXPECT_EQ(option.background, rgb(158, 202, 245));
-
-        DeviceColours readout;
-        EXPECT_EQ(rig.send(message, reinterpret_cast<uintptr_t>(&readout), kNcoReadoutId),
-                  kReadoutBrush);
-        EXPECT_EQ(readout.text, rgb(0, 0, 255));
-        EXPECT_EQ(readout.background, rgb(255, 255, 0));
-
-        DeviceColours title;
-        EXPECT_EQ(rig.send(message, reinterpret_cast<uintptr_t>(&title), kTitleLabelId), 0);
-        EXPECT_FALSE(title.textSet || title.backgroundSet);
-    }
-    DeviceColours window;
-    EXPECT_EQ(rig.send(WM_CTLCOLORDLG, reinterpret_cast<uintptr_t>(&window), kUnnamedId),
-              kBackgroundBrush);
-    EXPECT_FALSE(window.textSet || window.backgroundSet);
-    // Every other event answers 0.
-    EXPECT_EQ(rig.send(WM_COMMAND, makeWParam(kHelpCommandId, 0)), 0);
 }
 
 TEST(Commands, EnterAndEscapeDoNothing) {
@@ -176,20 +142,16 @@ struct OptionCase {
 
 class LowPassOptions : public testing::TestWithParam<OptionCase> {};
 
-TEST_P(LowPassOptions, SetTheCutoffInTheirOwnHandler) {
+TEST_P(LowPassOptions, SetTheCutoffOfTheModeInUse) {
     const OptionCase& c = GetParam();
     StationRig rig;
     rig.start();
     rig.station.lock.enabled = c.lockOn;
     rig.station.state.lowPassCutoff = -1;
     rig.station.lock.settings.lowPassCutoff = -1;
-    const Event event{WM_COMMAND, makeWParam(static_cast<uint32_t>(c.id), 0), 0, {}};
     rig.window.calls.clear();
     const size_t mark = rig.log.size();
-    dispatchWindowEvent(rig.station, event);  // the dispatcher's table ignores the option
-    EXPECT_EQ(rig.station.state.lowPassCutoff, -1);
-    EXPECT_EQ(rig.station.lock.settings.lowPassCutoff, -1);
-    runOwnHandler(rig.station, event);
+    runControlCommand(rig.station, c.id);
     EXPECT_EQ(rig.station.state.lowPassCutoff, c.manualCutoff);
     EXPECT_EQ(rig.station.lock.settings.lowPassCutoff, c.lockCutoff);
     EXPECT_THAT(rig.window.calls, IsEmpty());
@@ -214,9 +176,6 @@ TEST(Commands, VideoButtonsOpenTheCaptureDialogs) {
     rig.command(kVideoSourceButtonId);
     rig.command(kVideoFormatButtonId);
     EXPECT_THAT(rig.logSince(mark), ElementsAre("capture.sourceDialog", "capture.formatDialog"));
-    // Only the own handler acts: the dispatcher alone does nothing for these ids.
-    rig.send(WM_COMMAND, makeWParam(kVideoSourceButtonId, 0));
-    EXPECT_EQ(rig.log.size(), mark + 2);
 
     rig.station.ports.capture = nullptr;
     rig.command(kVideoSourceButtonId);
@@ -260,15 +219,16 @@ TEST(Commands, AboutBox) {
                   KORA_VERSION);
 }
 
-TEST(Commands, ExitClosesTheWindowAndDestructionQuits) {
+TEST(Commands, ExitClosesTheWindowAndStoppingQuits) {
     StationRig rig;
     rig.start();
     rig.command(kExitCommandId);
     EXPECT_EQ(rig.window.closes, 1);
     EXPECT_EQ(rig.window.quits, 0);
     EXPECT_EQ(rig.inputState(), "recording");
-    rig.send(WM_DESTROY);
+    stopStation(rig.station);
     EXPECT_EQ(rig.window.quits, 1);
+    EXPECT_EQ(rig.inputState(), "closed");
 }
 
 TEST(OwnMessages, StatusTextIsShown) {

@@ -30,8 +30,7 @@ BottomUpImage patternedPicture() {
 }
 
 TEST(HeadlessWindowTest, TheGrabSquareSendsThePictureAsEncodeDoes) {
-    EventQueue events;
-    HeadlessWindow window(events);
+    HeadlessWindow window({});
     const BottomUpImage picture = patternedPicture();
     window.showTransmitPicture(picture);
 
@@ -50,8 +49,7 @@ TEST(HeadlessWindowTest, TheGrabSquareSendsThePictureAsEncodeDoes) {
 }
 
 TEST(HeadlessWindowTest, PicturePixelSitsAtFortyPlusXTwentyEightPlusY) {
-    EventQueue events;
-    HeadlessWindow window(events);
+    HeadlessWindow window({});
     const BottomUpImage picture = patternedPicture();
     window.showTransmitPicture(picture);
     for (auto [x, y] : {std::pair{0, 0}, {92, 0}, {0, 119}, {92, 119}, {45, 61}}) {
@@ -66,8 +64,7 @@ TEST(HeadlessWindowTest, PicturePixelSitsAtFortyPlusXTwentyEightPlusY) {
 }
 
 TEST(HeadlessWindowTest, PaintedRowsReachTheHookAndTheRxScreen) {
-    EventQueue events;
-    HeadlessWindow window(events);
+    HeadlessWindow window({});
     std::vector<uint8_t> rows(static_cast<size_t>(kRxRowBytes) * kRxShownRows);
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i * 31 + i / 288);
     std::vector<uint8_t> hooked;
@@ -81,13 +78,11 @@ TEST(HeadlessWindowTest, PaintedRowsReachTheHookAndTheRxScreen) {
     EXPECT_EQ(screen.bytes, rows);
 }
 
-TEST(HeadlessWindowTest, ClosingPostsDestroyAndQuitEndsTheLoop) {
-    EventQueue events;
-    HeadlessWindow window(events);
+TEST(HeadlessWindowTest, ClosingRunsTheCloseHandlerAndQuitEndsTheLoop) {
+    int closes = 0;
+    HeadlessWindow window([&closes] { ++closes; });
     window.close();
-    auto event = events.tryTake();
-    ASSERT_TRUE(event);
-    EXPECT_EQ(event->message, WM_DESTROY);
+    EXPECT_EQ(closes, 1);
     EXPECT_FALSE(window.quitRequested());
     window.quit();
     EXPECT_TRUE(window.quitRequested());

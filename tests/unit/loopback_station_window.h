@@ -10,6 +10,7 @@
 
 #include "app/control_ids.h"
 #include "app/dispatch.h"
+#include "app/station_commands.h"
 #include "platform/event_queue.h"
 #include "platform/loopback/loopback_backend.h"
 #include "platform/qt/event_pump.h"
@@ -22,15 +23,15 @@ struct LoopbackStationWindow {
     LoopbackBackend sound{cable};
     EventQueue events;
     Station station;
-    MainWindow window{[this](const Event& e) { return dispatchWindowEvent(station, e); },
-                      [this](const Event& e) { runOwnHandler(station, e); }};
+    MainWindow window{[this](const Event& e) { dispatchWindowEvent(station, e); },
+                      stationWindowActions(station)};
     EventPump pump{events, [this](const Event& e) { window.dispatch(e); }};
 
     // Starts the station and shows its window; false when the window never appears.
     bool open(CapturePreview& capture) {
         station.ports = StationPorts{&window, &sound, &capture, &events};
         applyStartValues(station.state);
-        window.dispatch(Event{WM_INITDIALOG, 0, 0, {}});
+        startStation(station);
         window.show();
         return QTest::qWaitForWindowExposed(&window);
     }

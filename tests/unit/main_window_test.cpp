@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyleOptionSlider>
@@ -181,7 +182,7 @@ TEST(MainWindow, EmblemAndIconAreBuiltIn) {
     EXPECT_NE(picture.pixel(picture.width() - 1, picture.height() - 1), kBlueBackground.rgb());
 }
 
-TEST(MainWindow, ColoursFollowTheControlIds) {
+TEST(MainWindow, ColoursFollowThePalette) {
     WindowRig rig;
     struct Case {
         const char* name;
@@ -197,8 +198,7 @@ TEST(MainWindow, ColoursFollowTheControlIds) {
     for (const Case& c : statics) {
         const PaintColours& paint = rig.widget<StaticControl>(c.name)->colours();
         EXPECT_EQ(paint.text, c.text) << c.name;
-        EXPECT_EQ(paint.fill, c.fill) << c.name;
-        EXPECT_EQ(paint.textBackground, c.fill) << c.name;
+        EXPECT_EQ(paint.background, c.fill) << c.name;
     }
     auto* option = rig.widget<QRadioButton>("lowPass1200Option");
     EXPECT_EQ(option->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -236,8 +236,33 @@ TEST(MainWindow, ReadoutsAtStartAndAfterTheRateChange) {
     EXPECT_EQ(rig.text("brightnessReadout"), "151");
     EXPECT_EQ(rig.bar("brightnessSlider")->value(), 151);
     EXPECT_EQ(rig.station.state.inputRate, 11025);
-    // The new initialisation coloured the controls again.
-    EXPECT_EQ(rig.widget<StaticControl>("ncoReadout")->colours().fill, QColor(255, 255, 0));
+    // The new initialisation leaves the colours as the window was built with them.
+    const QRect readout = rig.widget("ncoReadout")->geometry();
+    EXPECT_EQ(rig.clientPixel(readout.right() - 1, readout.bottom() - 1), QColor(255, 255, 0));
+    EXPECT_EQ(rig.clientPixel(3, 3), kBlueBackground);
+    EXPECT_EQ(rig.bar("slantSlider")->troughColour(), QColor(0, 126, 0));
+    EXPECT_EQ(rig.widget<QRadioButton>("lowPass1200Option")->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
+}
+
+// The colours are the window's own: it asks the station for none, neither when it is built
+// nor after a click, so a click reaches the station as its one command and no event.
+TEST(MainWindow, IsColouredWhenBuiltAndAClickIsOnlyItsCommand) {
+    testApplication();
+    std::vector<Event> seen;
+    std::vector<int> commands;
+    WindowActions actions;
+    actions.command = [&commands](int id) { commands.push_back(id); };
+    MainWindow window([&seen](const Event& e) { seen.push_back(e); }, actions);
+    EXPECT_TRUE(seen.empty());
+    BottomUpImage corner;
+    ASSERT_TRUE(window.copyClientArea(3, 3, 1, 1, corner));
+    EXPECT_EQ(QColor(corner.bytes[2], corner.bytes[1], corner.bytes[0]), kBlueBackground);
+    EXPECT_EQ(window.findChild<StationScrollBar*>("ncoSlider")->troughColour(), QColor(0, 126, 0));
+
+    QTest::mouseClick(window.findChild<QPushButton*>("receiveButton"), Qt::LeftButton);
+    EXPECT_EQ(commands, std::vector<int>{kReceiveButtonId});
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST(MainWindow, LineDownOnTheFrameLineBarMovesOnlyItsThumb) {
@@ -306,11 +331,19 @@ TEST(MainWindow, ThumbPositionOnTheSlantBarRewritesTheReadouts) {
     EXPECT_EQ(rig.text("ncoReadout"), "1700");
 }
 
-TEST(MainWindow, ScrollBarsReportActionsAndLeaveTheThumbToTheDispatcher) {
+TEST(MainWindow, ScrollBarsReportActionsAndLeaveTheThumbToTheStation) {
     testApplication();
-    std::vector<Event> seen;
-    MainWindow window([&seen](const Event& e) { return seen.push_back(e), intptr_t{0}; },
-                      [](const Event&) {});
+    struct Scroll {
+        int bar;
+        ScrollAction action;
+        uint16_t position;
+    };
+    std::vector<Scroll> seen;
+    WindowActions actions;
+    actions.scroll = [&seen](int bar, ScrollAction action, uint16_t position) {
+        seen.push_back({bar, action, position});
+    };
+    MainWindow window([](const Event&) {}, actions);
     window.setScrollRange(kContrastSliderId, 0, 1024);
     window.setScrollPos(kContrastSliderId, 590);
     auto* contrast = window.findChild<StationScrollBar*>("contrastSlider");
@@ -319,32 +352,31 @@ TEST(MainWindow, ScrollBarsReportActionsAndLeaveTheThumbToTheDispatcher) {
     struct Case {
         QScrollBar* bar;
         QAbstractSlider::SliderAction action;
-        uint32_t message, code;
+        ScrollAction reported;
     };
     const Case cases[] = {
-        {contrast, QAbstractSlider::SliderSingleStepSub, WM_VSCROLL, SB_LINEUP},
-        {contrast, QAbstractSlider::SliderSingleStepAdd, WM_VSCROLL, SB_LINEDOWN},
-        {contrast, QAbstractSlider::SliderPageStepSub, WM_VSCROLL, SB_PAGEUP},
-        {contrast, QAbstractSlider::SliderPageStepAdd, WM_VSCROLL, SB_PAGEDOWN},
-        {contrast, QAbstractSlider::SliderToMinimum, WM_VSCROLL, SB_TOP},
-        {contrast, QAbstractSlider::SliderToMaximum, WM_VSCROLL, SB_BOTTOM},
-        {fine, QAbstractSlider::SliderSingleStepAdd, WM_HSCROLL, SB_LINEDOWN},
+        {contrast, QAbstractSlider::SliderSingleStepSub, ScrollAction::lineUp},
+        {contrast, QAbstractSlider::SliderSingleStepAdd, ScrollAction::lineDown},
+        {contrast, QAbstractSlider::SliderPageStepSub, ScrollAction::pageUp},
+        {contrast, QAbstractSlider::SliderPageStepAdd, ScrollAction::pageDown},
+        {contrast, QAbstractSlider::SliderToMinimum, ScrollAction::top},
+        {contrast, QAbstractSlider::SliderToMaximum, ScrollAction::bottom},
+        {fine, QAbstractSlider::SliderSingleStepAdd, ScrollAction::lineDown},
     };
     for (const Case& c : cases) {
         seen.clear();
         c.bar->triggerAction(c.action);
-        ASSERT_EQ(seen.size(), 1u) << c.code;
-        EXPECT_EQ(seen[0].message, c.message);
-        EXPECT_EQ(lowWord(seen[0].wParam), c.code);
-        EXPECT_EQ(seen[0].lParam, c.bar == contrast ? kContrastSliderId : kFrameFineSliderId);
+        ASSERT_EQ(seen.size(), 1u) << static_cast<int>(c.reported);
+        EXPECT_EQ(seen[0].action, c.reported);
+        EXPECT_EQ(seen[0].bar, c.bar == contrast ? kContrastSliderId : kFrameFineSliderId);
     }
     EXPECT_EQ(contrast->value(), 590);
 
     seen.clear();
     contrast->setSliderPosition(700);  // as a drag does
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(lowWord(seen[0].wParam), SB_THUMBTRACK);
-    EXPECT_EQ(highWord(seen[0].wParam), 700u);
+    EXPECT_EQ(seen[0].action, ScrollAction::thumbTrack);
+    EXPECT_EQ(seen[0].position, 700u);
     EXPECT_EQ(contrast->value(), 590);
     EXPECT_EQ(contrast->sliderPosition(), 590);
 
@@ -353,11 +385,11 @@ TEST(MainWindow, ScrollBarsReportActionsAndLeaveTheThumbToTheDispatcher) {
     QWheelEvent wheel(QPointF(5, 5), contrast->mapToGlobal(QPointF(5, 5)), QPoint(),
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(contrast, &wheel);
-    EXPECT_TRUE(seen.empty() || seen[0].message != WM_VSCROLL);
+    EXPECT_TRUE(seen.empty());
     EXPECT_EQ(contrast->value(), 590);
 }
 
-TEST(MainWindow, OptionButtonsRunTheirOwnHandlerBeforeTheDispatcher) {
+TEST(MainWindow, OptionButtonsChooseTheFilter) {
     WindowRig rig;
     auto* o800 = rig.widget<QRadioButton>("lowPass800Option");
     auto* o1200 = rig.widget<QRadioButton>("lowPass1200Option");
@@ -388,19 +420,6 @@ TEST(MainWindow, OptionButtonsRunTheirOwnHandlerBeforeTheDispatcher) {
     EXPECT_FALSE(o1500->isChecked());
     rig.window.setCheck(kLowPass1200OptionId, false);
     EXPECT_FALSE(o1200->isChecked());
-
-    std::vector<std::string> order;
-    MainWindow recording(
-        [&order](const Event& e) {
-            if (e.message == WM_COMMAND)
-                order.push_back("dispatch " + std::to_string(lowWord(e.wParam)));
-            return intptr_t{0};
-        },
-        [&order](const Event& e) { order.push_back("own " + std::to_string(lowWord(e.wParam))); });
-    QTest::mouseClick(recording.findChild<QRadioButton*>("lowPass1500Option"), Qt::LeftButton);
-    recording.menuCommand(kAboutCommandId)->trigger();
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"own 302", "dispatch 302", "own 410", "dispatch 410"}));
 }
 
 TEST(MainWindow, RxPictureLandsAt391And30BottomRowFirst) {

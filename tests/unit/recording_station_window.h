@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/dispatch.h"
+#include "app/station_commands.h"
 #include "platform/qt/event_pump.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/static_control.h"
@@ -23,15 +24,15 @@ struct WindowRig {
     station_fakes::RecordingCapture capture{log};
     station_fakes::RecordingBackend sound{log};
     Station station;
-    MainWindow window{[this](const Event& e) { return dispatchWindowEvent(station, e); },
-                      [this](const Event& e) { runOwnHandler(station, e); }};
+    MainWindow window{[this](const Event& e) { dispatchWindowEvent(station, e); },
+                      stationWindowActions(station)};
     EventPump pump{events, [this](const Event& e) { window.dispatch(e); }};
 
     WindowRig() {
         applyStartValues(station.state);
         station.ports = StationPorts{&window, &sound, &capture, &events};
         sound.audio = &station.audio;
-        window.dispatch(Event{WM_INITDIALOG, 0, 0, {}});
+        startStation(station);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         settle();

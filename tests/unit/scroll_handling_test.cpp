@@ -1,5 +1,6 @@
-// The scroll bars through the dispatcher: steps and thumb positions applied to their fields
-// within the buffers' bounds, only the sending bar's thumb moved, read-outs rewritten.
+// The scroll bars through the station's scroll command: steps and thumb positions applied to
+// their fields within the buffers' bounds, only the moved bar's thumb moved, read-outs
+// rewritten.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,10 +14,9 @@ namespace {
 
 struct ScrollCase {
     const char* name;
-    uint32_t message;
     int bar;
-    uint32_t code;
-    uint32_t position;
+    ScrollAction action;
+    uint16_t position;
     int repeats;
     ScrollField field;
     int32_t start;
@@ -36,55 +36,51 @@ TEST_P(ScrollSteps, ChangeTheField) {
     StationRig rig;
     rig.start();
     scrollFieldOf(rig.station.state, c.field) = c.start;
-    for (int i = 0; i < c.repeats; ++i) rig.scroll(c.message, c.bar, c.code, c.position);
+    for (int i = 0; i < c.repeats; ++i) rig.scroll(c.bar, c.action, c.position);
     EXPECT_EQ(scrollFieldOf(rig.station.state, c.field), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScrollSteps,
-    testing::Values(ScrollCase{"LineDownFrameLine", WM_VSCROLL, 1010, SB_LINEDOWN, 0, 1,
+    testing::Values(ScrollCase{"LineDownFrameLine", 1010, ScrollAction::lineDown, 0, 1,
                                ScrollField::frameLength, 5760, 5856},
-                    ScrollCase{"ThreeLineDownsPassTheBarsEnd", WM_VSCROLL, 1010, SB_LINEDOWN, 0, 3,
+                    ScrollCase{"ThreeLineDownsPassTheBarsEnd", 1010, ScrollAction::lineDown, 0, 3,
                                ScrollField::frameLength, 5760, 6048},
-                    ScrollCase{"PageUpFrameLine", WM_VSCROLL, 1010, SB_PAGEUP, 0, 1,
+                    ScrollCase{"PageUpFrameLine", 1010, ScrollAction::pageUp, 0, 1,
                                ScrollField::frameLength, 5760, 5664},
-                    ScrollCase{"FineLineLeft", WM_HSCROLL, 1110, SB_LINEUP, 0, 1,
+                    ScrollCase{"FineLineLeft", 1110, ScrollAction::lineUp, 0, 1,
                                ScrollField::frameLength, 5760, 5759},
-                    ScrollCase{"FinePageRight", WM_HSCROLL, 1110, SB_PAGEDOWN, 0, 2,
+                    ScrollCase{"FinePageRight", 1110, ScrollAction::pageDown, 0, 2,
                                ScrollField::frameLength, 5760, 5770},
-                    ScrollCase{"FineThumbTrack", WM_HSCROLL, 1110, SB_THUMBTRACK, 5600, 1,
+                    ScrollCase{"FineThumbTrack", 1110, ScrollAction::thumbTrack, 5600, 1,
                                ScrollField::frameLength, 5760, 5600},
-                    ScrollCase{"TenPageUpsOnBrightness", WM_VSCROLL, 1020, SB_PAGEUP, 0, 10,
+                    ScrollCase{"TenPageUpsOnBrightness", 1020, ScrollAction::pageUp, 0, 10,
                                ScrollField::brightness, 5, -95},
-                    ScrollCase{"ContrastLineUp", WM_VSCROLL, 1030, SB_LINEUP, 0, 1,
+                    ScrollCase{"ContrastLineUp", 1030, ScrollAction::lineUp, 0, 1,
                                ScrollField::contrast, 590, 589},
-                    ScrollCase{"NcoPageDown", WM_VSCROLL, 1060, SB_PAGEDOWN, 0, 1,
+                    ScrollCase{"NcoPageDown", 1060, ScrollAction::pageDown, 0, 1,
                                ScrollField::ncoFrequency, 1700, 1710},
-                    ScrollCase{"SlantLineDown", WM_VSCROLL, 200, SB_LINEDOWN, 0, 1,
+                    ScrollCase{"SlantLineDown", 200, ScrollAction::lineDown, 0, 1,
                                ScrollField::slant, 863, 866},
-                    ScrollCase{"ThumbPositionIsNoStep", WM_VSCROLL, 200, SB_THUMBPOSITION, 850, 1,
+                    ScrollCase{"ThumbPositionIsNoStep", 200, ScrollAction::thumbPosition, 850, 1,
                                ScrollField::slant, 863, 863},
-                    ScrollCase{"EndScrollIsNoStep", WM_VSCROLL, 1020, SB_ENDSCROLL, 0, 1,
+                    ScrollCase{"EndScrollIsNoStep", 1020, ScrollAction::endScroll, 0, 1,
                                ScrollField::brightness, 151, 151},
-                    ScrollCase{"TopIsNoStep", WM_VSCROLL, 1030, SB_TOP, 0, 1, ScrollField::contrast,
+                    ScrollCase{"TopIsNoStep", 1030, ScrollAction::top, 0, 1, ScrollField::contrast,
                                590, 590},
-                    ScrollCase{"ThumbTrackIsUnsigned", WM_VSCROLL, 1060, SB_THUMBTRACK, 0xFFFF, 1,
+                    ScrollCase{"ThumbTrackIsUnsigned", 1060, ScrollAction::thumbTrack, 0xFFFF, 1,
                                ScrollField::ncoFrequency, 1700, 65535},
-                    ScrollCase{"FrameLengthStaysAtLeastOne", WM_HSCROLL, 1110, SB_LINEUP, 0, 3,
+                    ScrollCase{"FrameLengthStaysAtLeastOne", 1110, ScrollAction::lineUp, 0, 3,
                                ScrollField::frameLength, 2, 1},
-                    ScrollCase{"FrameThumbAtZeroGivesOne", WM_VSCROLL, 1010, SB_THUMBTRACK, 0, 1,
+                    ScrollCase{"FrameThumbAtZeroGivesOne", 1010, ScrollAction::thumbTrack, 0, 1,
                                ScrollField::frameLength, 5760, 1},
-                    ScrollCase{"FrameLengthStaysWithinTheBuffers", WM_VSCROLL, 1010, SB_THUMBTRACK,
+                    ScrollCase{"FrameLengthStaysWithinTheBuffers", 1010, ScrollAction::thumbTrack,
                                65535, 1, ScrollField::frameLength, 5760, 44800},
-                    ScrollCase{"FrameLineStepsStopAtTheBuffers", WM_VSCROLL, 1010, SB_PAGEDOWN, 0,
-                               2, ScrollField::frameLength, 44750, 44800},
-                    ScrollCase{"SlantStaysWithinTheDemodulatedArray", WM_VSCROLL, 200,
-                               SB_THUMBTRACK, 65535, 1, ScrollField::slant, 863, 3999},
-                    ScrollCase{"HorizontalFromAVerticalBarChangesNothing", WM_HSCROLL, 1010,
-                               SB_LINEDOWN, 0, 1, ScrollField::frameLength, 5760, 5760},
-                    ScrollCase{"VerticalFromTheFineSliderChangesNothing", WM_VSCROLL, 1110,
-                               SB_LINEDOWN, 0, 1, ScrollField::frameLength, 5760, 5760},
-                    ScrollCase{"UnknownBarChangesNothing", WM_VSCROLL, 4242, SB_LINEDOWN, 0, 1,
+                    ScrollCase{"FrameLineStepsStopAtTheBuffers", 1010, ScrollAction::pageDown, 0, 2,
+                               ScrollField::frameLength, 44750, 44800},
+                    ScrollCase{"SlantStaysWithinTheDemodulatedArray", 200, ScrollAction::thumbTrack,
+                               65535, 1, ScrollField::slant, 863, 3999},
+                    ScrollCase{"UnknownBarChangesNothing", 4242, ScrollAction::lineDown, 0, 1,
                                ScrollField::brightness, 151, 151}),
     [](const testing::TestParamInfo<ScrollCase>& param) { return std::string(param.param.name); });
 
@@ -99,7 +95,7 @@ class ScrollRefresh : public testing::Test {
 };
 
 TEST_F(ScrollRefresh, LineDownOnTheFrameLineSliderMovesOnlyItsThumb) {
-    rig.scroll(WM_VSCROLL, kFrameLineSliderId, SB_LINEDOWN);
+    rig.scroll(kFrameLineSliderId, ScrollAction::lineDown);
     EXPECT_THAT(rig.window.calls,
                 ElementsAre("pos 1010 5856", "text 102 1.36612021857923", "text 1051 0",
                             "text 1021 151", "text 1031 590", "text 1061 1700"));
@@ -107,15 +103,15 @@ TEST_F(ScrollRefresh, LineDownOnTheFrameLineSliderMovesOnlyItsThumb) {
 }
 
 TEST_F(ScrollRefresh, ThumbPositionOnSlantRewritesReadoutsAndResetsTheThumb) {
-    rig.scroll(WM_VSCROLL, kSlantSliderId, SB_THUMBPOSITION, 850);
+    rig.scroll(kSlantSliderId, ScrollAction::thumbPosition, 850);
     EXPECT_THAT(rig.window.calls,
                 ElementsAre("text 102 1.38888888888889", "pos 200 863", "text 1051 0",
                             "text 1021 151", "text 1031 590", "text 1061 1700"));
 }
 
 TEST_F(ScrollRefresh, EachVerticalBarMovesItsOwnThumbBeforeItsReadout) {
-    rig.scroll(WM_VSCROLL, kBrightnessSliderId, SB_PAGEUP);
-    rig.scroll(WM_VSCROLL, kNcoSliderId, SB_THUMBTRACK, 2000);
+    rig.scroll(kBrightnessSliderId, ScrollAction::pageUp);
+    rig.scroll(kNcoSliderId, ScrollAction::thumbTrack, 2000);
     EXPECT_THAT(
         rig.window.calls,
         ElementsAre("text 102 1.38888888888889", "text 1051 0", "pos 1020 141", "text 1021 141",
@@ -124,18 +120,16 @@ TEST_F(ScrollRefresh, EachVerticalBarMovesItsOwnThumbBeforeItsReadout) {
 }
 
 TEST_F(ScrollRefresh, FineSliderRewritesOnlyTheFrameRate) {
-    rig.scroll(WM_HSCROLL, kFrameFineSliderId, SB_THUMBTRACK, 5600);
-    rig.scroll(WM_HSCROLL, kFrameLineSliderId, SB_LINEDOWN);
-    EXPECT_THAT(rig.window.calls, ElementsAre("pos 1110 5600", "text 102 1.42857142857143",
-                                              "text 102 1.42857142857143"));
+    rig.scroll(kFrameFineSliderId, ScrollAction::thumbTrack, 5600);
+    EXPECT_THAT(rig.window.calls, ElementsAre("pos 1110 5600", "text 102 1.42857142857143"));
     EXPECT_EQ(rig.window.positions[kFrameLineSliderId], 5760);
 }
 
 TEST_F(ScrollRefresh, ReadoutsShowValuesBeyondTheBar) {
     rig.station.state.brightness = 5;
-    for (int i = 0; i < 10; ++i) rig.scroll(WM_VSCROLL, kBrightnessSliderId, SB_PAGEUP);
+    for (int i = 0; i < 10; ++i) rig.scroll(kBrightnessSliderId, ScrollAction::pageUp);
     EXPECT_EQ(rig.window.texts[kBrightnessReadoutId], "-95");
-    for (int i = 0; i < 4; ++i) rig.scroll(WM_VSCROLL, kSlantSliderId, SB_LINEDOWN);
+    for (int i = 0; i < 4; ++i) rig.scroll(kSlantSliderId, ScrollAction::lineDown);
     EXPECT_EQ(rig.station.state.slant, 875);
     EXPECT_EQ(rig.window.texts[kSlantReadoutId], "-4");
 }

@@ -14,6 +14,7 @@
 
 #include "app/dispatch.h"
 #include "app/station.h"
+#include "app/station_commands.h"
 #include "platform/event_queue.h"
 
 namespace station_fakes {
@@ -240,28 +241,25 @@ struct StationRig {
         sound.audio = &station.audio;
     }
 
-    intptr_t send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0,
-                  std::string text = {}) {
-        return dispatchWindowEvent(station, Event{message, wParam, lParam, std::move(text)});
+    void send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0, std::string text = {}) {
+        dispatchWindowEvent(station, Event{message, wParam, lParam, std::move(text)});
     }
     // Handles every event waiting in the queue, including those posted meanwhile.
     void pump() {
         while (auto event = events.tryTake()) dispatchWindowEvent(station, *event);
     }
-    // WM_INITDIALOG and the notifications it leads to: the station is receiving.
+    // The station started and the notifications that leads to: the station is receiving.
     void start() {
-        send(WM_INITDIALOG);
+        startStation(station);
         pump();
     }
-    // A button or menu command as the window layer delivers it, then what follows from it.
+    // A button or menu command as the window delivers it, then what follows from it.
     void command(int id) {
-        const Event event{WM_COMMAND, makeWParam(static_cast<uint32_t>(id), 0), 0, {}};
-        runOwnHandler(station, event);
-        dispatchWindowEvent(station, event);
+        runControlCommand(station, id);
         pump();
     }
-    void scroll(uint32_t message, int barId, uint32_t code, uint32_t position = 0) {
-        send(message, makeWParam(code, position), barId);
+    void scroll(int barId, ScrollAction action, uint16_t position = 0) {
+        scrollSetting(station, barId, action, position);
     }
 
     RecordingStream* input() const {
