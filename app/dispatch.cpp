@@ -57,10 +57,10 @@ void runCommand(Station& station, const Event& event) {
             startOutputStream(station);
             break;
         case kRate8000CommandId:
-            changeSampleRate(station, 8000);
+            changeSampleRate(station, kLowRate);
             break;
         case kRate11025CommandId:
-            changeSampleRate(station, 11025);
+            changeSampleRate(station, kHighRate);
             break;
         case kAdjustInputCommandId:
             startSoundLevelProgram(station);

@@ -12,13 +12,14 @@
 #include "app/cli/sound_choice.h"
 #include "platform/gst/video_source_choice.h"
 #include "platform/window.h"
+#include "signal/signal_format.h"
 
 enum class HeadlessMode { receive, transmit, transceive };
 
 struct HeadlessRun {
     std::string commandName;  // for messages, e.g. "receive"
     HeadlessMode mode = HeadlessMode::receive;
-    int32_t rate = 8000;
+    int32_t rate = kLowRate;
     // Receiving: frames written before the run ends. Transmitting: synthesised frames played.
     // 0 runs until Ctrl-C.
     int64_t frames = 0;

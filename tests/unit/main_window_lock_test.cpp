@@ -96,8 +96,8 @@ TEST(MainWindowLock, ManualModeShowsWhatTheManualChainMakes) {
 
     DemodulatorArrays demod;
     RxPicture expected;
-    demodulateFrame(demod, rig.station.state, samples.data());
-    reconstructRxPicture(expected, demod.demodBuffer, rig.station.state);
+    demodulateFrame(demod, demodulatorSettingsOf(rig.station.state), samples.data());
+    reconstructRxPicture(expected, demod.demodBuffer, pictureSettingsOf(rig.station.state));
     const uint8_t* rows = paintedRows(expected);
     ASSERT_NE(rows, nullptr);
     const std::vector<uint8_t> expectedRows(rows, rows + 120 * 288);
