@@ -4,11 +4,11 @@
 #include "app/control_ids.h"
 #include "app/info_boxes.h"
 #include "app/lock_controls.h"
+#include "app/picture_capture.h"
 #include "app/scroll_handling.h"
 #include "app/sound_level_program.h"
+#include "app/tx_screen.h"
 #include "app/window_initialisation.h"
-#include "rx/picture_capture.h"
-#include "tx/video_source.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/lock_controls.h"
+#include "app/output_refill.h"
 #include "app/station.h"
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
-#include "tx/output_refill.h"
 
 namespace {
 

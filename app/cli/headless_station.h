@@ -27,7 +27,7 @@ struct HeadlessRun {
     std::string outputFolder;
     BottomUpImage picture;
     // A camera, the test picture or a video: its newest frame replaces picture before every
-    // frame is grabbed.
+    // frame's picture is taken.
     std::optional<VideoSourceChoice> liveSource;
     // The receive settings: the lock's choices, or the manual chain's values (frameLength,
     // slant, brightness, contrast, ncoFrequency, lowPassCutoff, lineCount) applied over the

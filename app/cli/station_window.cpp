@@ -33,7 +33,7 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice) {
         [&station](const Event& event) { runOwnHandler(station, event); });
     QtCapturePreview capture(window.clientArea(),
                              [&window](const std::string& text) { window.showStatus(text); });
-    station.ports = StationPorts{&window, sound.get(), &capture, &queue};
+    station.ports = StationPorts{&window, sound.get(), &capture, &queue, &capture};
     applyStartValues(station.state);
 
     window.dispatch(Event{WM_INITDIALOG, 0, 0, {}});
