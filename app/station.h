@@ -8,6 +8,7 @@
 #include "platform/capture.h"
 #include "platform/events.h"
 #include "platform/sound.h"
+#include "platform/transmit_picture_source.h"
 #include "platform/window.h"
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
@@ -19,6 +20,8 @@ struct StationPorts {
     CapturePreview* capture = nullptr;
     // Where the sound streams post their notifications (the station's own queue).
     EventSink* events = nullptr;
+    // Where each transmitted frame's picture comes from.
+    TransmitPictureSource* txSource = nullptr;
 };
 
 struct Station {

@@ -3,11 +3,11 @@
 #include "app/control_ids.h"
 #include "app/info_boxes.h"
 #include "app/lock_controls.h"
+#include "app/picture_capture.h"
 #include "app/scroll_handling.h"
 #include "app/sound_level_program.h"
+#include "app/tx_screen.h"
 #include "app/window_initialisation.h"
-#include "rx/picture_capture.h"
-#include "tx/video_source.h"
 
 namespace {
 
@@ -69,10 +69,10 @@ void runControlCommand(Station& station, int id) {
             transmitAndReceive(station);
             break;
         case kRate8000CommandId:
-            changeSampleRate(station, 8000);
+            changeSampleRate(station, kLowRate);
             break;
         case kRate11025CommandId:
-            changeSampleRate(station, 11025);
+            changeSampleRate(station, kHighRate);
             break;
         case kCapturePictureButtonId:
             capturePicture(station);

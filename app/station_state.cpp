@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+DemodulatorSettings demodulatorSettingsOf(const StationState& state) {
+    return {state.frameLength, state.inputRate, state.ncoFrequency, state.lowPassCutoff};
+}
+
+PictureSettings pictureSettingsOf(const StationState& state) {
+    return {state.slant, state.brightness, state.contrast, state.lineCount};
+}
+
 void applyStartValues(StationState& state) {
     state = StationState{};
-    state.outputRate = 8000;
-    state.inputRate = 8000;
+    state.outputRate = kLowRate;
+    state.inputRate = kLowRate;
     state.inputSelect = +1;
     state.frameLength = kMaxFrameLength;
     state.lowPassCutoff = kDefaultLowPassCutoff;

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "rx/demodulator.h"
+#include "rx/rx_picture.h"
+#include "signal/operating_values.h"
+
 struct StationState {
     int32_t frameLength = 0;
     int32_t inputRate = 0;
@@ -20,19 +24,9 @@ struct StationState {
     int32_t captureCount = 0;
 };
 
-// Largest frame the input buffers hold; also the frame length seen before the first
-// window initialisation and after a sample-rate change.
-inline constexpr int32_t kMaxFrameLength = 44800;
-// Largest slant whose 60 lines stay inside the demodulated array (C at most 1333).
-inline constexpr int32_t kMaxSlant = 3999;
-
-inline constexpr int32_t kInitialFrameLength = 5760;
-inline constexpr int32_t kInitialBrightness = 151;
-inline constexpr int32_t kInitialLineCount = 60;
-inline constexpr int32_t kInitialSlant = 863;
-inline constexpr int32_t kInitialContrast = 590;
-inline constexpr int32_t kInitialNcoFrequency = 1700;
-inline constexpr int32_t kDefaultLowPassCutoff = 1200;
+// The settings the manual receive chain takes from the state.
+DemodulatorSettings demodulatorSettingsOf(const StationState& state);
+PictureSettings pictureSettingsOf(const StationState& state);
 
 void applyStartValues(StationState& state);
 void capFrameLength(StationState& state);

@@ -3,7 +3,7 @@
 #include "app/control_ids.h"
 #include "app/lock_controls.h"
 #include "app/readout_format.h"
-#include "tx/video_source.h"
+#include "app/tx_screen.h"
 
 namespace {
 

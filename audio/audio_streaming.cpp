@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/lock_controls.h"
+#include "app/output_refill.h"
 #include "app/station.h"
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
-#include "tx/output_refill.h"
 
 namespace {
 
@@ -211,8 +211,9 @@ void handleInputData(Station& station, WaveHeader* returned) {
     if (station.lock.enabled) {
         receiveLockedBuffer(station, slot.buffer.data());
     } else {
-        demodulateFrame(station.demod, state, slot.buffer.data());
-        reconstructRxPicture(station.rxPicture, station.demod.demodBuffer, state);
+        demodulateFrame(station.demod, demodulatorSettingsOf(state), slot.buffer.data());
+        reconstructRxPicture(station.rxPicture, station.demod.demodBuffer,
+                             pictureSettingsOf(state));
         const uint8_t* rows = paintedRows(station.rxPicture);
         if (rows && station.ports.window) station.ports.window->paintRxPicture(rows);
     }

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "platform/sound.h"
+#include "signal/operating_values.h"
 
 struct Station;
 
-inline constexpr size_t kInputBufferBytes = 44801;
-inline constexpr size_t kOutputBufferFrames = 5760;
-inline constexpr size_t kOutputBufferBytes = kOutputBufferFrames * 4;
+// One 8-bit sample a byte, with room for the sample at frameLength.
+inline constexpr size_t kInputBufferBytes = kMaxFrameLength + 1;
+// One frame of 16-bit stereo.
+inline constexpr size_t kOutputBufferFrames = kFrameSamples;
+inline constexpr size_t kOutputBufferBytes = kOutputBufferFrames * 2 * sizeof(int16_t);
+static_assert(kInputBufferBytes == 44801 && kOutputBufferBytes == 23040);
 
 // Notifications still to come for one buffer: one for each time a stream took it, until the
 // notification has been handled; and how many of those come from streams already closed.

@@ -29,11 +29,11 @@ std::string hourRecording(const std::string& folder) {
             picture.cells[r][c] = static_cast<int16_t>(c * 255 / 92);
     }
     std::vector<int16_t> stereo(kFrameSamples * 2, 0);
-    synthesiseFrame(picture, 8000, stereo.data());
+    synthesiseFrame(picture, kLowRate, stereo.data());
     std::vector<int16_t> mono(kFrameSamples);
     for (int i = 0; i < kFrameSamples; ++i) mono[i] = stereo[2 * i];
     SF_INFO info{};
-    info.samplerate = 8000;
+    info.samplerate = kLowRate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr size_t kFrame = impaired::kFrameSamples;
+constexpr size_t kFrame = kFrameSamples;
 
 std::vector<uint8_t> signal(int64_t frames) {
     TxPicture card;
@@ -27,7 +27,7 @@ std::vector<uint8_t> signal(int64_t frames) {
 
 void lockedFrame(benchmark::State& run) {
     const std::vector<uint8_t> samples = signal(40);
-    LineLockReceiver receiver(8000, true);
+    LineLockReceiver receiver(kLowRate, true);
     size_t at = 0;
     // Lock first; then each iteration is one more frame of the held signal.
     for (int i = 0; i < 4; ++i, at += kFrame) receiver.receive(samples.data() + at, kFrame);
@@ -45,7 +45,7 @@ BENCHMARK(lockedFrame)->Unit(benchmark::kMicrosecond);
 void searchAndLock(benchmark::State& run) {
     const std::vector<uint8_t> samples = signal(3);
     for (auto _ : run) {
-        LineLockReceiver receiver(8000, true);
+        LineLockReceiver receiver(kLowRate, true);
         for (size_t at = 0; at + kFrame <= samples.size(); at += kFrame) {
             receiver.receive(samples.data() + at, kFrame);
         }
@@ -60,7 +60,7 @@ namespace {
 
 void streamDemodulation(benchmark::State& run) {
     const std::vector<uint8_t> samples = signal(2);
-    StreamDemodulator demodulator(8000);
+    StreamDemodulator demodulator(kLowRate);
     std::vector<float> frequencies;
     WideBandPower power;
     for (auto _ : run) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t kFrame = impaired::kFrameSamples;
+constexpr size_t kFrame = kFrameSamples;
 constexpr int kFrames = 20;
 // Frames left out of the drift and correlation while the loop settles.
 constexpr size_t kSettling = 3;
@@ -33,7 +33,7 @@ void lockFigures(benchmark::State& run) {
     int framesToLock = -1;
     std::vector<double> shifts, correlations;
     for (auto _ : run) {
-        LineLockReceiver receiver(8000, true);
+        LineLockReceiver receiver(kLowRate, true);
         framesToLock = -1;
         shifts.clear();
         correlations.clear();

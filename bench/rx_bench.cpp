@@ -1,5 +1,5 @@
-// One received frame at the start settings: demodulation and picture reconstruction, which
-// together must keep well inside one frame time.
+// One received frame at the start settings (the settings records' defaults): demodulation and
+// picture reconstruction, which together must keep well inside one frame time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,19 +10,6 @@
 
 namespace {
 
-StationState startSettings() {
-    StationState state;
-    state.frameLength = kInitialFrameLength;
-    state.inputRate = 8000;
-    state.ncoFrequency = kInitialNcoFrequency;
-    state.lowPassCutoff = kDefaultLowPassCutoff;
-    state.slant = kInitialSlant;
-    state.brightness = kInitialBrightness;
-    state.contrast = kInitialContrast;
-    state.lineCount = kInitialLineCount;
-    return state;
-}
-
 // A subcarrier swept between 1500 and 2000 Hz, as a picture would modulate it.
 std::vector<uint8_t> receivedFrame() {
     std::vector<uint8_t> samples(kMaxFrameLength + 1);
@@ -30,43 +17,44 @@ std::vector<uint8_t> receivedFrame() {
     for (size_t i = 0; i < samples.size(); ++i) {
         samples[i] = static_cast<uint8_t>(std::lround(128 + 100 * std::sin(phase)));
         const double frequency = 1750 + 250 * std::sin(i * 0.01);
-        phase += 2 * 3.141592653589793 * frequency / 8000;
+        phase += 2 * 3.141592653589793 * frequency / kLowRate;
     }
     return samples;
 }
 
 void demodulateAndReconstruct(benchmark::State& run) {
-    const StationState state = startSettings();
+    const DemodulatorSettings demodulator;
+    const PictureSettings layout;
     const std::vector<uint8_t> input = receivedFrame();
     DemodulatorArrays arrays;
     RxPicture picture;
     for (auto _ : run) {
-        demodulateFrame(arrays, state, input.data());
-        reconstructRxPicture(picture, arrays.demodBuffer, state);
+        demodulateFrame(arrays, demodulator, input.data());
+        reconstructRxPicture(picture, arrays.demodBuffer, layout);
         benchmark::DoNotOptimize(picture.storage.data());
     }
 }
 BENCHMARK(demodulateAndReconstruct)->Unit(benchmark::kMicrosecond);
 
 void demodulateOnly(benchmark::State& run) {
-    const StationState state = startSettings();
+    const DemodulatorSettings demodulator;
     const std::vector<uint8_t> input = receivedFrame();
     DemodulatorArrays arrays;
     for (auto _ : run) {
-        demodulateFrame(arrays, state, input.data());
+        demodulateFrame(arrays, demodulator, input.data());
         benchmark::DoNotOptimize(arrays.demodBuffer.data());
     }
 }
 BENCHMARK(demodulateOnly)->Unit(benchmark::kMicrosecond);
 
 void reconstructOnly(benchmark::State& run) {
-    const StationState state = startSettings();
+    const PictureSettings layout;
     const std::vector<uint8_t> input = receivedFrame();
     DemodulatorArrays arrays;
-    demodulateFrame(arrays, state, input.data());
+    demodulateFrame(arrays, DemodulatorSettings{}, input.data());
     RxPicture picture;
     for (auto _ : run) {
-        reconstructRxPicture(picture, arrays.demodBuffer, state);
+        reconstructRxPicture(picture, arrays.demodBuffer, layout);
         benchmark::DoNotOptimize(picture.storage.data());
     }
 }

@@ -31,7 +31,7 @@ void BM_SynthesiseFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_SynthesiseFrame)->Arg(8000)->Arg(11025)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SynthesiseFrame)->Arg(kLowRate)->Arg(kHighRate)->Unit(benchmark::kMicrosecond);
 
 void BM_ConvertToTxPicture(benchmark::State& state) {
     constexpr int kRowBytes = 280;

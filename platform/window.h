@@ -1,14 +1,14 @@
 // What the station asks of its window: controls addressed by id, the RX picture painted,
-// screen areas copied, message boxes, the status line and closing. The Qt window implements
-// it; the headless station uses a window without a screen.
+// message boxes, the status line and closing. The Qt window implements it; the headless
+// station uses a window without a screen.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// A copied screen area in the 24-bit bottom-up layout: rows of width x 3 bytes (blue, green,
-// red), padded to a multiple of 4 bytes, the bottom screen row first.
+// A picture in the 24-bit bottom-up layout: rows of width x 3 bytes (blue, green, red),
+// padded to a multiple of 4 bytes, the bottom row first.
 struct BottomUpImage {
     int width = 0;
     int height = 0;
@@ -47,8 +47,6 @@ class WindowPort {
     // The lock's state changed or its measurements moved: searching or locked, with the
     // clock offset, mistuning and signal-to-noise ratio it measures.
     virtual void showLockStatus(const LockIndicator& indicator) { (void)indicator; }
-    // The client area at (x, y), width x height, as displayed; false when it cannot be made.
-    virtual bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out) = 0;
     // Shows a message box and returns once it is closed; events keep being dispatched.
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
     virtual void showStatus(const std::string& text) = 0;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * 3.1415926;
+constexpr double kTwoPi = 2.0 * static_cast<double>(kSignalPi);
 
 // Filters run on blocks of outputs held as short vectors of doubles. Every lane sums its own
 // output in tap order, exactly as a scalar loop would; the vectors only do many at once.
@@ -127,9 +127,10 @@ void discriminate(const double* lowSinSums, const double* lowCosSums, size_t cou
 
 }  // namespace
 
-void demodulateFrame(DemodulatorArrays& arrays, const StationState& state, const uint8_t* input) {
-    if (state.frameLength < 0) return;
-    const size_t frameLength = static_cast<size_t>(state.frameLength);
+void demodulateFrame(DemodulatorArrays& arrays, const DemodulatorSettings& settings,
+                     const uint8_t* input) {
+    if (settings.frameLength < 0) return;
+    const size_t frameLength = static_cast<size_t>(settings.frameLength);
     const size_t count = frameLength + 1;
     const size_t lookAhead = kFilterTaps - 1;
     if (arrays.scaledInput.empty()) {
@@ -153,10 +154,10 @@ void demodulateFrame(DemodulatorArrays& arrays, const StationState& state, const
 
     scaleFrame(input, count, arrays.scaledInput.data(), scratch.filterInput.data(), paddedInput);
     applyTaps(scratch.filterInput.data(), scratch.filterSums.data(), paddedCount, kHighPassTaps);
-    prepareOscillator(scratch.oscillator, state.inputRate, state.ncoFrequency, count);
+    prepareOscillator(scratch.oscillator, settings.inputRate, settings.ncoFrequency, count);
     mixWithOscillator(scratch.filterSums.data(), count, scratch.oscillator,
                       arrays.highPassed.data(), scratch);
-    const FilterTaps& lowPass = lowPassTapsFor(state.lowPassCutoff);
+    const FilterTaps& lowPass = lowPassTapsFor(settings.lowPassCutoff);
     applyTaps(scratch.mixSin.data(), scratch.lowSin.data(), paddedCount, lowPass);
     applyTaps(scratch.mixCos.data(), scratch.lowCos.data(), paddedCount, lowPass);
     discriminate(scratch.lowSin.data(), scratch.lowCos.data(), count, arrays.demodBuffer.data());

@@ -8,9 +8,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/station_state.h"
+#include "signal/operating_values.h"
 
+// Entries the demodulated array is created with; a longer frame grows it.
 inline constexpr size_t kDemodBufferSize = 80001;
+static_assert(3 * (kFrameSamples + 1) <= kDemodBufferSize, "a standard frame fits as created");
+
+// What one frame is demodulated with: the samples taken, the rate they were recorded at, the
+// local oscillator and the low-pass cutoff (800, 1200 or 1500 Hz).
+struct DemodulatorSettings {
+    int32_t frameLength = kInitialFrameLength;
+    int32_t inputRate = kLowRate;
+    int32_t ncoFrequency = kInitialNcoFrequency;
+    int32_t lowPassCutoff = kDefaultLowPassCutoff;
+};
 
 // Oscillator sine and cosine for samples 0.. of a frame at one (inputRate, ncoFrequency).
 // The phase sequence depends on nothing else, so a table stays valid across frames.
@@ -46,5 +57,5 @@ struct DemodulatorArrays {
 // Demodulates samples 0..frameLength (inclusive) of input, which holds at least
 // frameLength + 1 bytes, into arrays.demodBuffer[0 .. 3 * frameLength + 2]; entries 0..2 are 0
 // because sample 0 has no predecessor. A negative frameLength demodulates nothing.
-// Reads frameLength, inputRate, ncoFrequency and lowPassCutoff of state.
-void demodulateFrame(DemodulatorArrays& arrays, const StationState& state, const uint8_t* input);
+void demodulateFrame(DemodulatorArrays& arrays, const DemodulatorSettings& settings,
+                     const uint8_t* input);

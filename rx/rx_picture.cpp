@@ -39,23 +39,23 @@ uint8_t greyLevel(float d, int32_t contrast, int32_t brightness) {
 // line. Where the rows overlap through columns beyond 0..287, the sweep's order keeps the
 // surviving write and reads the bytes two rows down before they are overwritten.
 void reconstructRxPicture(RxPicture& picture, const std::vector<float>& demodBuffer,
-                          const StationState& state) {
+                          const PictureSettings& settings) {
     if (picture.storage.empty()) picture.storage.assign(kStorageBytes, 0);
-    const int64_t slant = state.slant;
+    const int64_t slant = settings.slant;
     if (slant <= 0) return;
-    const int64_t entriesPerLine = (slant - 1) / 3 + 1;
+    const int64_t entriesPerLine = demodEntriesPerLine(slant);
     const int64_t startColumn = (slant + 1) / 3;
     const int64_t endColumn = startColumn - entriesPerLine + 1;
 
     // Line L is written into row 2L + 1 up to column startColumn from entries
     // L * entriesPerLine onward; lines that would reach beyond either array are left out.
-    int64_t lines = std::max<int64_t>(0, state.lineCount);
+    int64_t lines = std::max<int64_t>(0, settings.lineCount);
     lines = std::min<int64_t>(lines, static_cast<int64_t>(demodBuffer.size()) / entriesPerLine);
     const int64_t lastRowReached = (kPictureBytes - 1 - startColumn) / kRxRowBytes;
     lines = startColumn >= kPictureBytes ? 0 : std::min(lines, (lastRowReached + 1) / 2);
 
-    const double contrast = state.contrast;
-    const double offset = static_cast<double>(state.brightness) - 50.0;
+    const double contrast = settings.contrast;
+    const double offset = static_cast<double>(settings.brightness) - 50.0;
     uint8_t* origin = picture.storage.data() + kRxGuardBytes + kRxLeadInBytes;
     for (int64_t line = 0; line < lines; ++line) {
         uint8_t* row = origin + (2 * line + 1) * kRxRowBytes;

@@ -4,15 +4,10 @@
 
 namespace {
 
-// The station's value of pi, and the phase at which the tone wraps.
-constexpr long double kStationPi = 3.1415926L;
-constexpr long double kWrapPhase = 6.2831852L;
+// The phase at which the tone wraps.
+constexpr long double kWrapPhase = 2 * kSignalPi;
 
-constexpr int kLines = 60;
-constexpr int kLinePositions = 96;
-constexpr int kFirstPicturePosition = kTxColumns - 1;
-constexpr int kSyncFrequency = 1500 - 300;
-constexpr int kBlackFrequency = 1500;
+constexpr int kFirstPicturePosition = kPictureSamples - 1;
 
 }  // namespace
 
@@ -22,13 +17,15 @@ void synthesiseFrame(const TxPicture& picture, int32_t rate, int16_t* stereoFram
     float phases[kFrameSamples];
     float phase = 0;
     int n = 0;
-    for (int k = 0; k < kLines; ++k) {
+    for (int k = 0; k < kFrameLines; ++k) {
         const int16_t* upper = picture.cells[kTxRows - 1 - 2 * k];
         const int16_t* lower = picture.cells[kTxRows - 2 - 2 * k];
-        for (int p = kLinePositions - 1; p >= 0; --p) {
+        for (int p = kLineSamples - 1; p >= 0; --p) {
             const int frequency =
-                p > kFirstPicturePosition ? kSyncFrequency : kBlackFrequency + upper[p] + lower[p];
-            const long double step = (kStationPi * 2 * frequency) / rate;
+                p > kFirstPicturePosition
+                    ? kSyncFrequency
+                    : kBlackFrequency + kHertzPerGreyPerRow * (upper[p] + lower[p]);
+            const long double step = (kSignalPi * 2 * frequency) / rate;
             phase = static_cast<float>(phase + step);
             if (phase > kWrapPhase) phase = static_cast<float>(phase - kWrapPhase);
             phases[n++] = phase;

@@ -5,10 +5,9 @@
 
 #include <cstdint>
 
+#include "signal/signal_format.h"
 #include "tx/tx_picture.h"
 
-inline constexpr int kFrameSamples = 5760;
-
-// Writes the left sample of stereo frames 0..5759 of stereoFrames (left, right, left, ...);
-// right samples are left untouched.
+// Writes the left sample of stereo frames 0..kFrameSamples - 1 of stereoFrames (left, right, left,
+// ...); right samples are left untouched.
 void synthesiseFrame(const TxPicture& picture, int32_t rate, int16_t* stereoFrames);

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
-inline constexpr int kTxRows = 120;
-inline constexpr int kTxColumns = 93;
+#include "signal/signal_format.h"
+
+// Each line carries two rows, one column for each of its picture samples.
+inline constexpr int kTxRows = 2 * kFrameLines;
+inline constexpr int kTxColumns = kPictureSamples;
 
 struct TxPicture {
     int16_t cells[kTxRows][kTxColumns] = {};

@@ -86,8 +86,8 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
                 break;
             }
             state.inputSelect = which == 0 ? +1 : -1;
-            demodulateFrame(arrays, state, buffer.data());
-            reconstructRxPicture(picture, arrays.demodBuffer, state);
+            demodulateFrame(arrays, demodulatorSettingsOf(state), buffer.data());
+            reconstructRxPicture(picture, arrays.demodBuffer, pictureSettingsOf(state));
             if (!writer.write(paintedRows(picture), error)) return writeFailure(error);
             progress.at(writer.written());
         }

@@ -22,7 +22,7 @@ int runEncode(const CommandArgs& args) {
     if (!parseOptions(args, {{"-o"}, {"--rate"}, {"--frames"}}, parsed, error)) return fail(error);
     if (parsed.positional.size() != 1) return fail("give exactly one IMAGE (kora encode --help)");
     if (!parsed.values.count("-o")) return fail("give the sound file to write with -o OUT.wav");
-    int32_t rate = 8000;
+    int32_t rate = kLowRate;
     int64_t frames = 1;
     if (!readRate(parsed, rate, error) ||
         !readInteger(parsed, "--frames", 1, 100000, frames, error)) {

@@ -206,7 +206,7 @@ int HeadlessSession::run() {
         window_.setPictureHook(write);
     }
     window_.showTransmitPicture(run_.picture);
-    station_.ports = StationPorts{&window_, sound.get(), &capture_, &queue_};
+    station_.ports = StationPorts{&window_, sound.get(), &capture_, &queue_, &window_};
     applyStartValues(station_.state);
     if (run_.rate != station_.state.inputRate) resetForSampleRate(station_.state, run_.rate);
     catchStopSignals();

@@ -12,13 +12,14 @@
 #include "app/cli/sound_choice.h"
 #include "platform/gst/video_source_choice.h"
 #include "platform/window.h"
+#include "signal/signal_format.h"
 
 enum class HeadlessMode { receive, transmit, transceive };
 
 struct HeadlessRun {
     std::string commandName;  // for messages, e.g. "receive"
     HeadlessMode mode = HeadlessMode::receive;
-    int32_t rate = 8000;
+    int32_t rate = kLowRate;
     // Receiving: frames written before the run ends. Transmitting: synthesised frames played.
     // 0 runs until Ctrl-C.
     int64_t frames = 0;
@@ -26,7 +27,7 @@ struct HeadlessRun {
     std::string outputFolder;
     BottomUpImage picture;
     // A camera, the test picture or a video: its newest frame replaces picture before every
-    // frame is grabbed.
+    // frame's picture is taken.
     std::optional<VideoSourceChoice> liveSource;
     // The receive settings: the lock's choices, or the manual chain's values (frameLength,
     // slant, brightness, contrast, ncoFrequency, lowPassCutoff, lineCount) applied over the

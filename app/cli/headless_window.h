@@ -1,20 +1,20 @@
-// The window of the headless station: a client area kept in memory instead of on a screen.
-// The received picture is painted into it at (391, 30) and handed to a picture hook, and each
-// frame the lock completes to a frame hook (either writes it to a file); the picture to transmit
-// sits on the TX screen so that the grab square at (40, 20) carries picture pixel (x, y) at client
-// pixel (40 + x, 28 + y). Message boxes show nothing; status lines go to standard error.
+// The window of the headless station, which has no screen. The received picture is handed to a
+// picture hook as it is painted, and each frame the lock completes to a frame hook (either
+// writes it to a file). As the picture source it gives the picture to send as the station
+// window would show it on the TX screen: picture pixel (x, y) at square pixel (x, 8 + y), the
+// dialog's grey around it. Message boxes show nothing; status lines go to standard error.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/capture.h"
 #include "platform/events.h"
+#include "platform/transmit_picture_source.h"
 #include "platform/window.h"
 
-class HeadlessWindow : public WindowPort {
+class HeadlessWindow : public WindowPort, public TransmitPictureSource {
   public:
     using PictureHook = std::function<void(const uint8_t* bottomUpRows)>;
 
@@ -34,21 +34,17 @@ class HeadlessWindow : public WindowPort {
     void setCheck(int, bool) override {}
     void paintRxPicture(const uint8_t* bottomUpRows) override;
     void receivedFrame(const uint8_t* bottomUpRows) override;
-    bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out) override;
     void messageBox(const std::string&, const std::string&) override {}
     void showStatus(const std::string& text) override;
     void close() override;
     void quit() override { quit_ = true; }
 
-    static const int kWidth;
-    static const int kHeight;
+    bool composeTxSquare(BottomUpImage& square) override;
 
   private:
-    uint8_t* pixel(int x, int y) { return &client_[(static_cast<size_t>(y) * kWidth + x) * 3]; }
-
     std::function<void()> closed_;
-    // Top row first, 3 bytes a pixel (blue, green, red), no padding.
-    std::vector<uint8_t> client_;
+    // The square as sent, kept from one frame to the next.
+    BottomUpImage square_;
     PictureHook pictureHook_;
     PictureHook frameHook_;
     bool quit_ = false;

@@ -67,8 +67,8 @@ bool readReceiveSettings(const ParsedOptions& parsed, int32_t rate, ReceiveSetti
 }
 
 bool readRate(const ParsedOptions& parsed, int32_t& rate, std::string& error) {
-    int64_t value = 8000;
-    if (!readChoice(parsed, "--rate", {8000, 11025}, value, error)) return false;
+    int64_t value = kLowRate;
+    if (!readChoice(parsed, "--rate", {kLowRate, kHighRate}, value, error)) return false;
     rate = static_cast<int32_t>(value);
     return true;
 }

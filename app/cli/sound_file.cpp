@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "signal/signal_format.h"
+
 namespace {
 
 std::string folderOf(const std::string& path) {
@@ -71,7 +73,7 @@ bool SoundFileReader::open(const std::string& path, std::string& error) {
         error = path + ": not a sound file that can be read (" + sf_strerror(nullptr) + ")";
         return false;
     }
-    if (info_.samplerate != 8000 && info_.samplerate != 11025) {
+    if (info_.samplerate != kLowRate && info_.samplerate != kHighRate) {
         error = path + ": sample rate " + std::to_string(info_.samplerate) +
                 " is not supported; use 8000 or 11025 samples per second";
         return false;

@@ -33,7 +33,7 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice) {
                       stationWindowActions(station));
     QtCapturePreview capture(window.clientArea(),
                              [&window](const std::string& text) { window.showStatus(text); });
-    station.ports = StationPorts{&window, sound.get(), &capture, &queue};
+    station.ports = StationPorts{&window, sound.get(), &capture, &queue, &capture};
     applyStartValues(station.state);
 
     startStation(station);

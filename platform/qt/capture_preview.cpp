@@ -2,6 +2,7 @@
 
 #include "platform/qt/capture_format_dialog.h"
 #include "platform/qt/capture_source_dialog.h"
+#include "platform/qt/tx_square.h"
 
 QtCapturePreview::QtCapturePreview(QWidget* clientArea, StatusHandler showStatus,
                                    CameraLister listCameras)
@@ -102,6 +103,11 @@ bool QtCapturePreview::chooseFormat(const VideoFormat& format, std::string& erro
     }
     chosen_ = window_->source()->spec();
     chosenFormat_ = format;
+    return true;
+}
+
+bool QtCapturePreview::composeTxSquare(BottomUpImage& square) {
+    ::composeTxSquare(*clientArea_, window_, square);
     return true;
 }
 

@@ -3,7 +3,8 @@
 // first camera, else to the built-in test picture (and the status line says why); at most one
 // preview is live. disconnect() ends the preview. The two dialogs choose the source and its
 // picture controls, and the format; the choices outlive a disconnect and apply at the next
-// open().
+// open(). As the picture source it composes the square the window shows (platform/qt/tx_square.h)
+// from the live preview, or from the test picture while none is open.
 #pragma once
 
 #include <QPointer>
@@ -16,10 +17,11 @@
 #include "platform/capture.h"
 #include "platform/gst/video_devices.h"
 #include "platform/qt/capture_window.h"
+#include "platform/transmit_picture_source.h"
 
 class QWidget;
 
-class QtCapturePreview : public CapturePreview {
+class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
   public:
     using StatusHandler = std::function<void(const std::string&)>;
     using CameraLister = std::function<std::vector<VideoDevice>()>;
@@ -32,6 +34,7 @@ class QtCapturePreview : public CapturePreview {
     void disconnect() override;
     void showSourceDialog() override;
     void showFormatDialog() override;
+    bool composeTxSquare(BottomUpImage& square) override;
 
     // The live preview; nullptr before open() and after disconnect().
     CaptureWindow* window() const { return window_; }

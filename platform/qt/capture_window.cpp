@@ -41,6 +41,10 @@ void CaptureWindow::showFrame(const QImage& frame) {
 
 void CaptureWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paintShown(painter);
+}
+
+void CaptureWindow::paintShown(QPainter& painter) const {
     if (frame_.isNull()) {
         painter.fillRect(rect(), Qt::black);
         return;

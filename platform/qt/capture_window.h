@@ -11,6 +11,8 @@
 
 #include "platform/gst/video_pipeline.h"
 
+class QPainter;
+
 class CaptureWindow : public QWidget {
     Q_OBJECT
 
@@ -34,6 +36,9 @@ class CaptureWindow : public QWidget {
     void setPreview(bool on) { previewOn_ = on; }
 
     const QImage& shownFrame() const { return frame_; }
+    // Paints what the preview shows over (0, 0) to its size: the latest frame scaled to fit,
+    // black before the first.
+    void paintShown(QPainter& painter) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -48,7 +48,8 @@ class MainWindow : public QMainWindow, public WindowPort {
     void setEnabled(int id, bool enabled) override;
     using QMainWindow::setEnabled;
     void paintRxPicture(const uint8_t* bottomUpRows) override;
-    bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out) override;
+    // The client area at (x, y), width x height, as displayed; false when it is empty.
+    bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out);
     void messageBox(const std::string& caption, const std::string& text) override;
     void showStatus(const std::string& text) override;
     void close() override;

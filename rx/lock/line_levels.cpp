@@ -7,6 +7,7 @@
 #include "rx/filter_coefficients.h"
 #include "rx/lock/stream_demodulator.h"
 #include "rx/lock/wide_band_power.h"
+#include "signal/operating_values.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ struct SyncReading {
     double centre = 0;
     double shoulders = 0;
 };
-constexpr double kSyncHz = 1200;
-constexpr double kBlackHz = 1500;
+constexpr double kSyncHz = kSyncFrequency;
+constexpr double kBlackHz = kBlackFrequency;
 constexpr double kHertzPerGrey = 2;
 constexpr double kLargestMistuning = 150;
 // Pixel of the sync centre, and pixels either side of it beyond most of the filters' smear.
@@ -42,8 +43,8 @@ constexpr int64_t kFreeLines = 8;
 constexpr int64_t kLinesBeforeTuning = 16;
 constexpr double kLargestInnovation = 60;
 constexpr double kEnvelopeSmoothing = 1.0 / 256;
-constexpr double kNeutralContrast = 590;
-constexpr double kNeutralBrightness = 151;
+constexpr double kNeutralContrast = kInitialContrast;
+constexpr double kNeutralBrightness = kInitialBrightness;
 
 int filterIndex(int32_t lowPass) {
     return lowPass == 800 ? 0 : lowPass == 1500 ? 2 : 1;

@@ -41,7 +41,7 @@ struct LockStatus {
     // How far the received tones lie above where they were sent, in Hz.
     double tuningOffsetHz = 0;
     double snrDb = 0;
-    int32_t lowPass = 1200;
+    int32_t lowPass = kDefaultLowPassCutoff;
     // Input sample at which the lock was first reached; -1 before.
     int64_t firstLockSample = -1;
     int64_t locksReached = 0;

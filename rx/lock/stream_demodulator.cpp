@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "rx/filter_coefficients.h"
+#include "signal/signal_format.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kHistory = kFilterTaps - 1;
 // The oscillator sits in the middle of the band from the sync tone to white.
-constexpr double kWantedOscillator = (1200.0 + 2010.0) / 2;
+constexpr double kWantedOscillator = (kSyncFrequency + kWhiteFrequency) / 2.0;
 constexpr int kLongestOscillatorTable = 64;
 // Periods of the oscillator held in its table, so that long stretches read it without wrapping.
 constexpr int kTableRepeats = 128;

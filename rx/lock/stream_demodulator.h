@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rx/lock/wide_band_power.h"
+#include "signal/operating_values.h"
 
 class StreamDemodulator {
   public:
@@ -34,7 +35,7 @@ class StreamDemodulator {
 
   private:
     int32_t inputRate_;
-    int32_t lowPassCutoff_ = 1200;
+    int32_t lowPassCutoff_ = kDefaultLowPassCutoff;
     double oscillatorFrequency_;
     double hertzPerRadian_;
     std::vector<float> oscillatorSin_, oscillatorCos_;

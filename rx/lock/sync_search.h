@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-inline constexpr int kLineSamples = 96;
-inline constexpr int kFrameLines = 60;
+#include "signal/signal_format.h"
 
 struct SyncFound {
     // Receiver samples per sender line.

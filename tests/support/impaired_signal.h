@@ -13,15 +13,13 @@
 #include <random>
 #include <vector>
 
+#include "signal/signal_format.h"
 #include "tx/tx_picture.h"
 
 namespace impaired {
 
-inline constexpr int kLineSamples = 96;
-inline constexpr int kFrameSamples = 60 * kLineSamples;
-
 struct Path {
-    int32_t rate = 8000;
+    int32_t rate = kLowRate;
     double clockPpm = 0;      // the sender's clock runs fast by this much
     double tuningHz = 0;      // every tone arrives this much higher
     double snrDb = INFINITY;  // signal to noise in a 3 kHz band; noise also fills the silences

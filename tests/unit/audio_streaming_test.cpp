@@ -272,10 +272,8 @@ TEST(AudioStreaming, TransmitPlaysTwoSilentBuffersBeforeTheFirstSynthesisedFrame
                 ElementsAre("out.queue A 23040", "out.queue B 23040", "out.queue A 23040",
                             "out.queue B 23040"));
     EXPECT_EQ(rig.station.state.outputSelect, 0);
-    // Each refill grabbed the TX screen square.
-    EXPECT_EQ(
-        std::count(rig.window.copyRequests.begin(), rig.window.copyRequests.end(), "40,20 128x128"),
-        4);
+    // Each refill took a fresh picture.
+    EXPECT_EQ(rig.txSource.requests, 4);
 }
 
 TEST(AudioStreaming, BuffersHandedBackByAClosedStreamAreShownButNotQueuedAgain) {
@@ -294,10 +292,10 @@ TEST(AudioStreaming, OutputBuffersOfAClosedStreamAreNotRefilledIntoTheNewOne) {
     StationRig rig;
     rig.start();
     rig.command(kTransmitButtonId);
-    const size_t copiesBefore = rig.window.copyRequests.size();
+    const int picturesBefore = rig.txSource.requests;
     const size_t mark = rig.log.size();
     rig.command(kTxRxButtonId);  // the old output hands back A and B while the new one plays
-    EXPECT_EQ(rig.window.copyRequests.size(), copiesBefore);
+    EXPECT_EQ(rig.txSource.requests, picturesBefore);
     EXPECT_THAT(rig.logSince(mark), testing::Contains("out.queue A 23040").Times(1));
     EXPECT_EQ(rig.station.state.outputSelect, 0);
     rig.finishOutput();

@@ -1,5 +1,5 @@
-// The TX screen preview through the real test source, the real CaptureWindow and a real grab
-// of the window's square at (40, 20), 128 x 128, converted as the transmitter converts it:
+// The TX screen preview through the real test source, the real CaptureWindow and the square at
+// (40, 20), 128 x 128, that the preview composes for the transmitter, converted as it converts it:
 // colours give their grey levels, the geometry of the sent part holds, pixels outside it never
 // matter. Opening again leaves one live preview; a missing camera falls back to the test
 // picture; a source that cannot be used is refused in the dialogs and the old one stays.
@@ -46,25 +46,16 @@ class ClientArea : public QWidget {
     }
 };
 
-// The grab square as the transmitter takes it: bottom-up rows of blue, green, red.
-TxPicture grabTxPicture(QWidget& clientArea, QImage* grabbed = nullptr) {
-    const QImage square =
-        clientArea.grab(QRect(40, 20, 128, 128)).toImage().convertToFormat(QImage::Format_RGB888);
-    EXPECT_EQ(square.size(), QSize(128, 128));
-    std::vector<uint8_t> rows(128 * 384);
-    for (int y = 0; y < 128; ++y) {
-        const uchar* line = square.constScanLine(y);
-        uint8_t* stored = rows.data() + (127 - y) * 384;
-        for (int x = 0; x < 128; ++x) {
-            stored[3 * x] = line[3 * x + 2];
-            stored[3 * x + 1] = line[3 * x + 1];
-            stored[3 * x + 2] = line[3 * x];
-        }
-    }
+// The preview's square as the transmitter takes it.
+TxPicture sentPicture(QtCapturePreview& preview, BottomUpImage* composed = nullptr) {
+    BottomUpImage square;
+    EXPECT_TRUE(preview.composeTxSquare(square));
+    EXPECT_EQ(square.width, 128);
+    EXPECT_EQ(square.height, 128);
     TxPicture picture;
-    convertToTxPicture(rows.data(), 384, picture);
-    if (grabbed) {
-        *grabbed = square;
+    convertToTxPicture(square.bytes.data(), square.rowBytes, picture);
+    if (composed) {
+        *composed = square;
     }
     return picture;
 }
@@ -120,7 +111,7 @@ TEST_F(PreviewTest, SolidColoursGiveTheirGreyLevelsOverTheSentPart) {
     for (const Case& c : cases) {
         use(*preview, solidTestPicture(c.colour));
         ASSERT_TRUE(showsColour(*preview, c.colour)) << std::hex << c.colour;
-        const TxPicture picture = grabTxPicture(area);
+        const TxPicture picture = sentPicture(*preview);
         int wrong = 0;
         for (int r = 0; r < kTxRows; ++r) {
             for (int col = 0; col < kTxColumns; ++col) {
@@ -161,8 +152,8 @@ TEST_F(PreviewTest, SentPartMapsRowsAndColumnsAndNothingElseCounts) {
     area.rowAbovePreview = qRgb(0, 0, 0);
     use(*preview, {VideoSourceKind::imageFile, {}, writeCard(folder, "plain.png", false), {}});
     ASSERT_TRUE(waitUntil([&] { return !preview->window()->shownFrame().isNull(); }));
-    QImage plainGrab;
-    const TxPicture plain = grabTxPicture(area, &plainGrab);
+    BottomUpImage plainSquare;
+    const TxPicture plain = sentPicture(*preview, &plainSquare);
 
     // Row 0 and 1 from window rows 28 and 29; row 2 and on from the preview.
     EXPECT_EQ(plain.cells[0][0], 0);
@@ -182,9 +173,9 @@ TEST_F(PreviewTest, SentPartMapsRowsAndColumnsAndNothingElseCounts) {
         return !preview->window()->shownFrame().isNull() &&
                preview->window()->shownFrame().pixel(95, 5) != 0xFF000000u;
     }));
-    QImage patternGrab;
-    const TxPicture patterned = grabTxPicture(area, &patternGrab);
-    ASSERT_NE(plainGrab, patternGrab);
+    BottomUpImage patternSquare;
+    const TxPicture patterned = sentPicture(*preview, &patternSquare);
+    ASSERT_NE(plainSquare.bytes, patternSquare.bytes);
     EXPECT_EQ(std::memcmp(plain.cells, patterned.cells, sizeof plain.cells), 0);
 }
 

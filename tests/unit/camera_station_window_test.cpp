@@ -35,7 +35,7 @@ TEST(CaptureStationWindow, RxScreenShowsThePreviewSentInTxRxMode) {
     QtCapturePreview capture(
         rig.window.clientArea(), [&](const std::string& text) { statuses.push_back(text); },
         [] { return std::vector<VideoDevice>{}; });
-    ASSERT_TRUE(rig.open(capture));
+    ASSERT_TRUE(rig.open(capture, &capture));
     ASSERT_NE(capture.window(), nullptr);
     EXPECT_EQ(capture.window()->geometry(), QRect(40, 30, 100, 120));
     ASSERT_EQ(statuses.size(), 1u);

@@ -12,14 +12,9 @@ namespace {
 
 constexpr double kTestPi = 3.141592653589793;
 
-StationState demodSettings(int32_t frameLength, int32_t rate = 8000, int32_t nco = 1700,
-                           int32_t lowPass = 1200) {
-    StationState state;
-    state.frameLength = frameLength;
-    state.inputRate = rate;
-    state.ncoFrequency = nco;
-    state.lowPassCutoff = lowPass;
-    return state;
+DemodulatorSettings demodSettings(int32_t frameLength, int32_t rate = kLowRate, int32_t nco = 1700,
+                                  int32_t lowPass = 1200) {
+    return {frameLength, rate, nco, lowPass};
 }
 
 // frameLength + 1 unsigned samples of a tone whose frequency switches at sample switchAt,
@@ -191,7 +186,7 @@ TEST(Demodulator, ArraysStartAtTheirCapacitiesAndGrowWithZeros) {
 
 // The chain written out sample by sample, with no blocks, padding or oscillator table.
 // earlierScaled is ScaledInput as earlier frames left it: the look-ahead beyond the frame.
-std::vector<float> plainChain(const std::vector<uint8_t>& input, const StationState& state,
+std::vector<float> plainChain(const std::vector<uint8_t>& input, const DemodulatorSettings& state,
                               const std::vector<float>& earlierScaled) {
     const int32_t n = state.frameLength + 1;
     std::vector<float> scaled(n + 23, 0.0f), high(n), mixSin(n + 23, 0.0f), mixCos(n + 23, 0.0f);
@@ -242,7 +237,7 @@ TEST(Demodulator, MatchesThePlainChainBitForBit) {
     for (const ChainCase& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.frameLength << " " << c.rate << " " << c.nco << " " << c.lowPass);
-        const StationState state = demodSettings(c.frameLength, c.rate, c.nco, c.lowPass);
+        const DemodulatorSettings state = demodSettings(c.frameLength, c.rate, c.nco, c.lowPass);
         DemodulatorArrays fresh;
         demodulateFrame(fresh, state, input.data());
         const std::vector<float> expected = plainChain(input, state, {});

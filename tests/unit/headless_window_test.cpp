@@ -1,5 +1,5 @@
-// The headless window: the TX screen holds the picture to send where the grab finds it, and
-// the painted RX picture reaches the picture hook and the RX screen.
+// The headless window: its square holds the picture to send where the station window shows
+// it, and the painted RX picture reaches the picture hook.
 #include "app/cli/headless_window.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +29,18 @@ BottomUpImage patternedPicture() {
     return image;
 }
 
-TEST(HeadlessWindowTest, TheGrabSquareSendsThePictureAsEncodeDoes) {
+TEST(HeadlessWindowTest, TheSquareSendsThePictureAsEncodeDoes) {
     HeadlessWindow window({});
     const BottomUpImage picture = patternedPicture();
     window.showTransmitPicture(picture);
 
-    BottomUpImage grab;
-    ASSERT_TRUE(window.copyClientArea(40, 20, 128, 128, grab));
-    ASSERT_EQ(grab.rowBytes, 384);
+    BottomUpImage square;
+    ASSERT_TRUE(window.composeTxSquare(square));
+    ASSERT_EQ(square.width, 128);
+    ASSERT_EQ(square.height, 128);
+    ASSERT_EQ(square.rowBytes, 384);
     TxPicture grabbed;
-    convertToTxPicture(grab.bytes.data(), grab.rowBytes, grabbed);
+    convertToTxPicture(square.bytes.data(), square.rowBytes, grabbed);
     TxPicture encoded;
     transmitPictureOf(picture, encoded);
     for (int r = 0; r < kTxRows; ++r) {
@@ -48,22 +50,30 @@ TEST(HeadlessWindowTest, TheGrabSquareSendsThePictureAsEncodeDoes) {
     }
 }
 
-TEST(HeadlessWindowTest, PicturePixelSitsAtFortyPlusXTwentyEightPlusY) {
+TEST(HeadlessWindowTest, PicturePixelSitsAtSquarePixelXEightPlusY) {
     HeadlessWindow window({});
     const BottomUpImage picture = patternedPicture();
     window.showTransmitPicture(picture);
+    BottomUpImage square;
+    ASSERT_TRUE(window.composeTxSquare(square));
+    // Square row 8 + y, counted from the top, is stored row 119 - y.
+    const auto squarePixel = [&](int x, int y) {
+        const uint8_t* at = &square.bytes[static_cast<size_t>(127 - y) * square.rowBytes + 3 * x];
+        return std::vector<uint8_t>(at, at + 3);
+    };
     for (auto [x, y] : {std::pair{0, 0}, {92, 0}, {0, 119}, {92, 119}, {45, 61}}) {
-        BottomUpImage one;
-        ASSERT_TRUE(window.copyClientArea(40 + x, 28 + y, 1, 1, one));
         const uint8_t* expected =
             &picture.bytes[static_cast<size_t>(kTxRows - 1 - y) * picture.rowBytes + 3 * x];
-        EXPECT_EQ(std::vector<uint8_t>(one.bytes.begin(), one.bytes.begin() + 3),
-                  std::vector<uint8_t>(expected, expected + 3))
+        EXPECT_EQ(squarePixel(x, 8 + y), std::vector<uint8_t>(expected, expected + 3))
             << x << "," << y;
+    }
+    // Around the picture the square shows the dialog's grey.
+    for (auto [x, y] : {std::pair{0, 7}, {93, 8}, {127, 127}}) {
+        EXPECT_EQ(squarePixel(x, y), std::vector<uint8_t>(3, 0xC0)) << x << "," << y;
     }
 }
 
-TEST(HeadlessWindowTest, PaintedRowsReachTheHookAndTheRxScreen) {
+TEST(HeadlessWindowTest, PaintedRowsReachTheHook) {
     HeadlessWindow window({});
     std::vector<uint8_t> rows(static_cast<size_t>(kRxRowBytes) * kRxShownRows);
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i * 31 + i / 288);
@@ -72,10 +82,6 @@ TEST(HeadlessWindowTest, PaintedRowsReachTheHookAndTheRxScreen) {
         [&](const uint8_t* painted) { hooked.assign(painted, painted + rows.size()); });
     window.paintRxPicture(rows.data());
     EXPECT_EQ(hooked, rows);
-
-    BottomUpImage screen;
-    ASSERT_TRUE(window.copyClientArea(391, 30, 96, 120, screen));
-    EXPECT_EQ(screen.bytes, rows);
 }
 
 TEST(HeadlessWindowTest, ClosingRunsTheCloseHandlerAndQuitEndsTheLoop) {

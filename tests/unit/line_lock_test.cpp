@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int64_t kFrame = impaired::kFrameSamples;
+constexpr int64_t kFrame = kFrameSamples;
 
 TxPicture testCard() {
     TxPicture picture;

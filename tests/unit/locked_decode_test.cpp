@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "app/station_state.h"
 #include "audio/audio_streaming.h"
 #include "rx/demodulator.h"
 #include "rx/picture_file.h"
@@ -182,8 +183,8 @@ TEST_F(LockedDecodeTest, LockOffIsTheManualChainByteForByte) {
             std::vector<uint8_t>& buffer = buffers[frames % 2];
             std::copy(samples.begin() + at, samples.begin() + at + c.frameLength, buffer.begin());
             state.inputSelect = frames % 2 == 0 ? +1 : -1;
-            demodulateFrame(arrays, state, buffer.data());
-            reconstructRxPicture(received, arrays.demodBuffer, state);
+            demodulateFrame(arrays, demodulatorSettingsOf(state), buffer.data());
+            reconstructRxPicture(received, arrays.demodBuffer, pictureSettingsOf(state));
             ++frames;
             EXPECT_EQ(readFileBytes(framePath(pictures, frames)),
                       encodePictureFile(96, kRxShownRows, kRxRowBytes, paintedRows(received)))

@@ -1,6 +1,7 @@
 // A station window on the loopback cable, paced by the test: the real window, dispatcher and
-// event pump as in the program, with the TX screen preview the test gives it. The test closes
-// the window while its preview still exists.
+// event pump as in the program, with the TX screen preview the test gives it and the picture
+// source it names, else the window's test picture as a preview that is never opened shows it.
+// The test closes the window while its preview still exists.
 #pragma once
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include "app/station_commands.h"
 #include "platform/event_queue.h"
 #include "platform/loopback/loopback_backend.h"
+#include "platform/qt/capture_preview.h"
 #include "platform/qt/event_pump.h"
 #include "platform/qt/main_window.h"
 #include "tests/support/qt_application.h"
@@ -26,10 +28,12 @@ struct LoopbackStationWindow {
     MainWindow window{[this](const Event& e) { dispatchWindowEvent(station, e); },
                       stationWindowActions(station)};
     EventPump pump{events, [this](const Event& e) { window.dispatch(e); }};
+    QtCapturePreview testPicture{window.clientArea(), [](const std::string&) {}};
 
     // Starts the station and shows its window; false when the window never appears.
-    bool open(CapturePreview& capture) {
-        station.ports = StationPorts{&window, &sound, &capture, &events};
+    bool open(CapturePreview& capture, TransmitPictureSource* source = nullptr) {
+        station.ports =
+            StationPorts{&window, &sound, &capture, &events, source ? source : &testPicture};
         applyStartValues(station.state);
         startStation(station);
         window.show();

@@ -98,8 +98,8 @@ TEST(MainWindowLock, ManualModeShowsWhatTheManualChainMakes) {
     const std::vector<uint8_t> recorded = rig.station.audio.inputBufferA;
     DemodulatorArrays demod;
     RxPicture expected;
-    demodulateFrame(demod, rig.station.state, recorded.data());
-    reconstructRxPicture(expected, demod.demodBuffer, rig.station.state);
+    demodulateFrame(demod, demodulatorSettingsOf(rig.station.state), recorded.data());
+    reconstructRxPicture(expected, demod.demodBuffer, pictureSettingsOf(rig.station.state));
     const uint8_t* rows = paintedRows(expected);
     ASSERT_NE(rows, nullptr);
     const std::vector<uint8_t> expectedRows(rows, rows + 120 * 288);

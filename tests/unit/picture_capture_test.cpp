@@ -1,6 +1,7 @@
-// Saving the RX screen: the file's bytes, its name and number, the rule that no existing file
-// is replaced, the fallback to the painted rows and the failures, each run in a fresh folder.
-#include "rx/picture_capture.h"
+// Saving the RX picture: the file's bytes from the locked or the manual picture, its name and
+// number, the rule that no existing file is replaced and the failures, each run in a fresh
+// folder.
+#include "app/picture_capture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,9 +37,10 @@ class PictureCapture : public testing::Test {
 
 }  // namespace
 
-TEST_F(PictureCapture, WritesTheRxScreenAsDisplayed) {
+TEST_F(PictureCapture, WritesTheLockedPictureAsDisplayed) {
+    rig.finishInput();
+    ASSERT_TRUE(rig.station.lock.receiver);
     press();
-    EXPECT_THAT(rig.window.copyRequests, testing::Contains("391,30 96x120"));
     EXPECT_THAT(rig.window.statuses, ElementsAre("Saved kora 1.BMP"));
     const std::vector<uint8_t> bytes = readFileBytes("kora 1.BMP");
     ASSERT_EQ(bytes.size(), 34614u);
@@ -50,17 +52,21 @@ TEST_F(PictureCapture, WritesTheRxScreenAsDisplayed) {
     EXPECT_EQ(le32(bytes, 18), 96u);
     EXPECT_EQ(le32(bytes, 22), 120u);
     EXPECT_EQ(le32(bytes, 34), 34560u);
-    const BottomUpImage screen = station_fakes::screenArea(391, 30, 96, 120);
-    EXPECT_TRUE(std::equal(screen.bytes.begin(), screen.bytes.end(), bytes.begin() + 54));
+    // The pixels are the rows the window was given to show.
+    ASSERT_EQ(rig.window.lastPainted.size(), 34560u);
+    EXPECT_TRUE(std::equal(rig.window.lastPainted.begin(), rig.window.lastPainted.end(),
+                           bytes.begin() + 54));
     EXPECT_EQ(rig.station.state.captureCount, 1);
 }
 
 TEST_F(PictureCapture, NumbersRunOnAndRestartAfterARateChange) {
+    rig.finishInput();
     press();
     press();
     EXPECT_THAT(files(), ElementsAre("kora 1.BMP", "kora 2.BMP"));
     rig.command(kRate11025CommandId);
     EXPECT_EQ(rig.station.state.captureCount, 0);
+    rig.finishInput();
     press();
     // The restarted numbering skips the files already there.
     EXPECT_THAT(files(), ElementsAre("kora 1.BMP", "kora 2.BMP", "kora 3.BMP"));
@@ -71,6 +77,7 @@ TEST_F(PictureCapture, NeverReplacesAnExistingFile) {
     std::ofstream("kora 1.BMP") << "older picture";
     std::filesystem::create_directory("kora 2.BMP");
     std::filesystem::create_symlink("missing-target", "kora 3.BMP");
+    rig.finishInput();
     press();
     EXPECT_THAT(rig.window.statuses, ElementsAre("Saved kora 4.BMP"));
     EXPECT_EQ(rig.station.state.captureCount, 4);
@@ -80,9 +87,10 @@ TEST_F(PictureCapture, NeverReplacesAnExistingFile) {
     EXPECT_EQ(readFileBytes("kora 4.BMP").size(), 34614u);
 }
 
-TEST_F(PictureCapture, FallsBackToThePaintedRowsWhenTheWindowCannotBeCopied) {
-    rig.window.copies = false;
-    rig.station.rxPicture.storage.assign(2 + 601 * 288, 0);
+TEST_F(PictureCapture, WithTheLockOffWritesTheManualChainsPaintedRows) {
+    rig.command(kLockCheckId);
+    ASSERT_FALSE(rig.station.lock.enabled);
+    rig.finishInput();
     for (size_t i = 0; i < rig.station.rxPicture.storage.size(); ++i) {
         rig.station.rxPicture.storage[i] = static_cast<uint8_t>(i * 13);
     }
@@ -94,15 +102,28 @@ TEST_F(PictureCapture, FallsBackToThePaintedRowsWhenTheWindowCannotBeCopied) {
 }
 
 TEST_F(PictureCapture, ReportsWhenThereIsNothingToSave) {
-    rig.window.copies = false;
-    press();
-    ASSERT_EQ(rig.window.statuses.size(), 1u);
-    EXPECT_THAT(rig.window.statuses[0], testing::StartsWith("Could not save kora 1.BMP: "));
-    EXPECT_TRUE(files().empty());
-    // The next press tries the next number.
-    rig.window.copies = true;
-    press();
-    EXPECT_THAT(files(), ElementsAre("kora 2.BMP"));
+    struct Case {
+        const char* name;
+        bool lock;
+    };
+    for (const Case& c : {Case{"locked", true}, Case{"manual", false}}) {
+        SCOPED_TRACE(c.name);
+        StationRig fresh;
+        fresh.start();
+        if (!c.lock) fresh.command(kLockCheckId);
+        ASSERT_EQ(fresh.station.lock.enabled, c.lock);
+        fresh.command(kCapturePictureButtonId);
+        ASSERT_EQ(fresh.window.statuses.size(), 1u);
+        EXPECT_EQ(fresh.window.statuses[0], "Could not save kora " +
+                                                std::to_string(fresh.station.state.captureCount) +
+                                                ".BMP: nothing has been received yet");
+        // The next press, once a buffer has come, tries the next number.
+        fresh.finishInput();
+        fresh.command(kCapturePictureButtonId);
+        EXPECT_EQ(fresh.window.statuses.back(),
+                  "Saved kora " + std::to_string(fresh.station.state.captureCount) + ".BMP");
+    }
+    EXPECT_THAT(files(), ElementsAre("kora 2.BMP", "kora 3.BMP"));
 }
 
 TEST_F(PictureCapture, ReportsAFolderThatCannotBeWritten) {

@@ -8,18 +8,13 @@
 
 namespace {
 
-StationState pictureSettings(int32_t slant, int32_t lineCount = 60, int32_t brightness = 151,
-                             int32_t contrast = 590) {
-    StationState state;
-    state.slant = slant;
-    state.lineCount = lineCount;
-    state.brightness = brightness;
-    state.contrast = contrast;
-    return state;
+PictureSettings pictureSettings(int32_t slant, int32_t lineCount = 60, int32_t brightness = 151,
+                                int32_t contrast = 590) {
+    return {slant, brightness, contrast, lineCount};
 }
 
 // Contrast 1 and brightness 50 make a demodulated value its own grey level.
-StationState levelSettings(int32_t slant, int32_t lineCount = 60) {
+PictureSettings levelSettings(int32_t slant, int32_t lineCount = 60) {
     return pictureSettings(slant, lineCount, 50, 1);
 }
 
@@ -171,7 +166,7 @@ TEST(RxPicture, RowBetweenTwoLinesIsTheirAverageWithHalvesToEven) {
 // The reconstruction step by step as the operator's settings define it: every entry written at
 // three columns of its row, each followed by the three averaged bytes of the row below.
 void reconstructStepByStep(std::vector<uint8_t>& storage, const std::vector<float>& entries,
-                           const StationState& state) {
+                           const PictureSettings& state) {
     if (state.slant <= 0) return;
     uint8_t* origin = storage.data() + kRxGuardBytes + kRxLeadInBytes;
     auto byte = [&](int64_t row, int64_t column) -> uint8_t& {
@@ -212,7 +207,7 @@ TEST(RxPicture, MatchesTheStepByStepReconstruction) {
             picture.storage[i] = static_cast<uint8_t>(next());
         }
         std::vector<uint8_t> expected = picture.storage;
-        const StationState state = pictureSettings(slant, 60, 100, 300);
+        const PictureSettings state = pictureSettings(slant, 60, 100, 300);
         reconstructStepByStep(expected, entries, state);
         reconstructRxPicture(picture, entries, state);
         ASSERT_EQ(picture.storage, expected);
@@ -286,7 +281,7 @@ TEST(RxPicture, LargestSlantStaysInsideAndLargerOnesStopAtTheLastWholeLine) {
     EXPECT_EQ(at(beyond, 117, 1334), level(58 * 1334));
     EXPECT_EQ(at(beyond, 119, 1334), 0);
 
-    for (const StationState& state :
+    for (const PictureSettings& state :
          {levelSettings(INT32_MAX), levelSettings(863, INT32_MAX), levelSettings(600000, 1)}) {
         RxPicture huge;
         reconstructRxPicture(huge, entries, state);

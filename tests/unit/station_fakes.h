@@ -2,7 +2,7 @@
 // fakes log every call ("in.open 8000/1/8", "in.queue A 5760", "out.reset", "in.close"), keep
 // their queued headers in order and report finished buffers into the station's event queue,
 // as a sound card does; reset hands every queued buffer back at once. The window records
-// what the station shows and answers screen copies with a known pattern.
+// what the station shows; the picture source answers with a known pattern.
 #pragma once
 
 #include <deque>
@@ -144,7 +144,7 @@ class RecordingCapture : public CapturePreview {
     CallLog& log_;
 };
 
-// The colour of the window's pixel at client position (x, y).
+// The colour of the TX screen's pixel at client position (x, y).
 struct ScreenPixel {
     uint8_t blue, green, red;
 };
@@ -152,7 +152,7 @@ inline ScreenPixel screenPixel(int x, int y) {
     return {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x * 7 + y * 3)};
 }
 
-// A copy of the patterned screen in the bottom-up layout.
+// The patterned screen's area in the bottom-up layout.
 inline BottomUpImage screenArea(int x, int y, int width, int height) {
     BottomUpImage image{width, height, (width * 3 + 3) / 4 * 4, {}};
     image.bytes.assign(static_cast<size_t>(image.rowBytes) * height, 0);
@@ -195,13 +195,6 @@ class RecordingWindow : public WindowPort {
         ++paints;
         lastPainted.assign(bottomUpRows, bottomUpRows + 120 * 288);
     }
-    bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out) override {
-        copyRequests.push_back(std::to_string(x) + "," + std::to_string(y) + " " +
-                               std::to_string(width) + "x" + std::to_string(height));
-        if (!copies) return false;
-        out = screenArea(x, y, width, height);
-        return true;
-    }
     void messageBox(const std::string& caption, const std::string& text) override {
         boxes.emplace_back(caption, text);
     }
@@ -218,12 +211,24 @@ class RecordingWindow : public WindowPort {
     std::map<int, bool> checks;
     int paints = 0;
     std::vector<uint8_t> lastPainted;
-    bool copies = true;
-    CallLog copyRequests;
     std::vector<std::pair<std::string, std::string>> boxes;
     std::vector<std::string> statuses;
     int closes = 0;
     int quits = 0;
+};
+
+// Gives the patterned screen's square at (40, 20), counting the requests, or nothing at all.
+class RecordingPictureSource : public TransmitPictureSource {
+  public:
+    bool composeTxSquare(BottomUpImage& square) override {
+        ++requests;
+        if (!gives) return false;
+        square = screenArea(kTxSquareX, kTxSquareY, kTxSquareSize, kTxSquareSize);
+        return true;
+    }
+
+    bool gives = true;
+    int requests = 0;
 };
 
 // A station on the fakes, with the start values set as the main routine sets them.
@@ -233,11 +238,12 @@ struct StationRig {
     RecordingWindow window;
     RecordingCapture capture{log};
     RecordingBackend sound{log};
+    RecordingPictureSource txSource;
     Station station;
 
     StationRig() {
         applyStartValues(station.state);
-        station.ports = StationPorts{&window, &sound, &capture, &events};
+        station.ports = StationPorts{&window, &sound, &capture, &events, &txSource};
         sound.audio = &station.audio;
     }
 

@@ -1,13 +1,13 @@
-#include "tx/output_refill.h"
+#include "app/output_refill.h"
 
 #include <array>
 #include <cstring>
 
+#include "app/tx_screen.h"
 #include "tx/synthesis.h"
-#include "tx/video_source.h"
 
 void refillOutputBuffer(Station& station, std::vector<uint8_t>& target) {
-    grabTxPicture(station);
+    takeTxPicture(station);
     // The buffer holds bytes; the synthesis writes 16-bit samples, so it works on a copy.
     std::array<int16_t, 2 * kFrameSamples> frames;
     if (target.size() < sizeof frames) return;

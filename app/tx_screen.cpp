@@ -1,4 +1,4 @@
-#include "tx/video_source.h"
+#include "app/tx_screen.h"
 
 #include "tx/grey_conversion.h"
 
@@ -18,16 +18,14 @@ void showVideoFormatDialog(Station& station) {
     if (station.ports.capture) station.ports.capture->showFormatDialog();
 }
 
-void grabTxPicture(Station& station) {
-    if (!station.ports.window) return;
-    BottomUpImage grab;
-    if (!station.ports.window->copyClientArea(kTxGrabX, kTxGrabY, kTxGrabSize, kTxGrabSize, grab)) {
-        return;
-    }
+void takeTxPicture(Station& station) {
+    if (!station.ports.txSource) return;
+    BottomUpImage square;
+    if (!station.ports.txSource->composeTxSquare(square)) return;
     // The conversion reads the bottom 120 stored rows, 93 pixels of each.
-    const bool whole = grab.width >= kTxColumns && grab.height >= kTxRows &&
-                       grab.rowBytes >= grab.width * 3 &&
-                       grab.bytes.size() >= static_cast<size_t>(grab.rowBytes) * grab.height;
+    const bool whole = square.width >= kTxColumns && square.height >= kTxRows &&
+                       square.rowBytes >= square.width * 3 &&
+                       square.bytes.size() >= static_cast<size_t>(square.rowBytes) * square.height;
     if (!whole) return;
-    convertToTxPicture(grab.bytes.data(), grab.rowBytes, station.txPicture);
+    convertToTxPicture(square.bytes.data(), square.rowBytes, station.txPicture);
 }

@@ -1,6 +1,6 @@
-// The TX grab: the square copied from the window, the part turned into TxPicture, a failed
-// copy keeping the last picture, and the refill built on it; the preview operations.
-#include "tx/video_source.h"
+// The TX picture: the picture source's square, the part turned into TxPicture, no picture
+// keeping the last one, and the refill built on it; the preview operations.
+#include "app/tx_screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,18 +8,18 @@
 #include <array>
 #include <cstring>
 
+#include "app/output_refill.h"
 #include "station_fakes.h"
 #include "tx/grey_conversion.h"
-#include "tx/output_refill.h"
 #include "tx/synthesis.h"
 
 using station_fakes::screenPixel;
 using station_fakes::StationRig;
 
-TEST(GrabTxPicture, TakesTheBottomLeftOfTheGrabSquare) {
+TEST(TakeTxPicture, TakesTheBottomLeftOfTheSquare) {
     StationRig rig;
-    grabTxPicture(rig.station);
-    EXPECT_THAT(rig.window.copyRequests, testing::ElementsAre("40,20 128x128"));
+    takeTxPicture(rig.station);
+    EXPECT_EQ(rig.txSource.requests, 1);
     const TxPicture& picture = rig.station.txPicture;
     // Cell (r, c) is the screen pixel at (40 + c, 28 + r).
     for (auto [row, column] : {std::pair{0, 0}, {0, 92}, {119, 0}, {119, 92}, {57, 33}}) {
@@ -29,33 +29,36 @@ TEST(GrabTxPicture, TakesTheBottomLeftOfTheGrabSquare) {
     }
 }
 
-TEST(GrabTxPicture, KeepsThePreviousPictureWhenTheCopyFails) {
+TEST(TakeTxPicture, KeepsThePreviousPictureWithoutANewOne) {
     StationRig rig;
     rig.station.txPicture.cells[0][0] = 201;
     rig.station.txPicture.cells[119][92] = 17;
-    rig.window.copies = false;
-    grabTxPicture(rig.station);
+    rig.txSource.gives = false;
+    takeTxPicture(rig.station);
+    rig.station.ports.txSource = nullptr;
+    takeTxPicture(rig.station);
     EXPECT_EQ(rig.station.txPicture.cells[0][0], 201);
     EXPECT_EQ(rig.station.txPicture.cells[119][92], 17);
 }
 
-TEST(RefillOutputBuffer, SynthesisesTheFreshGrabIntoTheLeftSamples) {
+TEST(RefillOutputBuffer, SynthesisesAFreshPictureIntoTheLeftSamples) {
     StationRig rig;
-    rig.station.state.outputRate = 11025;
+    rig.station.state.outputRate = kHighRate;
     std::vector<uint8_t> target(kOutputBufferBytes, 0);
-    for (size_t frame = 0; frame < 5760; ++frame) target[4 * frame + 2] = 0x5A;  // right samples
+    for (size_t frame = 0; frame < kFrameSamples; ++frame)
+        target[4 * frame + 2] = 0x5A;  // right samples
     refillOutputBuffer(rig.station, target);
 
     std::array<int16_t, 2 * kFrameSamples> expected{};
-    synthesiseFrame(rig.station.txPicture, 11025, expected.data());
-    for (size_t frame = 0; frame < 5760; ++frame) {
+    synthesiseFrame(rig.station.txPicture, kHighRate, expected.data());
+    for (size_t frame = 0; frame < kFrameSamples; ++frame) {
         int16_t left;
         std::memcpy(&left, &target[4 * frame], 2);
         ASSERT_EQ(left, expected[2 * frame]) << frame;
         ASSERT_EQ(target[4 * frame + 2], 0x5A);
         ASSERT_EQ(target[4 * frame + 3], 0);
     }
-    EXPECT_EQ(rig.window.copyRequests.size(), 1u);
+    EXPECT_EQ(rig.txSource.requests, 1);
 }
 
 TEST(CapturePreview, OperationsReachThePortAndToleratePortLessStations) {

@@ -1,5 +1,5 @@
-// Refilling an output buffer for the next transmitted frame: a fresh grab of the TX screen,
-// synthesised at the output rate into the left samples of the buffer's stereo frames.
+// Refilling an output buffer for the next transmitted frame: a fresh picture from the TX
+// screen, synthesised at the output rate into the left samples of the buffer's stereo frames.
 #pragma once
 
 #include <cstdint>
