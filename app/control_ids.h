@@ -2,7 +2,7 @@
 // shared by every control never addressed by id.
 #pragma once
 
-inline constexpr int kUnnamedId = -1;
+#include "platform/window_description.h"
 
 inline constexpr int kTitleLabelId = 10001;
 inline constexpr int kCapturePictureButtonId = 103;

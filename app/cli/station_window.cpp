@@ -6,6 +6,7 @@
 
 #include "app/cli/options.h"
 #include "app/dispatch.h"
+#include "app/main_window_layout.h"
 #include "app/station.h"
 #include "app/station_commands.h"
 #include "platform/event_queue.h"
@@ -29,8 +30,10 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice) {
 
     EventQueue queue;
     Station station;
-    MainWindow window([&station](const Event& event) { dispatchWindowEvent(station, event); },
-                      stationWindowActions(station));
+    MainWindow window(
+        stationWindowDescription(),
+        [&station](const Event& event) { dispatchWindowEvent(station, event); },
+        stationWindowActions(station));
     QtCapturePreview capture(window.clientArea(),
                              [&window](const std::string& text) { window.showStatus(text); });
     station.ports = StationPorts{&window, sound.get(), &capture, &queue, &capture};

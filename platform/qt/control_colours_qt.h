@@ -5,7 +5,7 @@
 #include <QColor>
 #include <cstdint>
 
-#include "app/palette.h"
+#include "platform/window_description.h"
 
 struct PaintColours {
     QColor text;

@@ -17,9 +17,6 @@
 #include <QScreen>
 #include <cstring>
 
-#include "app/control_ids.h"
-#include "app/main_window_layout.h"
-#include "app/palette.h"
 #include "platform/qt/classic_look.h"
 #include "platform/qt/control_colours_qt.h"
 #include "platform/qt/static_control.h"
@@ -40,10 +37,10 @@ QRect toQRect(const PixelRect& r) {
 // The window font: 8-point sans serif, narrowed where needed so that its average letter is
 // as wide as the layout's units assume (kBaseUnitX pixels), else captions overrun their
 // controls.
-QFont stationWindowFont() {
+QFont stationWindowFont(int points) {
     QFont font;
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(kWindowFontPoints);
+    font.setPointSize(points);
     const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const double average = QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
     if (average > kBaseUnitX) font.setStretch(static_cast<int>(100.0 * kBaseUnitX / average));
@@ -62,8 +59,9 @@ void setWidgetColours(QWidget* widget, const QColor& text, const QColor& fill) {
     widget->setAutoFillBackground(true);
 }
 
-void paintFromPalette(QWidget* widget, const ControlSpec& spec) {
-    const std::optional<ControlColours> colours = paletteColours(spec.paint);
+void paintFromPalette(QWidget* widget, const ControlSpec& spec,
+                      const WindowDescription& description) {
+    const std::optional<ControlColours> colours = description.colours(spec.paint);
     if (!colours) return;
     const PaintColours paint = toPaintColours(*colours);
     switch (spec.kind) {
@@ -87,51 +85,53 @@ void paintFromPalette(QWidget* widget, const ControlSpec& spec) {
 // frame above it leaves its inside open, so the picture shows through.
 class MainWindow::ClientArea : public QWidget {
   public:
-    explicit ClientArea(QWidget* parent)
-        : QWidget(parent), rx_(kRxPictureArea.w, kRxPictureArea.h, QImage::Format_BGR888) {}
+    ClientArea(const PixelRect& rxArea, QWidget* parent)
+        : QWidget(parent), area_(rxArea), rx_(rxArea.w, rxArea.h, QImage::Format_BGR888) {}
 
     void setRxRows(const uint8_t* bottomUpRows) {
-        const int rowBytes = kRxPictureArea.w * 3;
-        for (int row = 0; row < kRxPictureArea.h; ++row) {
-            std::memcpy(rx_.scanLine(kRxPictureArea.h - 1 - row), bottomUpRows + row * rowBytes,
-                        rowBytes);
+        const int rowBytes = area_.w * 3;
+        for (int row = 0; row < area_.h; ++row) {
+            std::memcpy(rx_.scanLine(area_.h - 1 - row), bottomUpRows + row * rowBytes, rowBytes);
         }
         painted_ = true;
-        update(toQRect(kRxPictureArea));
+        update(toQRect(area_));
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         if (!painted_) return;
         QPainter painter(this);
-        painter.drawImage(kRxPictureArea.x, kRxPictureArea.y, rx_);
+        painter.drawImage(area_.x, area_.y, rx_);
     }
 
   private:
+    PixelRect area_;
     QImage rx_;
     bool painted_ = false;
 };
 
-MainWindow::MainWindow(Dispatch dispatch, WindowActions actions)
-    : dispatch_(std::move(dispatch)), actions_(std::move(actions)) {
+MainWindow::MainWindow(const WindowDescription& description, Dispatch dispatch,
+                       WindowActions actions)
+    : description_(description), dispatch_(std::move(dispatch)), actions_(std::move(actions)) {
     loadResources();
-    setWindowTitle(QString::fromUtf8(kMainWindowCaption));
+    setWindowTitle(QString::fromUtf8(description_.caption));
     QIcon icon;
     icon.addFile(QStringLiteral(":/kora/icon32.png"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/kora/icon16.png"), QSize(16, 16));
     setWindowIcon(icon);
 
-    client_ = new ClientArea(this);
-    client_->setFont(stationWindowFont());
+    client_ = new ClientArea(description_.rxPictureArea, this);
+    client_->setFont(stationWindowFont(description_.fontPoints));
     QPalette palette = client_->palette();
-    palette.setColor(QPalette::Window, fromRgb(kWindowBackground));
+    palette.setColor(QPalette::Window, fromRgb(description_.background));
     client_->setPalette(palette);
     client_->setAutoFillBackground(true);
     setCentralWidget(client_);
     buildControls();
     buildMenus();
 
-    const PixelRect client = dialogToPixels({0, 0, kMainWindowWidthUnits, kMainWindowHeightUnits});
+    const PixelRect client =
+        dialogToPixels({0, 0, description_.widthUnits, description_.heightUnits});
     resize(client.w, client.h + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -144,7 +144,7 @@ void MainWindow::buildControls() {
     const auto sendScroll = [this](int id, ScrollAction action, uint16_t position) {
         if (!destroyed_) actions_.scroll(id, action, position);
     };
-    for (const ControlSpec& spec : mainWindowControls()) {
+    for (const ControlSpec& spec : description_.controls) {
         QWidget* widget = nullptr;
         switch (spec.kind) {
             case ControlKind::pushButton: {
@@ -176,7 +176,7 @@ void MainWindow::buildControls() {
                 break;
         }
         widget->setObjectName(QString::fromUtf8(spec.name));
-        paintFromPalette(widget, spec);
+        paintFromPalette(widget, spec, description_);
         widget->setGeometry(toQRect(dialogToPixels(spec.rect)));
         if (spec.kind != ControlKind::label && spec.kind != ControlKind::picture &&
             spec.kind != ControlKind::groupBox) {
@@ -186,8 +186,8 @@ void MainWindow::buildControls() {
         if (spec.id != kUnnamedId) byId_[spec.id] = widget;
     }
 
-    auto* title = static_cast<StaticControl*>(byId_.at(kTitleLabelId));
-    QFont titleFont(QString::fromUtf8(kTitleFontFamily));
+    auto* title = static_cast<StaticControl*>(byId_.at(description_.titleId));
+    QFont titleFont(QString::fromUtf8(description_.titleFontFamily));
     titleFont.setPixelSize(-titleFontHeight(title->logicalDpiY()));
     titleFont.setWeight(QFont::Normal);
     title->setFont(titleFont);
@@ -199,11 +199,11 @@ void MainWindow::buildControls() {
     // draws its edge and caption, clear of its options.)
     auto* preview = new TestPicture(client_);
     preview->setObjectName(QStringLiteral("txPreview"));
-    preview->setGeometry(toQRect(kTxPreviewArea));
+    preview->setGeometry(toQRect(description_.txPreviewArea));
 
     statusLine_ = new QLabel(client_);
     statusLine_->setObjectName(QStringLiteral("statusLine"));
-    statusLine_->setGeometry(toQRect(dialogToPixels(kStatusLineRect)));
+    statusLine_->setGeometry(toQRect(dialogToPixels(description_.statusLine)));
     statusLine_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     statusLine_->setTextFormat(Qt::PlainText);
 
@@ -216,7 +216,7 @@ void MainWindow::buildControls() {
 }
 
 void MainWindow::buildMenus() {
-    for (const MenuSpec& spec : mainWindowMenus()) {
+    for (const MenuSpec& spec : description_.menus) {
         QMenu* menu = menuBar()->addMenu(captionText(spec.caption));
         for (const MenuItemSpec& item : spec.items) {
             if (item.separator()) {
@@ -354,7 +354,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    command(kExitCommandId);
+    command(description_.closeCommandId);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

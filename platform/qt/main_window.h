@@ -16,6 +16,7 @@
 #include "platform/events.h"
 #include "platform/window.h"
 #include "platform/window_actions.h"
+#include "platform/window_description.h"
 
 class QAction;
 class QLabel;
@@ -26,7 +27,7 @@ class MainWindow : public QMainWindow, public WindowPort {
     using Dispatch = std::function<void(const Event&)>;
     // dispatch takes the events of the station's queue and the colour questions; actions are
     // what the widgets do.
-    MainWindow(Dispatch dispatch, WindowActions actions);
+    MainWindow(const WindowDescription& description, Dispatch dispatch, WindowActions actions);
     ~MainWindow() override;
 
     // Every event of the station's queue passes here; nothing is dispatched once the window has
@@ -66,6 +67,7 @@ class MainWindow : public QMainWindow, public WindowPort {
     void buildMenus();
     QWidget* controlById(int id) const;
 
+    WindowDescription description_;
     Dispatch dispatch_;
     WindowActions actions_;
     ClientArea* client_ = nullptr;

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/main_window_layout.h"
 #include "platform/qt/control_colours_qt.h"
+#include "platform/window_description.h"
 
 class StaticControl : public QWidget {
     Q_OBJECT

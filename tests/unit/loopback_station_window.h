@@ -11,6 +11,7 @@
 
 #include "app/control_ids.h"
 #include "app/dispatch.h"
+#include "app/main_window_layout.h"
 #include "app/station_commands.h"
 #include "platform/event_queue.h"
 #include "platform/loopback/loopback_backend.h"
@@ -25,7 +26,8 @@ struct LoopbackStationWindow {
     LoopbackBackend sound{cable};
     EventQueue events;
     Station station;
-    MainWindow window{[this](const Event& e) { dispatchWindowEvent(station, e); },
+    MainWindow window{stationWindowDescription(),
+                      [this](const Event& e) { dispatchWindowEvent(station, e); },
                       stationWindowActions(station)};
     EventPump pump{events, [this](const Event& e) { window.dispatch(e); }};
     QtCapturePreview testPicture{window.clientArea(), [](const std::string&) {}};

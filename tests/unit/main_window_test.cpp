@@ -253,7 +253,8 @@ TEST(MainWindow, IsColouredWhenBuiltAndAClickIsOnlyItsCommand) {
     std::vector<int> commands;
     WindowActions actions;
     actions.command = [&commands](int id) { commands.push_back(id); };
-    MainWindow window([&seen](const Event& e) { seen.push_back(e); }, actions);
+    MainWindow window(
+        stationWindowDescription(), [&seen](const Event& e) { seen.push_back(e); }, actions);
     EXPECT_TRUE(seen.empty());
     BottomUpImage corner;
     ASSERT_TRUE(window.copyClientArea(3, 3, 1, 1, corner));
@@ -343,7 +344,8 @@ TEST(MainWindow, ScrollBarsReportActionsAndLeaveTheThumbToTheStation) {
     actions.scroll = [&seen](int bar, ScrollAction action, uint16_t position) {
         seen.push_back({bar, action, position});
     };
-    MainWindow window([](const Event&) {}, actions);
+    MainWindow window(
+        stationWindowDescription(), [](const Event&) {}, actions);
     window.setScrollRange(kContrastSliderId, 0, 1024);
     window.setScrollPos(kContrastSliderId, 590);
     auto* contrast = window.findChild<StationScrollBar*>("contrastSlider");

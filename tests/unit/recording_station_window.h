@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/dispatch.h"
+#include "app/main_window_layout.h"
 #include "app/station_commands.h"
 #include "platform/qt/event_pump.h"
 #include "platform/qt/main_window.h"
@@ -24,7 +25,8 @@ struct WindowRig {
     station_fakes::RecordingCapture capture{log};
     station_fakes::RecordingBackend sound{log};
     Station station;
-    MainWindow window{[this](const Event& e) { dispatchWindowEvent(station, e); },
+    MainWindow window{stationWindowDescription(),
+                      [this](const Event& e) { dispatchWindowEvent(station, e); },
                       stationWindowActions(station)};
     EventPump pump{events, [this](const Event& e) { window.dispatch(e); }};
 

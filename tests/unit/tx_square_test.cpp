@@ -7,6 +7,7 @@
 #include <QTest>
 #include <optional>
 
+#include "app/main_window_layout.h"
 #include "platform/qt/capture_preview.h"
 #include "platform/qt/main_window.h"
 #include "tests/support/temp_folder.h"
@@ -28,7 +29,8 @@ QImage scaledCard() {
 
 TEST(TxSquare, EqualsWhatTheWindowShows) {
     testApplication();
-    MainWindow window([](const Event&) {}, WindowActions{});
+    MainWindow window(
+        stationWindowDescription(), [](const Event&) {}, WindowActions{});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     TempFolder folder;
