@@ -96,7 +96,8 @@ TEST(MainWindowLock, ManualModeShowsWhatTheManualChainMakes) {
 
     DemodulatorArrays demod;
     RxPicture expected;
-    demodulateFrame(demod, rig.station.state, samples.data());
+    // The demodulator reads one sample past the frame: the buffer's, as the station's does.
+    demodulateFrame(demod, rig.station.state, rig.station.audio.inputBufferA.data());
     reconstructRxPicture(expected, demod.demodBuffer, rig.station.state);
     const uint8_t* rows = paintedRows(expected);
     ASSERT_NE(rows, nullptr);
