@@ -30,7 +30,6 @@ struct WindowRig {
     WindowRig() {
         applyStartValues(station.state);
         station.ports = StationPorts{&window, &sound, &capture, &events};
-        sound.audio = &station.audio;
         window.dispatch(Event{WM_INITDIALOG, 0, 0, {}});
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
