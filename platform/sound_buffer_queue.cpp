@@ -10,11 +10,6 @@ bool SoundBufferQueue::push(std::span<uint8_t> bytes, SoundBufferId id) {
     return true;
 }
 
-void SoundBufferQueue::clear() {
-    buffers_.clear();
-    position_ = 0;
-}
-
 size_t SoundBufferQueue::transfer(size_t count, const Finished& finished,
                                   const std::function<void(uint8_t*, size_t, size_t)>& copy) {
     size_t done = 0;

@@ -19,8 +19,6 @@ class SoundBufferQueue {
     // Refuses an id already queued.
     bool push(std::span<uint8_t> bytes, SoundBufferId id);
     bool empty() const { return buffers_.empty(); }
-    // Forgets every buffer: they are the caller's again.
-    void clear();
 
     // Copies bytes into the front buffers; each one filled is finished. Returns how many
     // bytes were stored: the rest found no buffer.
