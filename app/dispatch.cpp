@@ -8,11 +8,8 @@ namespace {
 // Transmit opens a new one. A loss reported by a stream already replaced leaves the new one.
 void handleSoundLost(Station& station, const Event& event) {
     station.ports.window->showStatus(event.text);
-    const bool input = event.wParam == 0;
-    const SoundStream* current =
-        input ? station.audio.inputStream.get() : station.audio.outputStream.get();
-    if (!current || static_cast<intptr_t>(current->serial()) != event.lParam) return;
-    if (input) {
+    if (!fromOpenStream(station.audio, event.sound)) return;
+    if (event.sound.direction == SoundDirection::input) {
         closeInputStream(station);
     } else {
         closeOutputStream(station);
@@ -24,14 +21,14 @@ void handleSoundLost(Station& station, const Event& event) {
 void dispatchWindowEvent(Station& station, const Event& event) {
     prepareForEvent(station);
     switch (event.message) {
-        case MM_WIM_OPEN:
-            handleInputOpened(station);
+        case WM_APP_SOUND_OPENED:
+            handleInputOpened(station, event.sound);
             return;
-        case MM_WIM_DATA:
-            handleInputData(station, reinterpret_cast<WaveHeader*>(event.lParam));
+        case WM_APP_SOUND_RECORDED:
+            handleInputData(station, event.sound);
             return;
-        case MM_WOM_DONE:
-            handleOutputDone(station, reinterpret_cast<WaveHeader*>(event.lParam));
+        case WM_APP_SOUND_PLAYED:
+            handleOutputDone(station, event.sound);
             return;
         case WM_APP_SOUND_LOST:
             handleSoundLost(station, event);

@@ -44,8 +44,8 @@ void applyReceiveSettings(StationState& state, const StationState& settings) {
     state.lineCount = settings.lineCount;
 }
 
-bool needsDirection(HeadlessMode mode, uintptr_t direction) {
-    return direction == 0 ? receives(mode) : transmits(mode);
+bool needsDirection(HeadlessMode mode, SoundDirection direction) {
+    return direction == SoundDirection::input ? receives(mode) : transmits(mode);
 }
 
 // How long pictures took from the moment their buffer was reported full to the file written.
@@ -100,17 +100,17 @@ int64_t framesSent(int64_t outputDone) {
 }
 
 void HeadlessSession::handle(const Event& event) {
-    if (event.message == WM_APP_SOUND_LOST && needsDirection(run_.mode, event.wParam)) {
+    if (event.message == WM_APP_SOUND_LOST && needsDirection(run_.mode, event.sound.direction)) {
         soundLost_ = true;
     }
-    if (event.message == MM_WOM_DONE) {
+    if (event.message == WM_APP_SOUND_PLAYED && fromOpenStream(station_.audio, event.sound)) {
         ++outputDone_;
         if (liveSource_) {
             liveSource_->latestImage(livePicture_);
             window_.showTransmitPicture(livePicture_);
         }
     }
-    if (event.message == MM_WIM_DATA) delays_.bufferReported = Clock::now();
+    if (event.message == WM_APP_SOUND_RECORDED) delays_.bufferReported = Clock::now();
     dispatch(event);
 }
 
@@ -130,7 +130,7 @@ void HeadlessSession::playOut() {
     while (Clock::now() < until && !soundLost_ && !stopRequested()) {
         auto event = queue_.take(std::chrono::duration_cast<std::chrono::milliseconds>(
             std::min<Clock::duration>(until - Clock::now(), kPollInterval)));
-        if (event && event->message != MM_WOM_DONE) handle(*event);
+        if (event && event->message != WM_APP_SOUND_PLAYED) handle(*event);
     }
 }
 

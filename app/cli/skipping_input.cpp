@@ -4,13 +4,16 @@
 
 namespace {
 
-// Passes the wrapped stream's events on; a loss report names the wrapping stream, the one the
-// station holds.
+// Passes the wrapped stream's events on as the wrapping stream's, the one the station holds;
+// the skipped samples' buffer coming back is not the station's business.
 class RenamingSink : public EventSink {
   public:
     RenamingSink(EventSink& events, uint64_t serial) : events_(events), serial_(serial) {}
     void post(Event event) override {
-        if (event.message == WM_APP_SOUND_LOST) event.lParam = static_cast<intptr_t>(serial_);
+        if (event.message == WM_APP_SOUND_RECORDED && event.sound.buffer == kSkippedSamplesBuffer) {
+            return;
+        }
+        event.sound.stream = serial_;
         events_.post(std::move(event));
     }
 
@@ -21,38 +24,24 @@ class RenamingSink : public EventSink {
 
 class SkippingStream : public SoundStream {
   public:
-    SkippingStream(SoundBackend& backend, const WaveFormat& format, EventSink& events,
-                   uint32_t samples)
-        : events_(events, serial()),
-          stream_(backend.openInput(format, events_)),
-          skipped_(samples) {
-        skip_.data = skipped_.data();
-        skip_.bufferLength = samples;
-        if (stream_) stream_->prepareHeader(skip_);
-    }
-    ~SkippingStream() override {
-        if (!stream_) return;
-        stream_->reset();
-        stream_->unprepareHeader(skip_);
-    }
+    SkippingStream(SoundBackend& backend, uint32_t rate, EventSink& events, uint32_t samples)
+        : events_(events, serial()), skipped_(samples), stream_(backend.openInput(rate, events_)) {}
     bool opened() const { return stream_ != nullptr; }
 
-    void prepareHeader(WaveHeader& header) override { stream_->prepareHeader(header); }
-    void unprepareHeader(WaveHeader& header) override { stream_->unprepareHeader(header); }
-    bool queue(WaveHeader& header) override {
+    bool queue(std::span<uint8_t> bytes, SoundBufferId id) override {
         // The first buffer queued is filled first: the skipped samples go ahead of it.
-        if (!skipQueued_) skipQueued_ = stream_->queue(skip_);
-        return stream_->queue(header);
+        if (!skipQueued_) skipQueued_ = stream_->queue(skipped_, kSkippedSamplesBuffer);
+        return stream_->queue(bytes, id);
     }
     void start() override { stream_->start(); }
-    void reset() override { stream_->reset(); }
     uint64_t starvedBuffers() const override { return stream_->starvedBuffers(); }
 
   private:
+    // Declared in this order so that the wrapped stream closes before its sink and the
+    // skipped samples' buffer go.
     RenamingSink events_;
-    std::unique_ptr<SoundStream> stream_;
     std::vector<uint8_t> skipped_;
-    WaveHeader skip_;
+    std::unique_ptr<SoundStream> stream_;
     bool skipQueued_ = false;
 };
 
@@ -61,13 +50,13 @@ class SkippingBackend : public SoundBackend {
     SkippingBackend(std::unique_ptr<SoundBackend> backend, uint32_t samples)
         : backend_(std::move(backend)), samples_(samples) {}
 
-    std::unique_ptr<SoundStream> openInput(const WaveFormat& format, EventSink& events) override {
-        auto stream = std::make_unique<SkippingStream>(*backend_, format, events, samples_);
+    std::unique_ptr<SoundStream> openInput(uint32_t rate, EventSink& events) override {
+        auto stream = std::make_unique<SkippingStream>(*backend_, rate, events, samples_);
         if (!stream->opened()) return nullptr;
         return stream;
     }
-    std::unique_ptr<SoundStream> openOutput(const WaveFormat& format, EventSink& events) override {
-        return backend_->openOutput(format, events);
+    std::unique_ptr<SoundStream> openOutput(uint32_t rate, EventSink& events) override {
+        return backend_->openOutput(rate, events);
     }
     std::string lastError() const override { return backend_->lastError(); }
 

@@ -2,14 +2,12 @@
 
 LoopbackBackend::LoopbackBackend(std::shared_ptr<LoopbackCable> cable) : cable_(std::move(cable)) {}
 
-std::unique_ptr<SoundStream> LoopbackBackend::openInput(const WaveFormat& format,
-                                                        EventSink& events) {
+std::unique_ptr<SoundStream> LoopbackBackend::openInput(uint32_t rate, EventSink& events) {
     lastError_.clear();
-    return cable_->openInput(format, events, lastError_);
+    return cable_->openInput(rate, events, lastError_);
 }
 
-std::unique_ptr<SoundStream> LoopbackBackend::openOutput(const WaveFormat& format,
-                                                         EventSink& events) {
+std::unique_ptr<SoundStream> LoopbackBackend::openOutput(uint32_t rate, EventSink& events) {
     lastError_.clear();
-    return cable_->openOutput(format, events, lastError_);
+    return cable_->openOutput(rate, events, lastError_);
 }

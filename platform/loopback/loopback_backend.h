@@ -11,8 +11,8 @@
 class LoopbackBackend : public SoundBackend {
   public:
     explicit LoopbackBackend(std::shared_ptr<LoopbackCable> cable = LoopbackCable::create());
-    std::unique_ptr<SoundStream> openInput(const WaveFormat& format, EventSink& events) override;
-    std::unique_ptr<SoundStream> openOutput(const WaveFormat& format, EventSink& events) override;
+    std::unique_ptr<SoundStream> openInput(uint32_t rate, EventSink& events) override;
+    std::unique_ptr<SoundStream> openOutput(uint32_t rate, EventSink& events) override;
     std::string lastError() const override { return lastError_; }
     const std::shared_ptr<LoopbackCable>& cable() const { return cable_; }
 

@@ -3,20 +3,22 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/wave_header_queue.h"
+#include "platform/sound_buffer_queue.h"
 
 struct LoopbackCable::Port {
     bool input = false;
+    uint64_t stream = 0;
     EventSink* events = nullptr;
-    WaveHeaderQueue queue;
-    // Input: recording. Output: something was written since the stream opened or was reset,
-    // so running dry now is a gap.
+    SoundBufferQueue queue;
+    // Input: recording. Output: something was queued since the stream opened, so running dry
+    // now is a gap.
     bool running = false;
     bool inGap = false;
     uint64_t starved = 0;
 
-    void post(uint32_t message, WaveHeader& header) {
-        events->post(Event{message, 0, reinterpret_cast<intptr_t>(&header), {}});
+    void finished(SoundBufferId id, size_t bytes) {
+        events->post(input ? bufferRecorded(stream, id, static_cast<uint32_t>(bytes))
+                           : bufferPlayed(stream, id));
     }
     // Counts a run of samples that found no buffer once, however long it lasts.
     void noteSupply(bool complete) {
@@ -35,17 +37,14 @@ constexpr auto kTick = std::chrono::milliseconds(10);
 // Samples run in one pass; longer advances are split.
 constexpr size_t kChunk = 2048;
 
-bool sameFormatAsCable(const WaveFormat& format, uint16_t channels, uint16_t bits) {
-    return format.formatTag == WAVE_FORMAT_PCM && format.channels == channels &&
-           format.bitsPerSample == bits && format.samplesPerSec > 0;
-}
-
 }  // namespace
 
 class LoopbackStream : public SoundStream {
   public:
     LoopbackStream(std::shared_ptr<LoopbackCable> cable, std::shared_ptr<LoopbackCable::Port> port)
-        : cable_(std::move(cable)), port_(std::move(port)) {}
+        : cable_(std::move(cable)), port_(std::move(port)) {
+        port_->stream = serial();
+    }
 
     ~LoopbackStream() override {
         std::lock_guard lock(cable_->mutex_);
@@ -57,30 +56,15 @@ class LoopbackStream : public SoundStream {
         }
     }
 
-    void prepareHeader(WaveHeader& header) override {
+    bool queue(std::span<uint8_t> bytes, SoundBufferId id) override {
         std::lock_guard lock(cable_->mutex_);
-        WaveHeaderQueue::prepare(header);
-    }
-    void unprepareHeader(WaveHeader& header) override {
-        std::lock_guard lock(cable_->mutex_);
-        WaveHeaderQueue::unprepare(header);
-    }
-    bool queue(WaveHeader& header) override {
-        std::lock_guard lock(cable_->mutex_);
-        if (!port_->queue.push(header)) return false;
+        if (!port_->queue.push(bytes, id)) return false;
         if (!port_->input) port_->running = true;
         return true;
     }
     void start() override {
         std::lock_guard lock(cable_->mutex_);
         if (port_->input) port_->running = true;
-    }
-    void reset() override {
-        std::lock_guard lock(cable_->mutex_);
-        port_->running = false;
-        port_->inGap = false;
-        uint32_t message = port_->input ? MM_WIM_DATA : MM_WOM_DONE;
-        port_->queue.returnAll([&](WaveHeader& header) { port_->post(message, header); });
     }
     uint64_t starvedBuffers() const override {
         std::lock_guard lock(cable_->mutex_);
@@ -107,16 +91,18 @@ LoopbackCable::~LoopbackCable() {
     if (clock_.joinable()) clock_.join();
 }
 
-bool LoopbackCable::attach(const std::shared_ptr<Port>& port, const WaveFormat& format,
-                           std::string& error) {
+bool LoopbackCable::attach(const std::shared_ptr<Port>& port, uint32_t rate, std::string& error) {
     std::lock_guard lock(mutex_);
-    if (!ports_.empty() && format.samplesPerSec != rate_) {
-        error = "The loopback cable runs at " + std::to_string(rate_) +
-                " samples per second; a stream at " + std::to_string(format.samplesPerSec) +
-                " cannot join it";
+    if (rate == 0) {
+        error = "The loopback cable cannot run at 0 samples per second";
         return false;
     }
-    rate_ = format.samplesPerSec;
+    if (!ports_.empty() && rate != rate_) {
+        error = "The loopback cable runs at " + std::to_string(rate_) +
+                " samples per second; a stream at " + std::to_string(rate) + " cannot join it";
+        return false;
+    }
+    rate_ = rate;
     ports_.push_back(port);
     if (pacing_ == Pacing::realTime && !clock_.joinable()) {
         clock_ = std::thread([this] { runClock(); });
@@ -124,31 +110,26 @@ bool LoopbackCable::attach(const std::shared_ptr<Port>& port, const WaveFormat& 
     return true;
 }
 
-std::unique_ptr<SoundStream> LoopbackCable::openInput(const WaveFormat& format, EventSink& events,
-                                                      std::string& error) {
-    if (!sameFormatAsCable(format, 1, 8)) {
-        error = "The loopback cable records 1 channel of unsigned 8-bit samples only";
-        return nullptr;
-    }
+std::unique_ptr<SoundStream> LoopbackCable::open(bool input, uint32_t rate, EventSink& events,
+                                                 std::string& error) {
     auto port = std::make_shared<Port>();
-    port->input = true;
+    port->input = input;
     port->events = &events;
-    if (!attach(port, format, error)) return nullptr;
+    // The stream names the port before the port joins the cable and can report anything.
     auto stream = std::make_unique<LoopbackStream>(shared_from_this(), port);
-    events.post(Event{MM_WIM_OPEN, 0, 0, {}});
+    if (!attach(port, rate, error)) return nullptr;
+    if (input) events.post(soundOpened(stream->serial()));
     return stream;
 }
 
-std::unique_ptr<SoundStream> LoopbackCable::openOutput(const WaveFormat& format, EventSink& events,
+std::unique_ptr<SoundStream> LoopbackCable::openInput(uint32_t rate, EventSink& events,
+                                                      std::string& error) {
+    return open(true, rate, events, error);
+}
+
+std::unique_ptr<SoundStream> LoopbackCable::openOutput(uint32_t rate, EventSink& events,
                                                        std::string& error) {
-    if (!sameFormatAsCable(format, 2, 16)) {
-        error = "The loopback cable plays 2 channels of signed 16-bit samples only";
-        return nullptr;
-    }
-    auto port = std::make_shared<Port>();
-    port->events = &events;
-    if (!attach(port, format, error)) return nullptr;
-    return std::make_unique<LoopbackStream>(shared_from_this(), port);
+    return open(false, rate, events, error);
 }
 
 void LoopbackCable::advance(uint64_t samples) {
@@ -175,8 +156,9 @@ void LoopbackCable::runSamples(uint64_t samples) {
         scratch_.resize(count * 4);
         for (const auto& port : ports_) {
             if (port->input) continue;
-            size_t produced = port->queue.play(scratch_.data(), scratch_.size(),
-                                               [&](WaveHeader& h) { port->post(MM_WOM_DONE, h); });
+            size_t produced =
+                port->queue.play(scratch_.data(), scratch_.size(),
+                                 [&](SoundBufferId id, size_t n) { port->finished(id, n); });
             if (port->running) port->noteSupply(produced == scratch_.size());
             for (size_t i = 0; i < produced / 4; ++i) {
                 auto left = static_cast<int16_t>(scratch_[4 * i] | (scratch_[4 * i + 1] << 8));
@@ -190,8 +172,8 @@ void LoopbackCable::runSamples(uint64_t samples) {
         }
         for (const auto& port : ports_) {
             if (!port->input || !port->running) continue;
-            size_t stored = port->queue.record(scratch_.data(), count,
-                                               [&](WaveHeader& h) { port->post(MM_WIM_DATA, h); });
+            size_t stored = port->queue.record(
+                scratch_.data(), count, [&](SoundBufferId id, size_t n) { port->finished(id, n); });
             port->noteSupply(stored == count);
         }
     }

@@ -6,7 +6,8 @@
 // One clock runs the cable at its rate: in real time on its own thread (10 ms ticks, the
 // samples due counted from a steady clock so it never drifts), or by hand through advance()
 // for tests. The rate is set by the first stream opened; streams at another rate are refused
-// while any stream is open. Streams post their notifications from the clock's thread.
+// while any stream is open. Streams post their notifications from the clock's thread (or the
+// caller of advance()); a stream leaves the cable when destroyed, under the cable's lock.
 #pragma once
 
 #include <condition_variable>
@@ -28,12 +29,9 @@ class LoopbackCable : public std::enable_shared_from_this<LoopbackCable> {
     LoopbackCable(const LoopbackCable&) = delete;
     LoopbackCable& operator=(const LoopbackCable&) = delete;
 
-    // nullptr with error set for a format other than 1 channel of 8 bits (input) or 2
-    // channels of 16 bits (output), or a rate other than the open streams'.
-    std::unique_ptr<SoundStream> openInput(const WaveFormat& format, EventSink& events,
-                                           std::string& error);
-    std::unique_ptr<SoundStream> openOutput(const WaveFormat& format, EventSink& events,
-                                            std::string& error);
+    // nullptr with error set for a rate of 0 or a rate other than the open streams'.
+    std::unique_ptr<SoundStream> openInput(uint32_t rate, EventSink& events, std::string& error);
+    std::unique_ptr<SoundStream> openOutput(uint32_t rate, EventSink& events, std::string& error);
 
     // Runs samples through the cable at once (manual pacing).
     void advance(uint64_t samples);
@@ -46,7 +44,9 @@ class LoopbackCable : public std::enable_shared_from_this<LoopbackCable> {
 
   private:
     explicit LoopbackCable(Pacing pacing);
-    bool attach(const std::shared_ptr<Port>& port, const WaveFormat& format, std::string& error);
+    std::unique_ptr<SoundStream> open(bool input, uint32_t rate, EventSink& events,
+                                      std::string& error);
+    bool attach(const std::shared_ptr<Port>& port, uint32_t rate, std::string& error);
     void runClock();
     void runSamples(uint64_t samples);
 

@@ -13,14 +13,14 @@ bool PulseBackend::connect(std::chrono::milliseconds timeout) {
     return connection_ != nullptr;
 }
 
-std::unique_ptr<SoundStream> PulseBackend::openInput(const WaveFormat& format, EventSink& events) {
+std::unique_ptr<SoundStream> PulseBackend::openInput(uint32_t rate, EventSink& events) {
     if (!connect()) return nullptr;
-    return openPulseStream(connection_, PulseDirection::record, format, settings_.inputDevice,
-                           events, settings_.timeout, lastError_);
+    return openPulseStream(connection_, PulseDirection::record, rate, settings_.inputDevice, events,
+                           settings_.timeout, lastError_);
 }
 
-std::unique_ptr<SoundStream> PulseBackend::openOutput(const WaveFormat& format, EventSink& events) {
+std::unique_ptr<SoundStream> PulseBackend::openOutput(uint32_t rate, EventSink& events) {
     if (!connect()) return nullptr;
-    return openPulseStream(connection_, PulseDirection::playback, format, settings_.outputDevice,
+    return openPulseStream(connection_, PulseDirection::playback, rate, settings_.outputDevice,
                            events, settings_.timeout, lastError_);
 }

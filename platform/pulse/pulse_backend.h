@@ -25,8 +25,8 @@ class PulseBackend : public SoundBackend {
     // within the settings' timeout, or the one given.
     bool connect() { return connect(settings_.timeout); }
     bool connect(std::chrono::milliseconds timeout);
-    std::unique_ptr<SoundStream> openInput(const WaveFormat& format, EventSink& events) override;
-    std::unique_ptr<SoundStream> openOutput(const WaveFormat& format, EventSink& events) override;
+    std::unique_ptr<SoundStream> openInput(uint32_t rate, EventSink& events) override;
+    std::unique_ptr<SoundStream> openOutput(uint32_t rate, EventSink& events) override;
     std::string lastError() const override { return lastError_; }
 
   private:

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/wave_header_queue.h"
+#include "platform/sound_buffer_queue.h"
 
 namespace {
 
@@ -25,19 +25,10 @@ class PulseStream : public SoundStream {
           events_(events) {}
 
     ~PulseStream() override;
-    bool open(const WaveFormat& format, std::chrono::milliseconds timeout, std::string& error);
+    bool open(uint32_t rate, std::chrono::milliseconds timeout, std::string& error);
 
-    void prepareHeader(WaveHeader& header) override {
-        PulseConnection::Lock lock(*connection_);
-        WaveHeaderQueue::prepare(header);
-    }
-    void unprepareHeader(WaveHeader& header) override {
-        PulseConnection::Lock lock(*connection_);
-        WaveHeaderQueue::unprepare(header);
-    }
-    bool queue(WaveHeader& header) override;
+    bool queue(std::span<uint8_t> bytes, SoundBufferId id) override;
     void start() override;
-    void reset() override;
     uint64_t starvedBuffers() const override {
         PulseConnection::Lock lock(*connection_);
         return starved_;
@@ -57,8 +48,9 @@ class PulseStream : public SoundStream {
     void lose(const std::string& why);
     void record(const uint8_t* bytes, size_t count);
     void feed(size_t wanted);
-    void post(uint32_t message, WaveHeader& header) {
-        events_.post(Event{message, 0, reinterpret_cast<intptr_t>(&header), {}});
+    void finished(SoundBufferId id, size_t bytes) {
+        events_.post(input_ ? bufferRecorded(serial(), id, static_cast<uint32_t>(bytes))
+                            : bufferPlayed(serial(), id));
     }
     bool usable() const {
         return stream_ && !failed_ && pa_stream_get_state(stream_) == PA_STREAM_READY;
@@ -73,12 +65,12 @@ class PulseStream : public SoundStream {
     size_t frameBytes_ = 1;
     bool opened_ = false;
     bool failed_ = false;
-    // Recording: started. Playback: written to since opened or reset.
+    // Recording: started. Playback: written to since opened.
     bool running_ = false;
     bool inGap_ = false;
     uint64_t starved_ = 0;
     pa_usec_t lastActivity_ = 0;
-    WaveHeaderQueue queue_;
+    SoundBufferQueue queue_;
     std::vector<uint8_t> silence_;
 };
 
@@ -104,24 +96,22 @@ std::string PulseStream::openFailureText() const {
            pa_strerror(code);
 }
 
-bool PulseStream::open(const WaveFormat& format, std::chrono::milliseconds timeout,
-                       std::string& error) {
+bool PulseStream::open(uint32_t rate, std::chrono::milliseconds timeout, std::string& error) {
     PulseConnection::Lock lock(*connection_);
     if (!connection_->ready()) {
         error = openFailureText();
         return false;
     }
     pa_sample_spec spec{};
-    spec.format = format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = format.samplesPerSec;
-    spec.channels = static_cast<uint8_t>(format.channels);
-    if (format.formatTag != WAVE_FORMAT_PCM ||
-        (format.bitsPerSample != 8 && format.bitsPerSample != 16) || !pa_sample_spec_valid(&spec)) {
-        error = "The sound server cannot take this sound format";
+    spec.format = input_ ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    spec.rate = rate;
+    spec.channels = input_ ? 1 : 2;
+    if (!pa_sample_spec_valid(&spec)) {
+        error = "The sound server cannot take " + std::to_string(rate) + " samples per second";
         return false;
     }
     frameBytes_ = pa_frame_size(&spec);
-    silence_.assign(4096, format.bitsPerSample == 8 ? 128 : 0);
+    silence_.assign(4096, input_ ? 128 : 0);
     stream_ = pa_stream_new(connection_->context(), input_ ? "kora receive" : "kora transmit",
                             &spec, nullptr);
     if (!stream_) {
@@ -167,7 +157,7 @@ bool PulseStream::open(const WaveFormat& format, std::chrono::milliseconds timeo
     lastActivity_ = pa_rtclock_now();
     watchdog_ = pa_context_rttime_new(connection_->context(), lastActivity_ + kWatchdogPeriodUsec,
                                       onWatchdog, this);
-    if (input_) events_.post(Event{MM_WIM_OPEN, 0, 0, {}});
+    if (input_) events_.post(soundOpened(serial()));
     return true;
 }
 
@@ -186,7 +176,7 @@ PulseStream::~PulseStream() {
 void PulseStream::lose(const std::string& why) {
     if (failed_) return;
     failed_ = true;
-    events_.post(Event{WM_APP_SOUND_LOST, input_ ? 0u : 1u, static_cast<intptr_t>(serial()), why});
+    events_.post(soundLost(input_ ? SoundDirection::input : SoundDirection::output, serial(), why));
 }
 
 void PulseStream::onState(pa_stream* stream, void* self) {
@@ -202,7 +192,8 @@ void PulseStream::onState(pa_stream* stream, void* self) {
 }
 
 void PulseStream::record(const uint8_t* bytes, size_t count) {
-    size_t stored = queue_.record(bytes, count, [this](WaveHeader& h) { post(MM_WIM_DATA, h); });
+    size_t stored =
+        queue_.record(bytes, count, [this](SoundBufferId id, size_t n) { finished(id, n); });
     if (stored == count) {
         inGap_ = false;
     } else if (!inGap_) {
@@ -241,7 +232,8 @@ void PulseStream::feed(size_t wanted) {
         size = std::min(size, wanted);
         size -= size % frameBytes_;
         auto* bytes = static_cast<uint8_t*>(buffer);
-        size_t produced = queue_.play(bytes, size, [this](WaveHeader& h) { post(MM_WOM_DONE, h); });
+        size_t produced =
+            queue_.play(bytes, size, [this](SoundBufferId id, size_t n) { finished(id, n); });
         if (produced % frameBytes_) {
             size_t padding = frameBytes_ - produced % frameBytes_;
             std::memset(bytes + produced, 0, padding);
@@ -280,10 +272,10 @@ void PulseStream::onWatchdog(pa_mainloop_api*, pa_time_event* event, const struc
     pa_context_rttime_restart(me->connection_->context(), event, now + kWatchdogPeriodUsec);
 }
 
-bool PulseStream::queue(WaveHeader& header) {
+bool PulseStream::queue(std::span<uint8_t> bytes, SoundBufferId id) {
     PulseConnection::Lock lock(*connection_);
     const bool wasEmpty = queue_.empty();
-    if (!usable() || !queue_.push(header)) return false;
+    if (!usable() || !queue_.push(bytes, id)) return false;
     if (!input_) {
         // While nothing was queued the server had nothing to ask for: that pause is the
         // station's, so the silence limit counts from this buffer on.
@@ -306,32 +298,14 @@ void PulseStream::start() {
     }
 }
 
-void PulseStream::reset() {
-    PulseConnection::Lock lock(*connection_);
-    running_ = false;
-    inGap_ = false;
-    if (usable()) {
-        if (input_) {
-            if (pa_operation* done = pa_stream_cork(stream_, 1, nullptr, nullptr)) {
-                pa_operation_unref(done);
-            }
-        }
-        if (pa_operation* done = pa_stream_flush(stream_, nullptr, nullptr)) {
-            pa_operation_unref(done);
-        }
-    }
-    uint32_t message = input_ ? MM_WIM_DATA : MM_WOM_DONE;
-    queue_.returnAll([&](WaveHeader& header) { post(message, header); });
-}
-
 }  // namespace
 
 std::unique_ptr<SoundStream> openPulseStream(std::shared_ptr<PulseConnection> connection,
-                                             PulseDirection direction, const WaveFormat& format,
+                                             PulseDirection direction, uint32_t rate,
                                              const std::string& device, EventSink& events,
                                              std::chrono::milliseconds timeout,
                                              std::string& error) {
     auto stream = std::make_unique<PulseStream>(std::move(connection), direction, device, events);
-    if (!stream->open(format, timeout, error)) return nullptr;
+    if (!stream->open(rate, timeout, error)) return nullptr;
     return stream;
 }

@@ -8,8 +8,8 @@
 //
 // A stream that fails (server gone, device removed, a recording stream that brings no sound
 // for more than 2 s, or a playback stream that takes none for 2 s while a buffer waits) posts
-// WM_APP_SOUND_LOST once, with wParam 0 for recording and 1 for playback, and refuses
-// buffers from then on.
+// WM_APP_SOUND_LOST once and refuses buffers from then on. Destroying the stream takes the
+// loop's lock and disconnects it, so no callback reaches its buffers afterwards.
 #pragma once
 
 #include <memory>
@@ -23,6 +23,6 @@ enum class PulseDirection { record, playback };
 // device: a source (recording) or sink (playback) name; empty for the server's default.
 // nullptr with error set when the stream cannot be opened within timeout.
 std::unique_ptr<SoundStream> openPulseStream(std::shared_ptr<PulseConnection> connection,
-                                             PulseDirection direction, const WaveFormat& format,
+                                             PulseDirection direction, uint32_t rate,
                                              const std::string& device, EventSink& events,
                                              std::chrono::milliseconds timeout, std::string& error);

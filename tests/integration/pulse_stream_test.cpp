@@ -1,5 +1,5 @@
 // The PulseAudio streams on their own, against the real sound server: how buffers come back,
-// when a stream counts as lost, and what reset() hands back.
+// when a stream counts as lost, and that a closed stream hands nothing back.
 #include <algorithm>
 #include <thread>
 #include <vector>
@@ -16,25 +16,12 @@ using Clock = std::chrono::steady_clock;
 // One output buffer of the station: 5,760 stereo frames, far more than the server takes at once.
 constexpr size_t kOutputBytes = 5760 * 4;
 
-WaveFormat formatOf(uint32_t rate, uint16_t channels, uint16_t bits) {
-    WaveFormat format;
-    format.formatTag = WAVE_FORMAT_PCM;
-    format.channels = channels;
-    format.samplesPerSec = rate;
-    format.blockAlign = static_cast<uint16_t>(channels * bits / 8);
-    format.avgBytesPerSec = rate * format.blockAlign;
-    format.bitsPerSample = bits;
-    return format;
-}
-
-// One buffer with its header, ready to queue.
+// One buffer and the id it is queued with.
 struct Buffer {
-    explicit Buffer(size_t length) : bytes(length, 0) {
-        header.data = bytes.data();
-        header.bufferLength = static_cast<uint32_t>(length);
-    }
+    explicit Buffer(size_t length, SoundBufferId name = 0) : bytes(length, 0), id(name) {}
+    bool queueOn(SoundStream& stream) { return stream.queue(bytes, id); }
     std::vector<uint8_t> bytes;
-    WaveHeader header;
+    SoundBufferId id;
 };
 
 class PulseStreamTest : public SoundServerTest {
@@ -77,90 +64,84 @@ TEST_F(PulseStreamTest, PlaybackResumesAfterAPauseLongerThanTheSilenceLimit) {
     std::vector<std::unique_ptr<SoundStream>> streams;
     std::vector<std::unique_ptr<Buffer>> buffers;
     for (int i = 0; i < kStreams; ++i) {
-        streams.push_back(sound.openOutput(formatOf(8000, 2, 16), events));
+        streams.push_back(sound.openOutput(8000, events));
         ASSERT_TRUE(streams.back()) << sound.lastError();
         buffers.push_back(std::make_unique<Buffer>(kOutputBytes));
-        streams.back()->prepareHeader(buffers.back()->header);
         std::this_thread::sleep_for(milliseconds(10));
     }
-    for (int i = 0; i < kStreams; ++i) ASSERT_TRUE(streams[i]->queue(buffers[i]->header));
-    auto seen = collect(milliseconds(3000), kStreams, MM_WOM_DONE);
-    ASSERT_EQ(countOf(seen, MM_WOM_DONE), kStreams);
+    for (int i = 0; i < kStreams; ++i) ASSERT_TRUE(buffers[i]->queueOn(*streams[i]));
+    auto seen = collect(milliseconds(3000), kStreams, WM_APP_SOUND_PLAYED);
+    ASSERT_EQ(countOf(seen, WM_APP_SOUND_PLAYED), kStreams);
 
     std::this_thread::sleep_for(milliseconds(2500));
-    for (int i = 0; i < kStreams; ++i) ASSERT_TRUE(streams[i]->queue(buffers[i]->header));
-    seen = collect(milliseconds(3000), kStreams, MM_WOM_DONE);
+    for (int i = 0; i < kStreams; ++i) ASSERT_TRUE(buffers[i]->queueOn(*streams[i]));
+    seen = collect(milliseconds(3000), kStreams, WM_APP_SOUND_PLAYED);
     EXPECT_EQ(lossText(seen), "");
-    EXPECT_EQ(countOf(seen, MM_WOM_DONE), kStreams);
+    EXPECT_EQ(countOf(seen, WM_APP_SOUND_PLAYED), kStreams);
 }
 
-// The station counts on reset() handing every queued buffer back before it returns, in the
-// order queued, and on nothing of that stream arriving afterwards.
-TEST_F(PulseStreamTest, ResetHandsBackEveryQueuedBufferBeforeItReturns) {
+// The station counts on a closed stream touching none of its buffers and reporting nothing
+// once closing has returned, though buffers were still queued and being filled or played.
+TEST_F(PulseStreamTest, ClosingHandsNothingBackAndLeavesTheBuffersAlone) {
     struct Case {
         const char* name;
         bool input;
     };
     for (const Case& c : {Case{"recording", true}, Case{"playback", false}}) {
-        auto stream = c.input ? sound.openInput(formatOf(8000, 1, 8), events)
-                              : sound.openOutput(formatOf(8000, 2, 16), events);
+        auto stream = c.input ? sound.openInput(8000, events) : sound.openOutput(8000, events);
         ASSERT_TRUE(stream) << c.name << ": " << sound.lastError();
-        const uint32_t message = c.input ? MM_WIM_DATA : MM_WOM_DONE;
-        Buffer a(c.input ? 8000 : kOutputBytes), b(c.input ? 8000 : kOutputBytes);
-        for (Buffer* buffer : {&a, &b}) {
-            stream->prepareHeader(buffer->header);
-            ASSERT_TRUE(stream->queue(buffer->header)) << c.name;
-        }
+        const uint32_t message = c.input ? WM_APP_SOUND_RECORDED : WM_APP_SOUND_PLAYED;
+        Buffer a(c.input ? 8000 : kOutputBytes, 1), b(c.input ? 8000 : kOutputBytes, 2);
+        std::fill(a.bytes.begin(), a.bytes.end(), 7);
+        std::fill(b.bytes.begin(), b.bytes.end(), 7);
+        ASSERT_TRUE(a.queueOn(*stream)) << c.name;
+        ASSERT_TRUE(b.queueOn(*stream)) << c.name;
         stream->start();
         auto seen = collect(milliseconds(300));
         EXPECT_EQ(countOf(seen, message), 0) << c.name;
 
-        stream->reset();
-        seen.clear();
-        while (auto event = events.tryTake()) seen.push_back(*event);
-        ASSERT_EQ(seen.size(), 2u) << c.name;
-        EXPECT_EQ(seen[0].message, message);
-        EXPECT_EQ(seen[0].lParam, reinterpret_cast<intptr_t>(&a.header)) << c.name;
-        EXPECT_EQ(seen[1].lParam, reinterpret_cast<intptr_t>(&b.header)) << c.name;
-        EXPECT_EQ(a.header.flags & WHDR_INQUEUE, 0u) << c.name;
-        EXPECT_EQ(b.header.flags & WHDR_INQUEUE, 0u) << c.name;
-        if (c.input) {
-            EXPECT_GT(a.header.bytesRecorded, 0u);
-            EXPECT_LT(a.header.bytesRecorded, a.header.bufferLength);
-            EXPECT_EQ(b.header.bytesRecorded, 0u);
-        }
-        EXPECT_TRUE(collect(milliseconds(300)).empty()) << c.name;
         stream.reset();
+        const std::vector<uint8_t> aAtClose = a.bytes, bAtClose = b.bytes;
+        EXPECT_TRUE(collect(milliseconds(300)).empty()) << c.name;
+        EXPECT_EQ(a.bytes, aAtClose) << c.name;
+        EXPECT_EQ(b.bytes, bAtClose) << c.name;
+        if (c.input) {
+            // It was recording into a when it closed.
+            EXPECT_GT(std::count(a.bytes.begin(), a.bytes.end(), 7), 0);
+            EXPECT_LT(std::count(a.bytes.begin(), a.bytes.end(), 7), 8000);
+        }
     }
 }
 
 // A recorded fragment is larger than these buffers: it fills them one after the other, in the
 // order queued, and the rest goes to the next buffer.
 TEST_F(PulseStreamTest, RecordedFragmentsSpanTheQueuedBuffers) {
-    auto stream = sound.openInput(formatOf(8000, 1, 8), events);
+    auto stream = sound.openInput(8000, events);
     ASSERT_TRUE(stream) << sound.lastError();
-    ASSERT_EQ(collect(milliseconds(500), 1, MM_WIM_OPEN).back().message, MM_WIM_OPEN);
-    Buffer a(37), b(53), c(8000);
+    const std::vector<Event> opened = collect(milliseconds(500), 1, WM_APP_SOUND_OPENED);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().message, WM_APP_SOUND_OPENED);
+    EXPECT_EQ(opened.back().sound.stream, stream->serial());
+    Buffer a(37, 1), b(53, 2), c(8000, 3);
     for (Buffer* buffer : {&a, &b, &c}) {
         std::fill(buffer->bytes.begin(), buffer->bytes.end(), 7);
-        stream->prepareHeader(buffer->header);
-        ASSERT_TRUE(stream->queue(buffer->header));
+        ASSERT_TRUE(buffer->queueOn(*stream));
     }
+    EXPECT_FALSE(a.queueOn(*stream)) << "an id already queued";
     stream->start();
-    auto seen = collect(milliseconds(500), 2, MM_WIM_DATA);
-    ASSERT_EQ(countOf(seen, MM_WIM_DATA), 2);
-    EXPECT_EQ(seen[0].lParam, reinterpret_cast<intptr_t>(&a.header));
-    EXPECT_EQ(seen[1].lParam, reinterpret_cast<intptr_t>(&b.header));
-    for (Buffer* buffer : {&a, &b}) {
-        EXPECT_EQ(buffer->header.bytesRecorded, buffer->header.bufferLength);
+    auto seen = collect(milliseconds(500), 2, WM_APP_SOUND_RECORDED);
+    ASSERT_EQ(countOf(seen, WM_APP_SOUND_RECORDED), 2);
+    for (size_t i = 0; i < 2; ++i) {
+        const Buffer& buffer = i == 0 ? a : b;
+        EXPECT_EQ(seen[i].sound.stream, stream->serial());
+        EXPECT_EQ(seen[i].sound.buffer, buffer.id);
+        EXPECT_EQ(seen[i].sound.samples, buffer.bytes.size());
         // The cable carries silence (128) or sound, never the 7 the buffers were filled with.
-        EXPECT_EQ(std::count(buffer->bytes.begin(), buffer->bytes.end(), 7), 0);
+        EXPECT_EQ(std::count(buffer.bytes.begin(), buffer.bytes.end(), 7), 0);
     }
     EXPECT_EQ(stream->starvedBuffers(), 0u);
-    stream->reset();
-    while (events.tryTake()) {
-    }
-    EXPECT_GT(c.header.bytesRecorded, 0u);
+    stream.reset();
+    EXPECT_LT(std::count(c.bytes.begin(), c.bytes.end(), 7), 8000);
 }
 
 }  // namespace

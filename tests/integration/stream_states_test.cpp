@@ -20,11 +20,12 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// The server's streams of the station, with the sample format of the recording.
+// The server's streams of the station, with the sample formats of the newest ones.
 struct ServerStreams {
     int recording = 0;
     int playing = 0;
     std::string recordingFormat;
+    std::string playingFormat;
 };
 
 int countOf(const std::string& text, const std::string& what) {
@@ -35,21 +36,26 @@ int countOf(const std::string& text, const std::string& what) {
     return count;
 }
 
+// The sample format of the last stream in a pactl listing with the given media name;
+// pactl labels it "Sample Spec...: s16le 2ch 8000Hz".
+std::string lastFormat(const std::string& listing, const std::string& mediaName) {
+    const size_t at = listing.rfind("media.name = \"" + mediaName + "\"");
+    if (at == std::string::npos) return {};
+    const size_t label = listing.rfind("Sample Spec", at);
+    size_t value = label == std::string::npos ? label : listing.find(": ", label);
+    if (value == std::string::npos) return {};
+    value += 2;
+    return listing.substr(value, listing.find('\n', value) - value);
+}
+
 ServerStreams serverStreams() {
     ServerStreams streams;
     const std::string outputs = shellOutput("pactl list source-outputs 2>/dev/null");
     const std::string inputs = shellOutput("pactl list sink-inputs 2>/dev/null");
     streams.recording = countOf(outputs, "media.name = \"kora receive\"");
     streams.playing = countOf(inputs, "media.name = \"kora transmit\"");
-    if (size_t at = outputs.rfind("media.name = \"kora receive\""); at != std::string::npos) {
-        // pactl labels the format "Sample Spec...: s16le 2ch 8000Hz".
-        size_t label = outputs.rfind("Sample Spec", at);
-        size_t value = label == std::string::npos ? label : outputs.find(": ", label);
-        if (value != std::string::npos) {
-            value += 2;
-            streams.recordingFormat = outputs.substr(value, outputs.find('\n', value) - value);
-        }
-    }
+    streams.recordingFormat = lastFormat(outputs, "kora receive");
+    streams.playingFormat = lastFormat(inputs, "kora transmit");
     return streams;
 }
 
@@ -93,30 +99,31 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     auto seen = run(milliseconds(1700));
     // Start-up: recording, output open and idle.
     EXPECT_TRUE(station.audio.inputStream && station.audio.outputStream);
-    EXPECT_EQ(seen[MM_WIM_OPEN], 1);
-    EXPECT_GE(seen[MM_WIM_DATA], 2);
-    EXPECT_EQ(seen[MM_WOM_DONE], 0);
+    EXPECT_EQ(seen[WM_APP_SOUND_OPENED], 1);
+    EXPECT_GE(seen[WM_APP_SOUND_RECORDED], 2);
+    EXPECT_EQ(seen[WM_APP_SOUND_PLAYED], 0);
     ServerStreams server = serverStreams();
     EXPECT_EQ(server.recording, 1);
     EXPECT_EQ(server.playing, 1);
     EXPECT_EQ(server.recordingFormat, "u8 1ch 8000Hz");
+    EXPECT_EQ(server.playingFormat, "s16le 2ch 8000Hz");
 
     command(kTransmitButtonId);
     seen = run(milliseconds(1700));
     EXPECT_FALSE(station.audio.inputStream);
     EXPECT_TRUE(station.audio.outputStream);
-    EXPECT_GE(seen[MM_WOM_DONE], 2);
+    EXPECT_GE(seen[WM_APP_SOUND_PLAYED], 2);
     server = serverStreams();
     EXPECT_EQ(server.recording, 0);
     EXPECT_EQ(server.playing, 1);
 
     command(kReceiveButtonId);
-    run(milliseconds(300));  // the buffers handed back by the closes
+    run(milliseconds(300));  // what the closed streams reported before they closed
     seen = run(milliseconds(1700));
     EXPECT_TRUE(station.audio.inputStream);
     EXPECT_FALSE(station.audio.outputStream);
-    EXPECT_GE(seen[MM_WIM_DATA], 2);
-    EXPECT_EQ(seen[MM_WOM_DONE], 0);
+    EXPECT_GE(seen[WM_APP_SOUND_RECORDED], 2);
+    EXPECT_EQ(seen[WM_APP_SOUND_PLAYED], 0);
     server = serverStreams();
     EXPECT_EQ(server.recording, 1);
     EXPECT_EQ(server.playing, 0);
@@ -124,8 +131,8 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     command(kTxRxButtonId);
     seen = run(milliseconds(1700));
     EXPECT_TRUE(station.audio.inputStream && station.audio.outputStream);
-    EXPECT_GE(seen[MM_WIM_DATA], 2);
-    EXPECT_GE(seen[MM_WOM_DONE], 2);
+    EXPECT_GE(seen[WM_APP_SOUND_RECORDED], 2);
+    EXPECT_GE(seen[WM_APP_SOUND_PLAYED], 2);
     server = serverStreams();
     EXPECT_EQ(server.recording, 1);
     EXPECT_EQ(server.playing, 1);
@@ -135,12 +142,13 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     seen = run(milliseconds(1300));
     EXPECT_EQ(station.state.inputRate, 11025);
     EXPECT_TRUE(station.audio.inputStream && station.audio.outputStream);
-    EXPECT_GE(seen[MM_WIM_DATA], 2);
-    EXPECT_EQ(seen[MM_WOM_DONE], 0);
+    EXPECT_GE(seen[WM_APP_SOUND_RECORDED], 2);
+    EXPECT_EQ(seen[WM_APP_SOUND_PLAYED], 0);
     server = serverStreams();
     EXPECT_EQ(server.recording, 1);
     EXPECT_EQ(server.playing, 1);
     EXPECT_EQ(server.recordingFormat, "u8 1ch 11025Hz");
+    EXPECT_EQ(server.playingFormat, "s16le 2ch 11025Hz");
     EXPECT_EQ(station.audio.inputStream->starvedBuffers(), 0u);
 
     stopStation(station);

@@ -1,6 +1,6 @@
-// The sound streams through the dispatcher: buffers, formats and headers, the call order of
-// the open, start and close sequences, the notifications, the stream states the commands
-// leave behind, buffers handed back by a closed stream, and streams that cannot be opened.
+// The sound streams through the dispatcher: buffers and rates, the call order of the open,
+// start and close sequences, the notifications, the stream states the commands leave behind,
+// notifications of a closed stream, and streams that cannot be opened.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -36,66 +36,52 @@ TEST(AudioStreaming, BuffersAreMadeZeroFilledAtTheFirstEventAndKept) {
     EXPECT_EQ(audio.outputBufferA.size(), 23040u);
     EXPECT_EQ(audio.outputBufferB.size(), 23040u);
     EXPECT_TRUE(allZero(audio.inputBufferA) && allZero(audio.outputBufferB));
-    // The first event sees the start value of frameLength.
-    EXPECT_EQ(audio.inputHeaderA.bufferLength, 44800u);
-    EXPECT_EQ(audio.inputHeaderB.data, audio.inputBufferB.data());
-    EXPECT_EQ(audio.outputHeaderA.bufferLength, 23040u);
 
     const uint8_t* before = audio.inputBufferA.data();
     rig.start();
     rig.command(kRate11025CommandId);
     EXPECT_EQ(audio.inputBufferA.data(), before);
     EXPECT_EQ(audio.inputBufferA.size(), 44801u);
+    // The streams record into and play from these buffers themselves.
+    ASSERT_EQ(rig.input()->queued.size(), 2u);
+    EXPECT_EQ(rig.input()->queued[0].bytes.data(), audio.inputBufferA.data());
+    EXPECT_EQ(rig.input()->queued[1].bytes.data(), audio.inputBufferB.data());
+    rig.command(kTransmitButtonId);
+    ASSERT_EQ(rig.output()->queued.size(), 2u);
+    EXPECT_EQ(rig.output()->queued[0].bytes.data(), audio.outputBufferA.data());
+    EXPECT_EQ(rig.output()->queued[1].bytes.data(), audio.outputBufferB.data());
 }
 
 namespace {
 
-struct FormatCase {
+struct RateCase {
     int rateCommand;  // 0: the rate of the start values
     uint32_t rate;
-    uint32_t inputBytesPerSecond;
-    uint32_t outputBytesPerSecond;
 };
 
 }  // namespace
 
-class StreamFormats : public testing::TestWithParam<FormatCase> {};
+class StreamRates : public testing::TestWithParam<RateCase> {};
 
-TEST_P(StreamFormats, FollowTheRate) {
-    const FormatCase& c = GetParam();
+TEST_P(StreamRates, FollowTheRateCommand) {
+    const RateCase& c = GetParam();
     StationRig rig;
     rig.start();
     if (c.rateCommand) rig.command(c.rateCommand);
-    const WaveFormat& in = rig.sound.inputFormats.back();
-    EXPECT_EQ(in.formatTag, WAVE_FORMAT_PCM);
-    EXPECT_EQ(in.channels, 1);
-    EXPECT_EQ(in.samplesPerSec, c.rate);
-    EXPECT_EQ(in.avgBytesPerSec, c.inputBytesPerSecond);
-    EXPECT_EQ(in.blockAlign, 1);
-    EXPECT_EQ(in.bitsPerSample, 8);
-    EXPECT_EQ(in.cbSize, 0);
-    const WaveFormat& out = rig.sound.outputFormats.back();
-    EXPECT_EQ(out.formatTag, WAVE_FORMAT_PCM);
-    EXPECT_EQ(out.channels, 2);
-    EXPECT_EQ(out.samplesPerSec, c.rate);
-    EXPECT_EQ(out.avgBytesPerSec, c.outputBytesPerSecond);
-    EXPECT_EQ(out.blockAlign, 4);
-    EXPECT_EQ(out.bitsPerSample, 16);
-    EXPECT_EQ(out.cbSize, 0);
+    EXPECT_EQ(rig.sound.inputRates.back(), c.rate);
+    EXPECT_EQ(rig.sound.outputRates.back(), c.rate);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothRates, StreamFormats,
-                         testing::Values(FormatCase{0, 8000, 8000, 32000},
-                                         FormatCase{kRate11025CommandId, 11025, 11025, 44100},
-                                         FormatCase{kRate8000CommandId, 8000, 8000, 32000}));
+INSTANTIATE_TEST_SUITE_P(BothRates, StreamRates,
+                         testing::Values(RateCase{0, 8000}, RateCase{kRate11025CommandId, 11025},
+                                         RateCase{kRate8000CommandId, 8000}));
 
 TEST(AudioStreaming, StartUpOpensOutputIdleAndInputRecording) {
     StationRig rig;
     startStation(rig.station);
-    EXPECT_THAT(rig.log, ElementsAre("capture.open", "out.open 8000/2/16", "in.open 8000/1/8",
-                                     "in.prepare A", "in.prepare B"));
+    EXPECT_THAT(rig.log, ElementsAre("capture.open", "out.open 8000", "in.open 8000"));
     rig.pump();
-    EXPECT_THAT(rig.logSince(5), ElementsAre("in.queue A 5760", "in.queue B 5760", "in.start"));
+    EXPECT_THAT(rig.logSince(3), ElementsAre("in.queue A 5760", "in.queue B 5760", "in.start"));
     EXPECT_EQ(rig.inputState(), "recording");
     EXPECT_EQ(rig.outputState(), "idle");
     EXPECT_EQ(rig.station.state.outputSelect, 0);
@@ -106,11 +92,8 @@ TEST(AudioStreaming, TransmitClosesTheInputAndPlaysBothOutputBuffers) {
     rig.start();
     const size_t mark = rig.log.size();
     rig.command(kTransmitButtonId);
-    EXPECT_THAT(
-        rig.logSince(mark),
-        ElementsAre("in.unprepare A", "in.unprepare B", "in.reset", "in.close", "out.unprepare A",
-                    "out.unprepare B", "out.reset", "out.close", "out.open 8000/2/16",
-                    "out.prepare A", "out.prepare B", "out.queue A 23040", "out.queue B 23040"));
+    EXPECT_THAT(rig.logSince(mark), ElementsAre("in.close", "out.close", "out.open 8000",
+                                                "out.queue A 23040", "out.queue B 23040"));
 }
 
 TEST(AudioStreaming, ReceiveWhileRecordingStartsAFreshInputFromBufferA) {
@@ -120,13 +103,9 @@ TEST(AudioStreaming, ReceiveWhileRecordingStartsAFreshInputFromBufferA) {
     EXPECT_EQ(rig.station.state.inputSelect, +1);
     const size_t mark = rig.log.size();
     rig.command(kReceiveButtonId);
-    // The buffers handed back by the old stream do not join the new one; the new stream's
-    // opening notification queues A before B.
-    EXPECT_THAT(
-        rig.logSince(mark),
-        ElementsAre("in.unprepare A", "in.unprepare B", "in.reset", "in.close", "in.open 8000/1/8",
-                    "in.prepare A", "in.prepare B", "out.unprepare A", "out.unprepare B",
-                    "out.reset", "out.close", "in.queue A 5760", "in.queue B 5760", "in.start"));
+    // The new stream's opening notification queues A before B.
+    EXPECT_THAT(rig.logSince(mark), ElementsAre("in.close", "in.open 8000", "out.close",
+                                                "in.queue A 5760", "in.queue B 5760", "in.start"));
     rig.station.state.inputSelect = 0;
     rig.finishInput();
     EXPECT_EQ(rig.station.state.inputSelect, +1);
@@ -139,10 +118,8 @@ TEST(AudioStreaming, TxRxLeavesTheInputAlone) {
     rig.start();
     const size_t mark = rig.log.size();
     rig.command(kTxRxButtonId);
-    EXPECT_THAT(rig.logSince(mark),
-                ElementsAre("out.unprepare A", "out.unprepare B", "out.reset", "out.close",
-                            "out.open 8000/2/16", "out.prepare A", "out.prepare B",
-                            "out.queue A 23040", "out.queue B 23040"));
+    EXPECT_THAT(rig.logSince(mark), ElementsAre("out.close", "out.open 8000", "out.queue A 23040",
+                                                "out.queue B 23040"));
 }
 
 namespace {
@@ -209,28 +186,32 @@ TEST(AudioStreaming, ShutdownClosesBothStreamsAndEndsTheLoop) {
     StationRig rig;
     rig.start();
     rig.command(kTxRxButtonId);
+    // A buffer of each stream is reported, but not handled before the shutdown.
+    rig.input()->finishOldest();
+    rig.output()->finishOldest();
     const size_t mark = rig.log.size();
+    const int paints = rig.window.paints;
+    const int pictures = rig.txSource.requests;
     stopStation(rig.station);
-    EXPECT_THAT(rig.logSince(mark),
-                ElementsAre("in.unprepare A", "in.unprepare B", "in.reset", "in.close",
-                            "out.unprepare A", "out.unprepare B", "out.reset", "out.close"));
+    EXPECT_THAT(rig.logSince(mark), ElementsAre("in.close", "out.close"));
     EXPECT_EQ(rig.inputState(), "closed");
     EXPECT_EQ(rig.outputState(), "closed");
     EXPECT_EQ(rig.window.quits, 1);
-    // The buffers the closes handed back may still be reported; they are handled safely.
+    // The closed streams' reports are passed over: nothing shown, refilled or queued.
     rig.pump();
-    EXPECT_EQ(rig.log.size(), mark + 8);
+    EXPECT_EQ(rig.log.size(), mark + 2);
+    EXPECT_EQ(rig.window.paints, paints);
+    EXPECT_EQ(rig.txSource.requests, pictures);
 }
 
-TEST(AudioStreaming, InputHeadersFollowFrameLengthWhileOutputHeadersStayWhole) {
+TEST(AudioStreaming, InputBuffersAreQueuedAtTheFrameLengthOfTheMomentOutputBuffersWhole) {
     StationRig rig;
     rig.start();
     rig.command(kTxRxButtonId);
     rig.scroll(kFrameFineSliderId, ScrollAction::thumbTrack, 5600);
     rig.send(WM_NULL);
-    // Both input buffers are queued: their headers stay as the stream took them.
-    EXPECT_EQ(rig.station.audio.inputHeaderA.bufferLength, 5760u);
-    EXPECT_EQ(rig.station.audio.outputHeaderA.bufferLength, 23040u);
+    // Both input buffers are queued: they stay as the stream took them.
+    EXPECT_EQ(rig.input()->queued[1].bytes.size(), 5760u);
 
     const size_t mark = rig.log.size();
     rig.finishInput();  // A comes back with the old length, is queued with the new one
@@ -238,13 +219,14 @@ TEST(AudioStreaming, InputHeadersFollowFrameLengthWhileOutputHeadersStayWhole) {
     EXPECT_EQ(rig.input()->finished.back().size(), 5760u);
     EXPECT_THAT(rig.logSince(mark), ElementsAre("in.queue A 5600", "out.queue A 23040"));
 
-    // Headers no stream holds follow frameLength at every event.
+    // A stream opened later takes both at the frame length of its opening.
     rig.command(kTransmitButtonId);
     rig.scroll(kFrameLineSliderId, ScrollAction::lineDown);
-    EXPECT_EQ(rig.station.audio.inputHeaderB.bufferLength, 5600u);
-    rig.send(WM_NULL);
-    EXPECT_EQ(rig.station.audio.inputHeaderA.bufferLength, 5696u);
-    EXPECT_EQ(rig.station.audio.inputHeaderB.bufferLength, 5696u);
+    ASSERT_EQ(rig.station.state.frameLength, 5696);
+    const size_t reopened = rig.log.size();
+    rig.command(kReceiveButtonId);
+    EXPECT_THAT(rig.logSince(reopened),
+                testing::IsSupersetOf({"in.queue A 5696", "in.queue B 5696"}));
 }
 
 TEST(AudioStreaming, TransmitPlaysTwoSilentBuffersBeforeTheFirstSynthesisedFrame) {
@@ -276,16 +258,18 @@ TEST(AudioStreaming, TransmitPlaysTwoSilentBuffersBeforeTheFirstSynthesisedFrame
     EXPECT_EQ(rig.txSource.requests, 4);
 }
 
-TEST(AudioStreaming, BuffersHandedBackByAClosedStreamAreShownButNotQueuedAgain) {
+TEST(AudioStreaming, ABufferReportedJustBeforeItsStreamClosedIsNeitherShownNorQueued) {
     StationRig rig;
     rig.start();
+    rig.finishInput();  // A: shown and queued behind B
+    ASSERT_EQ(rig.station.state.inputSelect, +1);
     const int paintsBefore = rig.window.paints;
+    rig.input()->finishOldest();  // B is reported; Transmit closes the input before it is handled
     const size_t mark = rig.log.size();
-    rig.command(kTransmitButtonId);  // the input's reset hands back A and B
-    EXPECT_EQ(rig.window.paints, paintsBefore + 2);
-    const CallLog after = rig.logSince(mark);
-    EXPECT_THAT(after, Not(testing::Contains(HasSubstr("in.queue"))));
-    EXPECT_EQ(rig.station.state.inputSelect, -1);  // B was handed back last
+    rig.command(kTransmitButtonId);
+    EXPECT_EQ(rig.window.paints, paintsBefore);
+    EXPECT_THAT(rig.logSince(mark), Not(testing::Contains(HasSubstr("in.queue"))));
+    EXPECT_EQ(rig.station.state.inputSelect, +1);
 }
 
 TEST(AudioStreaming, OutputBuffersOfAClosedStreamAreNotRefilledIntoTheNewOne) {
@@ -293,8 +277,9 @@ TEST(AudioStreaming, OutputBuffersOfAClosedStreamAreNotRefilledIntoTheNewOne) {
     rig.start();
     rig.command(kTransmitButtonId);
     const int picturesBefore = rig.txSource.requests;
+    rig.output()->finishOldest();  // A is reported; TX+RX replaces the output before it is handled
     const size_t mark = rig.log.size();
-    rig.command(kTxRxButtonId);  // the old output hands back A and B while the new one plays
+    rig.command(kTxRxButtonId);
     EXPECT_EQ(rig.txSource.requests, picturesBefore);
     EXPECT_THAT(rig.logSince(mark), testing::Contains("out.queue A 23040").Times(1));
     EXPECT_EQ(rig.station.state.outputSelect, 0);
@@ -305,24 +290,24 @@ TEST(AudioStreaming, OutputBuffersOfAClosedStreamAreNotRefilledIntoTheNewOne) {
 TEST(AudioStreaming, ABufferTheOpenStreamHoldsIsNeverOfferedAgain) {
     StationRig rig;
     rig.start();
-    // Two Receive presses before any notification is handled: both opening notifications
-    // reach the newest stream.
+    // Two Receive presses before any notification is handled: only the newest stream's
+    // opening notification queues the buffers.
     for (int press = 0; press < 2; ++press) {
         runControlCommand(rig.station, kReceiveButtonId);
     }
     const size_t mark = rig.log.size();
     rig.pump();
-    EXPECT_THAT(rig.logSince(mark),
-                ElementsAre("in.queue A 5760", "in.queue B 5760", "in.start", "in.start"));
+    EXPECT_THAT(rig.logSince(mark), ElementsAre("in.queue A 5760", "in.queue B 5760", "in.start"));
     EXPECT_EQ(rig.inputState(), "recording");
 }
 
 TEST(AudioStreaming, EveryFrameIsTakenFromTheBufferItsNotificationReturned) {
     StationRig rig;
     rig.start();
-    rig.send(MM_WIM_DATA, 0, reinterpret_cast<intptr_t>(&rig.station.audio.inputHeaderB));
+    const uint64_t stream = rig.input()->serial();
+    rig.deliver(bufferRecorded(stream, kBufferB, 5760));
     EXPECT_EQ(rig.station.state.inputSelect, -1);
-    rig.send(MM_WIM_DATA, 0, reinterpret_cast<intptr_t>(&rig.station.audio.inputHeaderA));
+    rig.deliver(bufferRecorded(stream, kBufferA, 5760));
     EXPECT_EQ(rig.station.state.inputSelect, +1);
 }
 
@@ -371,16 +356,19 @@ TEST(AudioStreaming, ALostStreamIsDroppedAndReopenedByTheNextCommand) {
     StationRig rig;
     rig.start();
     rig.command(kTxRxButtonId);
-    rig.send(WM_APP_SOUND_LOST, 1, static_cast<intptr_t>(rig.output()->serial()),
-             "Sound output lost: server gone");
+    rig.output()->finishOldest();  // reported before the loss
+    const int pictures = rig.txSource.requests;
+    rig.deliver(soundLost(SoundDirection::output, rig.output()->serial(),
+                          "Sound output lost: server gone"));
     EXPECT_THAT(rig.window.statuses, ElementsAre("Sound output lost: server gone"));
     EXPECT_EQ(rig.outputState(), "closed");
     EXPECT_EQ(rig.inputState(), "recording");
-    rig.pump();  // the buffers its reset handed back change nothing
+    rig.pump();  // the buffer reported before the loss changes nothing
     EXPECT_EQ(rig.outputState(), "closed");
+    EXPECT_EQ(rig.txSource.requests, pictures);
 
-    rig.send(WM_APP_SOUND_LOST, 0, static_cast<intptr_t>(rig.input()->serial()),
-             "Sound input lost: device unplugged");
+    rig.deliver(soundLost(SoundDirection::input, rig.input()->serial(),
+                          "Sound input lost: device unplugged"));
     EXPECT_EQ(rig.inputState(), "closed");
     rig.pump();
     rig.command(kReceiveButtonId);
@@ -394,10 +382,10 @@ TEST(AudioStreaming, ALostStreamIsDroppedAndReopenedByTheNextCommand) {
 TEST(AudioStreaming, ALateLossLeavesTheStreamOpenedSince) {
     StationRig rig;
     rig.start();
-    const auto failed = static_cast<intptr_t>(rig.input()->serial());
+    const uint64_t failed = rig.input()->serial();
     rig.command(kReceiveButtonId);
-    ASSERT_NE(static_cast<intptr_t>(rig.input()->serial()), failed);
-    rig.send(WM_APP_SOUND_LOST, 0, failed, "Sound input lost: device unplugged");
+    ASSERT_NE(rig.input()->serial(), failed);
+    rig.deliver(soundLost(SoundDirection::input, failed, "Sound input lost: device unplugged"));
     EXPECT_THAT(rig.window.statuses, ElementsAre("Sound input lost: device unplugged"));
     EXPECT_EQ(rig.inputState(), "recording");
 }

@@ -40,7 +40,11 @@ TEST(WindowInitialisation, CapsAnOversizedFrameLengthFirst) {
     rig.station.state.frameLength = 50000;
     rig.send(WM_NULL);
     EXPECT_EQ(rig.station.state.frameLength, 44800);
-    EXPECT_EQ(rig.station.audio.inputHeaderA.bufferLength, 44800u);
+
+    rig.start();
+    rig.station.state.frameLength = 50000;
+    rig.finishInput();
+    EXPECT_EQ(rig.log.back(), "in.queue A 44800");
 }
 
 TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
@@ -54,12 +58,9 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     const size_t mark = rig.log.size();
 
     rig.command(kRate11025CommandId);
-    EXPECT_THAT(
-        rig.logSince(mark),
-        ElementsAre("in.unprepare A", "in.unprepare B", "in.reset", "in.close", "out.unprepare A",
-                    "out.unprepare B", "out.reset", "out.close", "capture.disconnect",
-                    "capture.open", "out.open 11025/2/16", "in.open 11025/1/8", "in.prepare A",
-                    "in.prepare B", "in.queue A 5760", "in.queue B 5760", "in.start"));
+    EXPECT_THAT(rig.logSince(mark), ElementsAre("in.close", "out.close", "capture.disconnect",
+                                                "capture.open", "out.open 11025", "in.open 11025",
+                                                "in.queue A 5760", "in.queue B 5760", "in.start"));
     const StationState& state = rig.station.state;
     EXPECT_EQ(state.inputRate, 11025);
     EXPECT_EQ(state.outputRate, 11025);
@@ -105,7 +106,7 @@ TEST(SampleRateChange, TwoInARowEndAtTheSecondRate) {
     EXPECT_EQ(rig.station.state.outputRate, 11025);
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "capture.open"), 3);
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "capture.disconnect"), 2);
-    EXPECT_EQ(rig.sound.inputFormats.back().samplesPerSec, 11025u);
+    EXPECT_EQ(rig.sound.inputRates.back(), 11025u);
     EXPECT_EQ(rig.inputState(), "recording");
     EXPECT_EQ(rig.outputState(), "idle");
     // Choosing the rate already in use still resets everything.

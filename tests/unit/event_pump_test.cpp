@@ -17,7 +17,7 @@
 namespace {
 
 Event numbered(uintptr_t n) {
-    return Event{MM_WIM_DATA, n, 0, {}};
+    return Event{WM_APP_STATUS, n, 0, {}};
 }
 
 TEST(EventPump, DeliversEventsFromAnotherThreadInOrderOnTheGuiThread) {

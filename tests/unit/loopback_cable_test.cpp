@@ -1,5 +1,5 @@
 // The loopback cable: what the output plays reaches the input sample for sample, mapped to
-// unsigned 8 bits; the streams' notifications, refusals, resets and starvation counts.
+// unsigned 8 bits; the streams' notifications, refusals, closing and starvation counts.
 #include "platform/loopback/loopback_cable.h"
 
 #include <gtest/gtest.h>
@@ -14,26 +14,17 @@
 
 namespace {
 
-WaveFormat inputFormat(uint32_t rate) {
-    return {WAVE_FORMAT_PCM, 1, rate, rate, 1, 8, 0};
-}
-WaveFormat outputFormat(uint32_t rate) {
-    return {WAVE_FORMAT_PCM, 2, rate, rate * 4, 4, 16, 0};
-}
-
-// A buffer and its header.
+// A buffer and the id it is queued with.
 struct Buffer {
-    explicit Buffer(size_t length) : bytes(length, 0xEE) {
-        header.data = bytes.data();
-        header.bufferLength = static_cast<uint32_t>(length);
-    }
+    explicit Buffer(size_t length, SoundBufferId name = 0) : bytes(length, 0xEE), id(name) {}
+    bool queueOn(SoundStream& stream) { return stream.queue(bytes, id); }
     std::vector<uint8_t> bytes;
-    WaveHeader header;
+    SoundBufferId id;
 };
 
 // Stereo frames with the given left samples and a right channel that must not be heard.
-Buffer stereo(const std::vector<int16_t>& left) {
-    Buffer buffer(left.size() * 4);
+Buffer stereo(const std::vector<int16_t>& left, SoundBufferId id = 0) {
+    Buffer buffer(left.size() * 4, id);
     for (size_t i = 0; i < left.size(); ++i) {
         const int16_t right = 12345;
         std::memcpy(&buffer.bytes[4 * i], &left[i], 2);
@@ -48,8 +39,21 @@ std::vector<Event> drain(EventQueue& queue) {
     return events;
 }
 
-intptr_t addressOf(WaveHeader& header) {
-    return reinterpret_cast<intptr_t>(&header);
+// What a notification says, as one comparable value.
+struct Notice {
+    uint32_t message;
+    uint64_t stream;
+    SoundBufferId buffer;
+    uint32_t samples;
+    bool operator==(const Notice&) const = default;
+};
+
+std::vector<Notice> noticesIn(const std::vector<Event>& events) {
+    std::vector<Notice> notices;
+    for (const Event& e : events) {
+        notices.push_back({e.message, e.sound.stream, e.sound.buffer, e.sound.samples});
+    }
+    return notices;
 }
 
 class CableTest : public ::testing::Test {
@@ -59,12 +63,12 @@ class CableTest : public ::testing::Test {
     std::string error;
 
     std::unique_ptr<SoundStream> openInput(uint32_t rate = 8000) {
-        auto stream = cable->openInput(inputFormat(rate), events, error);
+        auto stream = cable->openInput(rate, events, error);
         EXPECT_TRUE(stream) << error;
         return stream;
     }
     std::unique_ptr<SoundStream> openOutput(uint32_t rate = 8000) {
-        auto stream = cable->openOutput(outputFormat(rate), events, error);
+        auto stream = cable->openOutput(rate, events, error);
         EXPECT_TRUE(stream) << error;
         return stream;
     }
@@ -74,95 +78,88 @@ TEST_F(CableTest, PlayedLeftSamplesArriveShiftedToUnsignedBytesAfterSilence) {
     auto input = openInput();
     auto output = openOutput();
     ASSERT_TRUE(input && output);
-    Buffer recorded(16);
-    input->prepareHeader(recorded.header);
-    ASSERT_TRUE(input->queue(recorded.header));
+    Buffer recorded(16, 3);
+    ASSERT_TRUE(recorded.queueOn(*input));
     input->start();
     cable->advance(4);  // nothing plays yet: silence
+    drain(events);
 
     const std::vector<int16_t> left = {-32768, -32767, -257, -256,  -1,   0,
                                        1,      255,    256,  32767, -129, 4660};
-    Buffer played = stereo(left);
-    output->prepareHeader(played.header);
-    ASSERT_TRUE(output->queue(played.header));
+    Buffer played = stereo(left, 4);
+    ASSERT_TRUE(played.queueOn(*output));
     cable->advance(12);
 
     const std::vector<uint8_t> expected = {128, 128, 128, 128, 0,   0,   126, 127,
                                            127, 128, 128, 128, 129, 255, 127, 146};
     EXPECT_EQ(recorded.bytes, expected);
-    EXPECT_EQ(recorded.header.bytesRecorded, 16u);
-    EXPECT_EQ(recorded.header.flags & (WHDR_DONE | WHDR_INQUEUE), WHDR_DONE);
+    const std::vector<Notice> back = {
+        {WM_APP_SOUND_PLAYED, output->serial(), 4, 0},
+        {WM_APP_SOUND_RECORDED, input->serial(), 3, 16},
+    };
+    EXPECT_EQ(noticesIn(drain(events)), back);
 }
 
-TEST_F(CableTest, NotificationsCarryTheFinishedHeadersInOrder) {
+TEST_F(CableTest, NotificationsNameTheStreamAndTheFinishedBuffersInOrder) {
     auto input = openInput();
     auto output = openOutput();
     ASSERT_TRUE(input && output);
-    std::vector<Event> opened = drain(events);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].message, MM_WIM_OPEN);
+    const std::vector<Notice> opened = {{WM_APP_SOUND_OPENED, input->serial(), 0, 0}};
+    EXPECT_EQ(noticesIn(drain(events)), opened);
 
-    Buffer inA(5), inB(5);
-    Buffer outA = stereo({1, 2, 3}), outB = stereo({4, 5, 6});
-    for (Buffer* b : {&inA, &inB}) {
-        input->prepareHeader(b->header);
-        ASSERT_TRUE(input->queue(b->header));
-    }
-    for (Buffer* b : {&outA, &outB}) {
-        output->prepareHeader(b->header);
-        ASSERT_TRUE(output->queue(b->header));
-    }
+    Buffer inA(5, 10), inB(5, 11);
+    Buffer outA = stereo({1, 2, 3}, 20), outB = stereo({4, 5, 6}, 21);
+    for (Buffer* b : {&inA, &inB}) ASSERT_TRUE(b->queueOn(*input));
+    for (Buffer* b : {&outA, &outB}) ASSERT_TRUE(b->queueOn(*output));
     input->start();
     cable->advance(10);
 
-    std::vector<std::pair<uint32_t, intptr_t>> seen;
-    for (const Event& e : drain(events)) seen.emplace_back(e.message, e.lParam);
-    std::vector<std::pair<uint32_t, intptr_t>> expected = {
-        {MM_WOM_DONE, addressOf(outA.header)},
-        {MM_WOM_DONE, addressOf(outB.header)},
-        {MM_WIM_DATA, addressOf(inA.header)},
-        {MM_WIM_DATA, addressOf(inB.header)},
+    const uint64_t in = input->serial();
+    const uint64_t out = output->serial();
+    const std::vector<Notice> expected = {
+        {WM_APP_SOUND_PLAYED, out, 20, 0},
+        {WM_APP_SOUND_PLAYED, out, 21, 0},
+        {WM_APP_SOUND_RECORDED, in, 10, 5},
+        {WM_APP_SOUND_RECORDED, in, 11, 5},
     };
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(noticesIn(drain(events)), expected);
+    EXPECT_EQ(drain(events).size(), 0u);
 }
 
-TEST_F(CableTest, QueueRefusesUnpreparedAndQueuedHeaders) {
+TEST_F(CableTest, QueueRefusesAnIdAlreadyQueued) {
     auto input = openInput();
     ASSERT_TRUE(input);
-    Buffer buffer(8);
-    EXPECT_FALSE(input->queue(buffer.header));
-    input->prepareHeader(buffer.header);
-    EXPECT_TRUE(input->queue(buffer.header));
-    EXPECT_FALSE(input->queue(buffer.header));
-    // A queued header stays prepared when asked to unprepare, so it can come back whole.
-    input->unprepareHeader(buffer.header);
-    EXPECT_TRUE(buffer.header.flags & WHDR_PREPARED);
+    Buffer first(8, 1), again(8, 1), other(8, 2);
+    EXPECT_TRUE(first.queueOn(*input));
+    EXPECT_FALSE(again.queueOn(*input));
+    EXPECT_TRUE(other.queueOn(*input));
+    // Once the buffer has come back its id is free again.
+    input->start();
+    cable->advance(8);
+    EXPECT_TRUE(again.queueOn(*input));
 }
 
-TEST_F(CableTest, ResetHandsBackEveryQueuedBufferWithWhatWasRecorded) {
+TEST_F(CableTest, ClosingHandsNothingBackAndLeavesTheBuffersAlone) {
     auto input = openInput();
-    ASSERT_TRUE(input);
+    auto output = openOutput();
+    ASSERT_TRUE(input && output);
     drain(events);
-    Buffer a(10), b(10);
-    for (Buffer* buffer : {&a, &b}) {
-        input->prepareHeader(buffer->header);
-        ASSERT_TRUE(input->queue(buffer->header));
-    }
+    Buffer a(10, 1), b(10, 2);
+    Buffer played = stereo(std::vector<int16_t>(10, 1000), 3);
+    ASSERT_TRUE(a.queueOn(*input));
+    ASSERT_TRUE(b.queueOn(*input));
+    ASSERT_TRUE(played.queueOn(*output));
     input->start();
     cable->advance(3);
-    input->reset();
+    input.reset();
+    output.reset();
+    const std::vector<uint8_t> recordedSoFar = a.bytes;
+    EXPECT_EQ(std::count(recordedSoFar.begin(), recordedSoFar.end(), 0xEE), 7);
 
-    std::vector<Event> back = drain(events);
-    ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(back[0].message, MM_WIM_DATA);
-    EXPECT_EQ(back[0].lParam, addressOf(a.header));
-    EXPECT_EQ(back[1].lParam, addressOf(b.header));
-    EXPECT_EQ(a.header.bytesRecorded, 3u);
-    EXPECT_EQ(b.header.bytesRecorded, 0u);
-    EXPECT_FALSE(a.header.flags & WHDR_INQUEUE);
-    // Reset stops recording: samples now run past without a buffer and are not lost ones.
     cable->advance(100);
-    EXPECT_EQ(input->starvedBuffers(), 0u);
+    EXPECT_TRUE(drain(events).empty());
+    EXPECT_EQ(a.bytes, recordedSoFar);
+    EXPECT_EQ(b.bytes, std::vector<uint8_t>(10, 0xEE));
 }
 
 TEST_F(CableTest, EachRunOfSamplesWithoutABufferCountsAsOneLostBuffer) {
@@ -174,8 +171,7 @@ TEST_F(CableTest, EachRunOfSamplesWithoutABufferCountsAsOneLostBuffer) {
     EXPECT_EQ(input->starvedBuffers(), 1u);
 
     Buffer buffer(100);
-    input->prepareHeader(buffer.header);
-    ASSERT_TRUE(input->queue(buffer.header));
+    ASSERT_TRUE(buffer.queueOn(*input));
     cable->advance(50);
     EXPECT_EQ(input->starvedBuffers(), 1u);
     cable->advance(5000);  // the buffer fills and the cable runs dry again
@@ -184,8 +180,7 @@ TEST_F(CableTest, EachRunOfSamplesWithoutABufferCountsAsOneLostBuffer) {
     // An output that never played has no gaps; one that ran dry after playing has one.
     EXPECT_EQ(output->starvedBuffers(), 0u);
     Buffer played = stereo(std::vector<int16_t>(10, 1000));
-    output->prepareHeader(played.header);
-    ASSERT_TRUE(output->queue(played.header));
+    ASSERT_TRUE(played.queueOn(*output));
     cable->advance(3000);
     EXPECT_EQ(output->starvedBuffers(), 1u);
 }
@@ -194,7 +189,7 @@ TEST_F(CableTest, TheRateIsTheOpenStreamsRate) {
     auto input = openInput(11025);
     ASSERT_TRUE(input);
     EXPECT_EQ(cable->rate(), 11025u);
-    EXPECT_FALSE(cable->openOutput(outputFormat(8000), events, error));
+    EXPECT_FALSE(cable->openOutput(8000, events, error));
     EXPECT_NE(error.find("11025"), std::string::npos) << error;
     input.reset();
     auto output = openOutput(8000);
@@ -202,29 +197,29 @@ TEST_F(CableTest, TheRateIsTheOpenStreamsRate) {
     EXPECT_EQ(cable->rate(), 8000u);
 }
 
-TEST_F(CableTest, RefusesFormatsOtherThanTheStationsOwn) {
-    EXPECT_FALSE(cable->openInput(outputFormat(8000), events, error));
-    EXPECT_FALSE(cable->openOutput(inputFormat(8000), events, error));
+TEST_F(CableTest, RefusesToRunAtNoRate) {
+    EXPECT_FALSE(cable->openInput(0, events, error));
+    EXPECT_FALSE(cable->openOutput(0, events, error));
+    EXPECT_TRUE(drain(events).empty());
+    EXPECT_EQ(cable->rate(), 0u);
 }
 
 TEST(LoopbackBackendTest, TwoStationsShareOneCable) {
     auto cable = LoopbackCable::create(LoopbackCable::Pacing::manual);
     LoopbackBackend sender(cable), receiver(cable);
     EventQueue senderEvents, receiverEvents;
-    auto output = sender.openOutput(outputFormat(8000), senderEvents);
-    auto input = receiver.openInput(inputFormat(8000), receiverEvents);
+    auto output = sender.openOutput(8000, senderEvents);
+    auto input = receiver.openInput(8000, receiverEvents);
     ASSERT_TRUE(output && input);
     Buffer played = stereo({256, 512, 768});
     Buffer recorded(3);
-    output->prepareHeader(played.header);
-    input->prepareHeader(recorded.header);
-    ASSERT_TRUE(output->queue(played.header));
-    ASSERT_TRUE(input->queue(recorded.header));
+    ASSERT_TRUE(played.queueOn(*output));
+    ASSERT_TRUE(recorded.queueOn(*input));
     input->start();
     cable->advance(3);
     EXPECT_EQ(recorded.bytes, (std::vector<uint8_t>{129, 130, 131}));
     // Each station hears of its own buffers only.
-    EXPECT_EQ(senderEvents.tryTake()->message, MM_WOM_DONE);
+    EXPECT_EQ(senderEvents.tryTake()->message, WM_APP_SOUND_PLAYED);
     EXPECT_FALSE(senderEvents.tryTake());
 }
 
@@ -233,34 +228,31 @@ TEST(LoopbackBackendTest, TwoStationsShareOneCable) {
 TEST(LoopbackRealTimeTest, TheClockCarriesEverySampleOnce) {
     LoopbackBackend backend;
     EventQueue events;
-    auto input = backend.openInput(inputFormat(8000), events);
-    auto output = backend.openOutput(outputFormat(8000), events);
+    auto input = backend.openInput(8000, events);
+    auto output = backend.openOutput(8000, events);
     ASSERT_TRUE(input && output);
     std::vector<int16_t> ramp(1200);
     for (size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = static_cast<int16_t>((i % 256) * 256 - 32768);
     Buffer first = stereo({ramp.begin(), ramp.begin() + 600});
-    Buffer second = stereo({ramp.begin() + 600, ramp.end()});
+    Buffer second = stereo({ramp.begin() + 600, ramp.end()}, 1);
     // A fourth buffer stays queued while the first three are checked, so that the clock
     // never runs without a buffer during the test.
     std::vector<Buffer> recorded;
     recorded.reserve(4);
-    for (int i = 0; i < 4; ++i) {
-        recorded.emplace_back(800);
-        input->prepareHeader(recorded.back().header);
-        ASSERT_TRUE(input->queue(recorded.back().header));
+    for (SoundBufferId id = 0; id < 4; ++id) {
+        recorded.emplace_back(800, id);
+        ASSERT_TRUE(recorded.back().queueOn(*input));
     }
     input->start();
-    output->prepareHeader(first.header);
-    output->prepareHeader(second.header);
-    ASSERT_TRUE(output->queue(first.header));
-    ASSERT_TRUE(output->queue(second.header));
+    ASSERT_TRUE(first.queueOn(*output));
+    ASSERT_TRUE(second.queueOn(*output));
 
     int filled = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (filled < 3 && std::chrono::steady_clock::now() < deadline) {
         if (auto event = events.take(std::chrono::milliseconds(100))) {
-            if (event->message == MM_WIM_DATA) ++filled;
+            if (event->message == WM_APP_SOUND_RECORDED) ++filled;
         }
     }
     ASSERT_EQ(filled, 3);

@@ -91,7 +91,7 @@ TEST(MainWindowLock, ManualModeShowsWhatTheManualChainMakes) {
     QTest::mouseClick(rig.widget("lockCheck"), Qt::LeftButton);
     ASSERT_FALSE(rig.station.lock.enabled);
     const std::vector<uint8_t> samples = sweptFrame(rig.station.state.frameLength);
-    ASSERT_EQ(rig.input()->queued.front()->data, rig.station.audio.inputBufferA.data());
+    ASSERT_EQ(rig.input()->queued.front().bytes.data(), rig.station.audio.inputBufferA.data());
     std::copy(samples.begin(), samples.end(), rig.station.audio.inputBufferA.begin());
 
     // The frame demodulator reads one sample past the recording, as the buffer holds it.

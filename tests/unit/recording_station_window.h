@@ -33,7 +33,6 @@ struct WindowRig {
     WindowRig() {
         applyStartValues(station.state);
         station.ports = StationPorts{&window, &sound, &capture, &events};
-        sound.audio = &station.audio;
         startStation(station);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -1,5 +1,6 @@
 // The input streams that leave out the first samples: their own buffer is filled first, then
-// the station's buffers in the order queued, and it is let go when the stream closes.
+// the station's buffers in the order queued; its notification stays with the wrapper, and
+// the station's ones name the stream the station holds.
 #include "app/cli/skipping_input.h"
 
 #include <gtest/gtest.h>
@@ -11,30 +12,57 @@ namespace {
 
 using station_fakes::CallLog;
 using station_fakes::RecordingBackend;
+using station_fakes::RecordingStream;
+
+struct SkippingRig {
+    CallLog log;
+    EventQueue events;
+    RecordingBackend* recording = nullptr;
+    std::unique_ptr<SoundBackend> backend;
+
+    explicit SkippingRig(uint32_t samples) {
+        auto wrapped = std::make_unique<RecordingBackend>(log);
+        recording = wrapped.get();
+        backend = skipInputSamples(std::move(wrapped), samples);
+    }
+};
 
 TEST(SkippingInput, TheSkippedSamplesGoAheadOfTheFirstBufferQueued) {
-    CallLog log;
-    AudioStreaming audio;
-    auto recording = std::make_unique<RecordingBackend>(log);
-    recording->audio = &audio;
-    std::unique_ptr<SoundBackend> backend = skipInputSamples(std::move(recording), 240);
-    EventQueue events;
+    SkippingRig rig(240);
+    std::vector<uint8_t> a(5760), b(5760);
     {
-        std::unique_ptr<SoundStream> input = backend->openInput(WaveFormat{}, events);
+        std::unique_ptr<SoundStream> input = rig.backend->openInput(8000, rig.events);
         ASSERT_NE(input, nullptr);
-        input->prepareHeader(audio.inputHeaderA);
-        input->prepareHeader(audio.inputHeaderB);
-        audio.inputHeaderA.bufferLength = 5760;
-        audio.inputHeaderB.bufferLength = 5760;
-        EXPECT_TRUE(input->queue(audio.inputHeaderA));
-        EXPECT_TRUE(input->queue(audio.inputHeaderB));
-        EXPECT_FALSE(input->queue(audio.inputHeaderA));
+        EXPECT_TRUE(input->queue(a, kBufferA));
+        EXPECT_TRUE(input->queue(b, kBufferB));
+        EXPECT_FALSE(input->queue(a, kBufferA));
     }
-    const CallLog expected = {
-        "in.open 0/0/0",  "in.prepare ?",    "in.prepare A",    "in.prepare B",
-        "in.queue ? 240", "in.queue A 5760", "in.queue B 5760", "in.queue A 5760 refused",
-        "in.reset",       "in.unprepare ?",  "in.close"};
-    EXPECT_EQ(log, expected);
+    const CallLog expected = {"in.open 8000",    "in.queue ? 240",          "in.queue A 5760",
+                              "in.queue B 5760", "in.queue A 5760 refused", "in.close"};
+    EXPECT_EQ(rig.log, expected);
+}
+
+TEST(SkippingInput, TheStationHearsOfItsOwnBuffersOnlyAndAsTheWrappingStreams) {
+    SkippingRig rig(240);
+    std::vector<uint8_t> a(5760);
+    std::unique_ptr<SoundStream> input = rig.backend->openInput(8000, rig.events);
+    ASSERT_NE(input, nullptr);
+    ASSERT_TRUE(input->queue(a, kBufferA));
+    RecordingStream* wrapped = rig.recording->lastInput;
+    ASSERT_NE(wrapped, nullptr);
+    ASSERT_NE(wrapped->serial(), input->serial());
+    ASSERT_TRUE(wrapped->finishOldest());  // the skipped samples
+    ASSERT_TRUE(wrapped->finishOldest());  // A
+
+    std::vector<Event> seen;
+    while (auto event = rig.events.tryTake()) seen.push_back(*event);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].message, WM_APP_SOUND_OPENED);
+    EXPECT_EQ(seen[0].sound.stream, input->serial());
+    EXPECT_EQ(seen[1].message, WM_APP_SOUND_RECORDED);
+    EXPECT_EQ(seen[1].sound.stream, input->serial());
+    EXPECT_EQ(seen[1].sound.buffer, kBufferA);
+    EXPECT_EQ(seen[1].sound.samples, 5760u);
 }
 
 TEST(SkippingInput, NothingToSkipLeavesTheBackendAsItIs) {

@@ -1,10 +1,11 @@
 // Recording fakes of the station's ports and a rig that runs a station on them. The sound
-// fakes log every call ("in.open 8000/1/8", "in.queue A 5760", "out.reset", "in.close"), keep
-// their queued headers in order and report finished buffers into the station's event queue,
-// as a sound card does; reset hands every queued buffer back at once. The window records
-// what the station shows; the picture source answers with a known pattern.
+// fakes log every call ("in.open 8000", "in.queue A 5760", "in.start", "in.close"), keep
+// their queued buffers in order and report finished buffers into the station's event queue,
+// as a sound card does; closing hands nothing back. The window records what the station
+// shows; the picture source answers with a known pattern.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -21,43 +22,35 @@ namespace station_fakes {
 
 using CallLog = std::vector<std::string>;
 
+// The station's names for its buffer ids, as the log shows them.
+inline std::string bufferName(SoundBufferId id) {
+    if (id == kBufferA) return "A";
+    if (id == kBufferB) return "B";
+    return "?";
+}
+
 class RecordingStream : public SoundStream {
   public:
-    RecordingStream(std::string prefix, const AudioStreaming& audio, uint32_t doneMessage,
-                    CallLog& log, EventSink& events)
-        : prefix_(std::move(prefix)),
-          audio_(audio),
-          doneMessage_(doneMessage),
-          log_(log),
-          events_(events) {}
+    struct Queued {
+        std::span<uint8_t> bytes;
+        SoundBufferId id;
+    };
+
+    RecordingStream(std::string prefix, SoundDirection direction, CallLog& log, EventSink& events)
+        : prefix_(std::move(prefix)), direction_(direction), log_(log), events_(events) {}
     ~RecordingStream() override { record("close"); }
 
-    void prepareHeader(WaveHeader& header) override {
-        record("prepare " + name(header));
-        header.flags |= WHDR_PREPARED;
-    }
-    void unprepareHeader(WaveHeader& header) override {
-        record("unprepare " + name(header));
-        if (!(header.flags & WHDR_INQUEUE)) header.flags &= ~WHDR_PREPARED;
-    }
-    bool queue(WaveHeader& header) override {
-        const bool taken = (header.flags & WHDR_PREPARED) && !(header.flags & WHDR_INQUEUE);
-        record("queue " + name(header) + " " + std::to_string(header.bufferLength) +
+    bool queue(std::span<uint8_t> bytes, SoundBufferId id) override {
+        const bool taken = std::none_of(queued.begin(), queued.end(),
+                                        [id](const Queued& held) { return held.id == id; });
+        record("queue " + bufferName(id) + " " + std::to_string(bytes.size()) +
                (taken ? "" : " refused"));
-        if (taken) {
-            header.flags = (header.flags & ~WHDR_DONE) | WHDR_INQUEUE;
-            queued.push_back(&header);
-        }
+        if (taken) queued.push_back({bytes, id});
         return taken;
     }
     void start() override {
         record("start");
         started = true;
-    }
-    void reset() override {
-        record("reset");
-        started = false;
-        while (!queued.empty()) handBack();
     }
     uint64_t starvedBuffers() const override { return 0; }
 
@@ -65,68 +58,56 @@ class RecordingStream : public SoundStream {
     // recorded) are kept in finished, and its notification is posted.
     bool finishOldest() {
         if (queued.empty()) return false;
-        const WaveHeader& header = *queued.front();
-        finished.emplace_back(header.data, header.data + header.bufferLength);
-        handBack();
+        const Queued front = queued.front();
+        queued.pop_front();
+        finished.emplace_back(front.bytes.begin(), front.bytes.end());
+        const auto samples = static_cast<uint32_t>(front.bytes.size());
+        events_.post(direction_ == SoundDirection::input
+                         ? bufferRecorded(serial(), front.id, samples)
+                         : bufferPlayed(serial(), front.id));
         return true;
     }
 
-    std::deque<WaveHeader*> queued;
+    std::deque<Queued> queued;
     bool started = false;
     std::vector<std::vector<uint8_t>> finished;
 
   private:
-    void handBack() {
-        WaveHeader* header = queued.front();
-        queued.pop_front();
-        header->flags = (header->flags & ~WHDR_INQUEUE) | WHDR_DONE;
-        header->bytesRecorded = header->bufferLength;
-        events_.post(Event{doneMessage_, 0, reinterpret_cast<intptr_t>(header), {}});
-    }
-    std::string name(const WaveHeader& header) const {
-        if (&header == &audio_.inputHeaderA || &header == &audio_.outputHeaderA) return "A";
-        if (&header == &audio_.inputHeaderB || &header == &audio_.outputHeaderB) return "B";
-        return "?";
-    }
     void record(const std::string& call) { log_.push_back(prefix_ + "." + call); }
 
     std::string prefix_;
-    const AudioStreaming& audio_;
-    uint32_t doneMessage_;
+    SoundDirection direction_;
     CallLog& log_;
     EventSink& events_;
 };
-
-inline std::string formatText(const WaveFormat& format) {
-    return std::to_string(format.samplesPerSec) + "/" + std::to_string(format.channels) + "/" +
-           std::to_string(format.bitsPerSample);
-}
 
 class RecordingBackend : public SoundBackend {
   public:
     explicit RecordingBackend(CallLog& log) : log_(log) {}
 
-    std::unique_ptr<SoundStream> openInput(const WaveFormat& format, EventSink& events) override {
-        log_.push_back("in.open " + formatText(format));
-        inputFormats.push_back(format);
+    std::unique_ptr<SoundStream> openInput(uint32_t rate, EventSink& events) override {
+        log_.push_back("in.open " + std::to_string(rate));
+        inputRates.push_back(rate);
         if (failInput) return nullptr;
-        auto stream = std::make_unique<RecordingStream>("in", *audio, MM_WIM_DATA, log_, events);
-        events.post(Event{MM_WIM_OPEN, 0, 0, {}});
+        auto stream = std::make_unique<RecordingStream>("in", SoundDirection::input, log_, events);
+        events.post(soundOpened(stream->serial()));
+        lastInput = stream.get();
         return stream;
     }
-    std::unique_ptr<SoundStream> openOutput(const WaveFormat& format, EventSink& events) override {
-        log_.push_back("out.open " + formatText(format));
-        outputFormats.push_back(format);
+    std::unique_ptr<SoundStream> openOutput(uint32_t rate, EventSink& events) override {
+        log_.push_back("out.open " + std::to_string(rate));
+        outputRates.push_back(rate);
         if (failOutput) return nullptr;
-        return std::make_unique<RecordingStream>("out", *audio, MM_WOM_DONE, log_, events);
+        return std::make_unique<RecordingStream>("out", SoundDirection::output, log_, events);
     }
     std::string lastError() const override { return error; }
 
-    const AudioStreaming* audio = nullptr;
     bool failInput = false;
     bool failOutput = false;
     std::string error = "device busy";
-    std::vector<WaveFormat> inputFormats, outputFormats;
+    std::vector<uint32_t> inputRates, outputRates;
+    // The input stream opened last; valid while the one who opened it keeps it.
+    RecordingStream* lastInput = nullptr;
 
   private:
     CallLog& log_;
@@ -244,12 +225,12 @@ struct StationRig {
     StationRig() {
         applyStartValues(station.state);
         station.ports = StationPorts{&window, &sound, &capture, &events, &txSource};
-        sound.audio = &station.audio;
     }
 
     void send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0, std::string text = {}) {
-        dispatchWindowEvent(station, Event{message, wParam, lParam, std::move(text)});
+        deliver(Event{message, wParam, lParam, std::move(text)});
     }
+    void deliver(const Event& event) { dispatchWindowEvent(station, event); }
     // Handles every event waiting in the queue, including those posted meanwhile.
     void pump() {
         while (auto event = events.tryTake()) dispatchWindowEvent(station, *event);
