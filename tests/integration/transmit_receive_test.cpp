@@ -5,7 +5,7 @@
 
 #include "tests/integration/sound_server_fixture.h"
 #include "tests/support/kora_process.h"
-#include "tests/support/picture_match.h"
+#include "tests/support/sent_picture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
 

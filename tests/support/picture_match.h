@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/picture_loading.h"
-#include "platform/window.h"
 #include "tests/support/file_bytes.h"
 #include "tx/tx_picture.h"
 
@@ -31,14 +29,13 @@ struct GreyPicture {
 };
 
 // A picture of bottom-up BGR rows (a window copy or a BMP file's pixels) in grey.
-inline GreyPicture greyOf(const BottomUpImage& image) {
+inline GreyPicture greyOfBottomUp(int width, int height, int rowBytes, const uint8_t* bytes) {
     GreyPicture picture;
-    picture.width = image.width;
-    picture.height = image.height;
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row =
-            &image.bytes[static_cast<size_t>(image.rowBytes) * (image.height - 1 - y)];
-        for (int x = 0; x < image.width; ++x) {
+    picture.width = width;
+    picture.height = height;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bytes + static_cast<size_t>(rowBytes) * (height - 1 - y);
+        for (int x = 0; x < width; ++x) {
             picture.cells.push_back(0.114 * row[3 * x] + 0.587 * row[3 * x + 1] +
                                     0.299 * row[3 * x + 2]);
         }
@@ -51,26 +48,12 @@ inline GreyPicture readBmpGrey(const std::string& path) {
     const std::vector<uint8_t> bytes = readFileBytes(path);
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return {};
     const uint32_t offset = le32(bytes, 10);
-    BottomUpImage image;
-    image.width = static_cast<int>(le32(bytes, 18));
-    image.height = static_cast<int>(le32(bytes, 22));
-    if (image.width <= 0 || image.height <= 0 || image.width > 4096 || image.height > 4096) {
-        return {};
-    }
-    image.rowBytes = (image.width * 3 + 3) / 4 * 4;
-    const size_t size = static_cast<size_t>(image.rowBytes) * image.height;
-    if (bytes.size() < offset + size) return {};
-    image.bytes.assign(bytes.begin() + offset, bytes.begin() + offset + size);
-    return greyOf(image);
-}
-
-// The picture that transmitting the image file sends; false with error set when the file
-// cannot be loaded.
-inline bool loadSentPicture(const std::string& path, TxPicture& sent, std::string& error) {
-    BottomUpImage image;
-    if (!loadTransmitImage(path, image, error)) return false;
-    transmitPictureOf(image, sent);
-    return true;
+    const int width = static_cast<int>(le32(bytes, 18));
+    const int height = static_cast<int>(le32(bytes, 22));
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return {};
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    if (bytes.size() < offset + static_cast<size_t>(rowBytes) * height) return {};
+    return greyOfBottomUp(width, height, rowBytes, bytes.data() + offset);
 }
 
 // The frame's lines as sent: line k carries the sum of rows 2k and 2k + 1 in positions 0..92;
@@ -192,12 +175,7 @@ inline double horizontalShift(const GreyPicture& received, const TxPicture& sent
 
 // 120 rows of 288 bytes, bottom row first, as a picture.
 inline GreyPicture greyOfRows(const uint8_t* bottomUpRows) {
-    BottomUpImage image;
-    image.width = kPositions;
-    image.height = 2 * kLines;
-    image.rowBytes = 3 * kPositions;
-    image.bytes.assign(bottomUpRows, bottomUpRows + image.rowBytes * image.height);
-    return greyOf(image);
+    return greyOfBottomUp(kPositions, 2 * kLines, 3 * kPositions, bottomUpRows);
 }
 
 // The same for a received BMP file.

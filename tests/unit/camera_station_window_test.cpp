@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/capture_preview.h"
-#include "tests/support/picture_match.h"
+#include "tests/support/sent_picture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
 #include "tests/unit/camera_test_support.h"

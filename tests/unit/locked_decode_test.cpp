@@ -15,7 +15,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/kora_process.h"
 #include "tests/support/lock_summary_text.h"
-#include "tests/support/picture_match.h"
+#include "tests/support/sent_picture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
 

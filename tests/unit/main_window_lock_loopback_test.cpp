@@ -9,7 +9,7 @@
 #include "app/cli/headless_window.h"
 #include "app/readout_format.h"
 #include "platform/qt/static_control.h"
-#include "tests/support/picture_match.h"
+#include "tests/support/sent_picture.h"
 #include "tests/unit/loopback_station_window.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/cli/headless_window.h"
-#include "tests/support/picture_match.h"
+#include "tests/support/sent_picture.h"
 #include "tests/unit/loopback_station_window.h"
 
 namespace {
