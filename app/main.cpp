@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/commands.h"
-#include "app/cli/headless_options.h"
-#include "app/cli/options.h"
-#include "app/cli/station_window.h"
+#include "app/station_window.h"
+#include "cli/commands.h"
+#include "cli/headless_options.h"
+#include "cli/options.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/event_queue.h"
-#include "platform/pulse/pulse_backend.h"
+#include "adapters/pulse/pulse_backend.h"
+#include "ports/event_queue.h"
 #include "tests/integration/sound_server_fixture.h"
 
 namespace {

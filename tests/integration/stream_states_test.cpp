@@ -5,13 +5,13 @@
 #include <map>
 #include <thread>
 
-#include "app/cli/headless_window.h"
-#include "app/control_ids.h"
-#include "app/dispatch.h"
-#include "app/station.h"
-#include "app/station_commands.h"
-#include "platform/event_queue.h"
-#include "platform/pulse/pulse_backend.h"
+#include "adapters/pulse/pulse_backend.h"
+#include "headless/headless_window.h"
+#include "ports/event_queue.h"
+#include "station/control_ids.h"
+#include "station/dispatch.h"
+#include "station/station.h"
+#include "station/station_commands.h"
 #include "tests/integration/sound_server_fixture.h"
 #include "tests/support/kora_process.h"
 #include "tests/support/temp_folder.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/cli/picture_loading.h"
-#include "platform/window.h"
+#include "files/picture_loading.h"
+#include "ports/window.h"
 #include "tests/support/picture_match.h"
 #include "tx/tx_picture.h"
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/control_ids.h"
+#include "station/control_ids.h"
 #include "station_fakes.h"
 
 using station_fakes::CallLog;

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <cstdlib>
 
-#include "app/cli/picture_loading.h"
-#include "platform/gst/source_picture_feed.h"
+#include "adapters/gst/source_picture_feed.h"
+#include "files/picture_loading.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/camera_test_support.h"
 #include "tx/grey_conversion.h"

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/qt/capture_format_dialog.h"
-#include "platform/qt/capture_preview.h"
-#include "platform/qt/capture_source_dialog.h"
+#include "adapters/qt/capture_format_dialog.h"
+#include "adapters/qt/capture_preview.h"
+#include "adapters/qt/capture_source_dialog.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/camera_test_support.h"
 #include "tx/grey_conversion.h"

@@ -9,9 +9,9 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/gst/gst_setup.h"
-#include "platform/gst/video_formats.h"
-#include "platform/gst/video_pipeline.h"
+#include "adapters/gst/gst_setup.h"
+#include "adapters/gst/video_formats.h"
+#include "adapters/gst/video_pipeline.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/camera_test_support.h"
 

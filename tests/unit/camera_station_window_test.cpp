@@ -2,7 +2,7 @@
 // what the grab sends, and in TX+RX mode over the loopback cable the RX screen shows it.
 #include <gtest/gtest.h>
 
-#include "platform/qt/capture_preview.h"
+#include "adapters/qt/capture_preview.h"
 #include "tests/support/sent_picture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"

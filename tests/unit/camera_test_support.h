@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/gst/gst_setup.h"
-#include "platform/gst/video_source_choice.h"
+#include "adapters/gst/gst_setup.h"
+#include "adapters/gst/video_source_choice.h"
 #include "tests/support/qt_application.h"
 
 inline VideoSourceChoice solidTestPicture(QRgb colour) {

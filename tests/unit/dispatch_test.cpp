@@ -1,13 +1,13 @@
 // The dispatcher's routing: the window initialisation, the sample-rate change, the commands
 // and own handlers, the message boxes and our own messages.
-#include "app/dispatch.h"
+#include "station/dispatch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "app/control_ids.h"
+#include "station/control_ids.h"
 #include "station_fakes.h"
 
 using station_fakes::StationRig;

@@ -1,6 +1,6 @@
 // The pump that carries events from sound threads to the GUI thread: order, thread, events
 // waiting before it started, delivery inside a nested loop, and a clean stop.
-#include "platform/qt/event_pump.h"
+#include "adapters/qt/event_pump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The headless window: its square holds the picture to send where the station window shows
 // it, and the painted RX picture reaches the picture hook.
-#include "app/cli/headless_window.h"
+#include "headless/headless_window.h"
 
 #include <gtest/gtest.h>
 
-#include "app/cli/picture_loading.h"
-#include "platform/event_queue.h"
+#include "files/picture_loading.h"
+#include "ports/event_queue.h"
 #include "rx/rx_picture.h"
 #include "tx/grey_conversion.h"
 

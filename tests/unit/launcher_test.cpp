@@ -1,6 +1,6 @@
 // Finding a program on PATH and starting it detached: arguments passed as given (no shell),
 // no waiting, and no zombie left behind.
-#include "platform/launcher.h"
+#include "ports/launcher.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/control_ids.h"
+#include "station/control_ids.h"
 #include "station_fakes.h"
 #include "tests/support/temp_folder.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/cli/receive_settings.h"
+#include "cli/receive_settings.h"
 #include "tests/support/kora_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"

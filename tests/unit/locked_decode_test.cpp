@@ -7,11 +7,11 @@
 #include <array>
 #include <cstdlib>
 
-#include "app/station_state.h"
-#include "audio/audio_streaming.h"
 #include "rx/demodulator.h"
 #include "rx/picture_file.h"
 #include "rx/rx_picture.h"
+#include "station/audio_streaming.h"
+#include "station/station_state.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/kora_process.h"
 #include "tests/support/lock_summary_text.h"

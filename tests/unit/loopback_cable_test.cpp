@@ -1,6 +1,6 @@
 // The loopback cable: what the output plays reaches the input sample for sample, mapped to
 // unsigned 8 bits; the streams' notifications, refusals, closing and starvation counts.
-#include "platform/loopback/loopback_cable.h"
+#include "adapters/loopback/loopback_cable.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/event_queue.h"
-#include "platform/loopback/loopback_backend.h"
+#include "adapters/loopback/loopback_backend.h"
+#include "ports/event_queue.h"
 
 namespace {
 

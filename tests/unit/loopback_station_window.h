@@ -9,15 +9,15 @@
 #include <QTest>
 #include <memory>
 
-#include "app/control_ids.h"
-#include "app/dispatch.h"
-#include "app/main_window_layout.h"
-#include "app/station_commands.h"
-#include "platform/event_queue.h"
-#include "platform/loopback/loopback_backend.h"
-#include "platform/qt/capture_preview.h"
-#include "platform/qt/event_pump.h"
-#include "platform/qt/main_window.h"
+#include "adapters/loopback/loopback_backend.h"
+#include "adapters/qt/capture_preview.h"
+#include "adapters/qt/event_pump.h"
+#include "adapters/qt/main_window.h"
+#include "ports/event_queue.h"
+#include "station/control_ids.h"
+#include "station/dispatch.h"
+#include "station/main_window_layout.h"
+#include "station/station_commands.h"
 #include "tests/support/qt_application.h"
 
 struct LoopbackStationWindow {

@@ -6,9 +6,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "app/cli/headless_window.h"
-#include "app/readout_format.h"
-#include "platform/qt/static_control.h"
+#include "adapters/qt/static_control.h"
+#include "headless/headless_window.h"
+#include "station/readout_format.h"
 #include "tests/support/sent_picture.h"
 #include "tests/unit/loopback_station_window.h"
 

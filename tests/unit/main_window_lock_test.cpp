@@ -8,10 +8,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/control_ids.h"
-#include "app/readout_format.h"
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
+#include "station/control_ids.h"
+#include "station/readout_format.h"
 #include "tests/unit/recording_station_window.h"
 
 namespace {

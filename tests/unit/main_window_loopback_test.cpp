@@ -2,7 +2,7 @@
 // the loopback cable, the RX screen shows the picture on the TX screen.
 #include <gtest/gtest.h>
 
-#include "app/cli/headless_window.h"
+#include "headless/headless_window.h"
 #include "tests/support/sent_picture.h"
 #include "tests/unit/loopback_station_window.h"
 

@@ -1,7 +1,7 @@
 // The Qt station window driven by the real dispatcher over the recording sound fakes: its
 // geometry, tab order and colours, the read-outs, the scroll bars and options as the operator
 // uses them, the RX screen, the help box that must not stop the station, and closing.
-#include "platform/qt/main_window.h"
+#include "adapters/qt/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,12 @@
 #include <algorithm>
 #include <set>
 
-#include "app/control_ids.h"
-#include "app/dispatch.h"
-#include "app/main_window_layout.h"
-#include "platform/qt/event_pump.h"
-#include "platform/qt/static_control.h"
-#include "platform/qt/station_scroll_bar.h"
+#include "adapters/qt/event_pump.h"
+#include "adapters/qt/static_control.h"
+#include "adapters/qt/station_scroll_bar.h"
+#include "station/control_ids.h"
+#include "station/dispatch.h"
+#include "station/main_window_layout.h"
 #include "tests/support/qt_application.h"
 #include "tests/unit/recording_station_window.h"
 

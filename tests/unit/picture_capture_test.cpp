@@ -1,7 +1,7 @@
 // Saving the RX picture: the file's bytes from the locked or the manual picture, its name and
 // number, the rule that no existing file is replaced and the failures, each run in a fresh
 // folder.
-#include "app/picture_capture.h"
+#include "station/picture_capture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/control_ids.h"
+#include "station/control_ids.h"
 #include "station_fakes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"

@@ -1,10 +1,10 @@
 // Read-out texts: 15 significant digits, rounded, no trailing zeros or bare point, no
 // exponent; the frame-rate and slant values they show.
-#include "app/readout_format.h"
+#include "station/readout_format.h"
 
 #include <gtest/gtest.h>
 
-#include "app/control_ids.h"
+#include "station/control_ids.h"
 
 namespace {
 

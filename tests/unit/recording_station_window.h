@@ -8,13 +8,13 @@
 #include <QColor>
 #include <QTest>
 
-#include "app/dispatch.h"
-#include "app/main_window_layout.h"
-#include "app/station_commands.h"
-#include "platform/qt/event_pump.h"
-#include "platform/qt/main_window.h"
-#include "platform/qt/static_control.h"
-#include "platform/qt/station_scroll_bar.h"
+#include "adapters/qt/event_pump.h"
+#include "adapters/qt/main_window.h"
+#include "adapters/qt/static_control.h"
+#include "adapters/qt/station_scroll_bar.h"
+#include "station/dispatch.h"
+#include "station/main_window_layout.h"
+#include "station/station_commands.h"
 #include "tests/support/qt_application.h"
 #include "tests/unit/station_fakes.h"
 

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/control_ids.h"
+#include "station/control_ids.h"
 #include "station_fakes.h"
 
 using station_fakes::StationRig;

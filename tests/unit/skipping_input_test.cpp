@@ -1,11 +1,11 @@
 // The input streams that leave out the first samples: their own buffer is filled first, then
 // the station's buffers in the order queued; its notification stays with the wrapper, and
 // the station's ones name the stream the station holds.
-#include "app/cli/skipping_input.h"
+#include "headless/skipping_input.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/event_queue.h"
+#include "ports/event_queue.h"
 #include "tests/unit/station_fakes.h"
 
 namespace {

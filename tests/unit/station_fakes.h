@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/dispatch.h"
-#include "app/station.h"
-#include "app/station_commands.h"
-#include "platform/event_queue.h"
+#include "ports/event_queue.h"
+#include "station/dispatch.h"
+#include "station/station.h"
+#include "station/station_commands.h"
 
 namespace station_fakes {
 

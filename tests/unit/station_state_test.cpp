@@ -1,6 +1,6 @@
 // Station state: the values at program start, the rate reset, the frame-length cap and the
 // bounds that keep scrolled fields inside the buffers.
-#include "app/station_state.h"
+#include "station/station_state.h"
 
 #include <gtest/gtest.h>
 

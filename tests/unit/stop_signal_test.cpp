@@ -1,6 +1,6 @@
 // Ctrl-C as the headless commands see it: the signal may be handled on a sound thread while
 // the event loop polls for it on its own thread.
-#include "app/cli/stop_signal.h"
+#include "headless/stop_signal.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

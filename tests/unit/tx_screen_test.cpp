@@ -1,6 +1,6 @@
 // The TX picture: the picture source's square, the part turned into TxPicture, no picture
 // keeping the last one, and the refill built on it; the preview operations.
-#include "app/tx_screen.h"
+#include "station/tx_screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-#include "app/output_refill.h"
+#include "station/output_refill.h"
 #include "station_fakes.h"
 #include "tx/grey_conversion.h"
 #include "tx/synthesis.h"

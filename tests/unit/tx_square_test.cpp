@@ -7,9 +7,9 @@
 #include <QTest>
 #include <optional>
 
-#include "app/main_window_layout.h"
-#include "platform/qt/capture_preview.h"
-#include "platform/qt/main_window.h"
+#include "adapters/qt/capture_preview.h"
+#include "adapters/qt/main_window.h"
+#include "station/main_window_layout.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/camera_test_support.h"
 

@@ -1,0 +1,59 @@
+// The CapturePreview of the station window. open() replaces any earlier preview by a new
+// CaptureWindow on the TX screen, connected to the source the operator chose last, else to the
+// first camera, else to the built-in test picture (and the status line says why); at most one
+// preview is live. disconnect() ends the preview. The two dialogs choose the source and its
+// picture controls, and the format; the choices outlive a disconnect and apply at the next
+// open(). As the picture source it composes the square the window shows (platform/qt/tx_square.h)
+// from the live preview, or from the test picture while none is open.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adapters/gst/video_devices.h"
+#include "adapters/qt/capture_window.h"
+#include "ports/capture.h"
+#include "ports/transmit_picture_source.h"
+
+class QWidget;
+
+class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
+  public:
+    using StatusHandler = std::function<void(const std::string&)>;
+    using CameraLister = std::function<std::vector<VideoDevice>()>;
+
+    QtCapturePreview(QWidget* clientArea, StatusHandler showStatus,
+                     CameraLister listCameras = ::listCameras);
+    ~QtCapturePreview() override;
+
+    void open() override;
+    void disconnect() override;
+    void showSourceDialog() override;
+    void showFormatDialog() override;
+    bool composeTxSquare(BottomUpImage& square) override;
+
+    // The live preview; nullptr before open() and after disconnect().
+    CaptureWindow* window() const { return window_; }
+    std::vector<VideoDevice> cameras() const { return listCameras_(); }
+
+    // Switches the live preview to spec; on failure error says why and the source stays.
+    bool chooseSource(const VideoSourceChoice& spec, std::string& error);
+    bool chooseFormat(const VideoFormat& format, std::string& error);
+
+  private:
+    std::unique_ptr<VideoPipeline> openSource(const VideoSourceChoice& spec, std::string& error);
+    std::unique_ptr<VideoPipeline> openDefaultSource();
+    void connect(std::unique_ptr<VideoPipeline> source);
+
+    QWidget* clientArea_;
+    StatusHandler showStatus_;
+    CameraLister listCameras_;
+    QPointer<CaptureWindow> window_;
+    std::optional<VideoSourceChoice> chosen_;
+    // The format chosen for a source, applied again when that source is opened.
+    std::optional<VideoFormat> chosenFormat_;
+};

@@ -1,0 +1,16 @@
+// The palette's colours as Qt paints them: a control's text colour and the background behind
+// its text and over the rest of it.
+#pragma once
+
+#include <QColor>
+#include <cstdint>
+
+#include "ports/window_description.h"
+
+struct PaintColours {
+    QColor text;
+    QColor background;
+};
+
+QColor fromRgb(uint32_t colour);
+PaintColours toPaintColours(const ControlColours& colours);

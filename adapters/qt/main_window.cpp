@@ -1,0 +1,376 @@
+#include "adapters/qt/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFontMetricsF>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <cstring>
+
+#include "adapters/qt/classic_look.h"
+#include "adapters/qt/control_colours_qt.h"
+#include "adapters/qt/static_control.h"
+#include "adapters/qt/station_scroll_bar.h"
+#include "adapters/qt/test_picture.h"
+
+// The resources live in a static library: name them, or the linker leaves them out.
+static void loadResources() {
+    Q_INIT_RESOURCE(kora);
+}
+
+namespace {
+
+QRect toQRect(const PixelRect& r) {
+    return QRect(r.x, r.y, r.w, r.h);
+}
+
+// The window font: 8-point sans serif, narrowed where needed so that its average letter is
+// as wide as the layout's units assume (kBaseUnitX pixels), else captions overrun their
+// controls.
+QFont stationWindowFont(int points) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(points);
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const double average = QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
+    if (average > kBaseUnitX) font.setStretch(static_cast<int>(100.0 * kBaseUnitX / average));
+    return font;
+}
+
+void setWidgetColours(QWidget* widget, const QColor& text, const QColor& fill) {
+    QPalette palette = widget->palette();
+    palette.setColor(widget->foregroundRole(), text);
+    palette.setColor(QPalette::WindowText, text);
+    // A greyed option shows grey text whatever its palette colour.
+    palette.setColor(QPalette::Disabled, widget->foregroundRole(), classic::kGreyText);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, classic::kGreyText);
+    palette.setColor(widget->backgroundRole(), fill);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void paintFromPalette(QWidget* widget, const ControlSpec& spec,
+                      const WindowDescription& description) {
+    const std::optional<ControlColours> colours = description.colours(spec.paint);
+    if (!colours) return;
+    const PaintColours paint = toPaintColours(*colours);
+    switch (spec.kind) {
+        case ControlKind::pushButton:
+        case ControlKind::optionButton:
+        case ControlKind::checkBox:
+            setWidgetColours(widget, paint.text, paint.background);
+            break;
+        case ControlKind::scrollBar:
+            static_cast<StationScrollBar*>(widget)->setTroughColour(paint.background);
+            break;
+        default:
+            static_cast<StaticControl*>(widget)->setColours(paint);
+            break;
+    }
+}
+
+}  // namespace
+
+// The client area: the window background, and the RX picture as last painted. The screen
+// frame above it leaves its inside open, so the picture shows through.
+class MainWindow::ClientArea : public QWidget {
+  public:
+    ClientArea(const PixelRect& rxArea, QWidget* parent)
+        : QWidget(parent), area_(rxArea), rx_(rxArea.w, rxArea.h, QImage::Format_BGR888) {}
+
+    void setRxRows(const uint8_t* bottomUpRows) {
+        const int rowBytes = area_.w * 3;
+        for (int row = 0; row < area_.h; ++row) {
+            std::memcpy(rx_.scanLine(area_.h - 1 - row), bottomUpRows + row * rowBytes, rowBytes);
+        }
+        painted_ = true;
+        update(toQRect(area_));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!painted_) return;
+        QPainter painter(this);
+        painter.drawImage(area_.x, area_.y, rx_);
+    }
+
+  private:
+    PixelRect area_;
+    QImage rx_;
+    bool painted_ = false;
+};
+
+MainWindow::MainWindow(const WindowDescription& description, Dispatch dispatch,
+                       WindowActions actions)
+    : description_(description), dispatch_(std::move(dispatch)), actions_(std::move(actions)) {
+    loadResources();
+    setWindowTitle(QString::fromUtf8(description_.caption));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/kora/icon32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/kora/icon16.png"), QSize(16, 16));
+    setWindowIcon(icon);
+
+    client_ = new ClientArea(description_.rxPictureArea, this);
+    client_->setFont(stationWindowFont(description_.fontPoints));
+    QPalette palette = client_->palette();
+    palette.setColor(QPalette::Window, fromRgb(description_.background));
+    client_->setPalette(palette);
+    client_->setAutoFillBackground(true);
+    setCentralWidget(client_);
+    buildControls();
+    buildMenus();
+
+    const PixelRect client =
+        dialogToPixels({0, 0, description_.widthUnits, description_.heightUnits});
+    resize(client.w, client.h + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls() {
+    const auto sendScroll = [this](int id, ScrollAction action, uint16_t position) {
+        if (!destroyed_) actions_.scroll(id, action, position);
+    };
+    for (const ControlSpec& spec : description_.controls) {
+        QWidget* widget = nullptr;
+        switch (spec.kind) {
+            case ControlKind::pushButton: {
+                auto* button = new QPushButton(captionText(spec.caption), client_);
+                connect(button, &QPushButton::clicked, this, [this, id = spec.id] { command(id); });
+                widget = button;
+                break;
+            }
+            case ControlKind::optionButton: {
+                auto* option = new QRadioButton(captionText(spec.caption), client_);
+                connect(option, &QRadioButton::clicked, this,
+                        [this, id = spec.id] { command(id); });
+                widget = option;
+                break;
+            }
+            case ControlKind::checkBox: {
+                auto* check = new QCheckBox(captionText(spec.caption), client_);
+                connect(check, &QCheckBox::clicked, this, [this, id = spec.id] { command(id); });
+                widget = check;
+                break;
+            }
+            case ControlKind::scrollBar:
+                widget = new StationScrollBar(
+                    spec.id, (spec.style & kVertical) ? Qt::Vertical : Qt::Horizontal, sendScroll,
+                    client_);
+                break;
+            default:
+                widget = new StaticControl(spec, client_);
+                break;
+        }
+        widget->setObjectName(QString::fromUtf8(spec.name));
+        paintFromPalette(widget, spec, description_);
+        widget->setGeometry(toQRect(dialogToPixels(spec.rect)));
+        if (spec.kind != ControlKind::label && spec.kind != ControlKind::picture &&
+            spec.kind != ControlKind::groupBox) {
+            widget->setFocusPolicy((spec.style & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+        controls_.push_back(widget);
+        if (spec.id != kUnnamedId) byId_[spec.id] = widget;
+    }
+
+    auto* title = static_cast<StaticControl*>(byId_.at(description_.titleId));
+    QFont titleFont(QString::fromUtf8(description_.titleFontFamily));
+    titleFont.setPixelSize(-titleFontHeight(title->logicalDpiY()));
+    titleFont.setWeight(QFont::Normal);
+    title->setFont(titleFont);
+    static_cast<StaticControl*>(findChild<QWidget*>(QStringLiteral("emblemPicture")))
+        ->setImage(QImage(QStringLiteral(":/kora/emblem.bmp")));
+
+    // Later controls paint over earlier ones where they overlap: the emblem's edge over the
+    // title's background, the test picture over the TX screen frame. (The group box only
+    // draws its edge and caption, clear of its options.)
+    auto* preview = new TestPicture(client_);
+    preview->setObjectName(QStringLiteral("txPreview"));
+    preview->setGeometry(toQRect(description_.txPreviewArea));
+
+    statusLine_ = new QLabel(client_);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setGeometry(toQRect(dialogToPixels(description_.statusLine)));
+    statusLine_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusLine_->setTextFormat(Qt::PlainText);
+
+    QWidget* previous = nullptr;
+    for (QWidget* widget : controls_) {
+        if (widget->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void MainWindow::buildMenus() {
+    for (const MenuSpec& spec : description_.menus) {
+        QMenu* menu = menuBar()->addMenu(captionText(spec.caption));
+        for (const MenuItemSpec& item : spec.items) {
+            if (item.separator()) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(captionText(item.caption));
+            connect(action, &QAction::triggered, this, [this, id = item.id] { command(id); });
+            menuCommands_[item.id] = action;
+        }
+    }
+}
+
+void MainWindow::dispatch(const Event& event) {
+    if (!destroyed_) dispatch_(event);
+}
+
+void MainWindow::command(int id) {
+    if (destroyed_) return;
+    actions_.command(id);
+}
+
+QWidget* MainWindow::clientArea() const {
+    return client_;
+}
+
+QWidget* MainWindow::controlById(int id) const {
+    const auto found = byId_.find(id);
+    return found == byId_.end() ? nullptr : found->second;
+}
+
+QAction* MainWindow::menuCommand(int id) const {
+    const auto found = menuCommands_.find(id);
+    return found == menuCommands_.end() ? nullptr : found->second;
+}
+
+void MainWindow::setControlText(int id, const std::string& text) {
+    QWidget* widget = controlById(id);
+    if (auto* label = qobject_cast<StaticControl*>(widget)) {
+        label->setText(captionText(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(captionText(text));
+    }
+}
+
+void MainWindow::setScrollRange(int id, int minimum, int maximum) {
+    if (auto* bar = qobject_cast<StationScrollBar*>(controlById(id))) {
+        const QSignalBlocker blocker(bar);
+        bar->setRange(minimum, maximum);
+    }
+}
+
+void MainWindow::setScrollPos(int id, int position) {
+    if (auto* bar = qobject_cast<StationScrollBar*>(controlById(id))) bar->setThumb(position);
+}
+
+void MainWindow::setCheck(int id, bool checked) {
+    if (auto* check = qobject_cast<QCheckBox*>(controlById(id))) {
+        check->setChecked(checked);
+        return;
+    }
+    auto* option = qobject_cast<QRadioButton*>(controlById(id));
+    if (!option) return;
+    // An exclusive option cannot be unchecked directly; the others follow a checked one.
+    option->setAutoExclusive(checked);
+    option->setChecked(checked);
+    option->setAutoExclusive(true);
+}
+
+void MainWindow::setEnabled(int id, bool enabled) {
+    if (QWidget* widget = controlById(id)) widget->setEnabled(enabled);
+}
+
+void MainWindow::paintRxPicture(const uint8_t* bottomUpRows) {
+    if (bottomUpRows) client_->setRxRows(bottomUpRows);
+}
+
+bool MainWindow::copyClientArea(int x, int y, int width, int height, BottomUpImage& out) {
+    if (width <= 0 || height <= 0) return false;
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::black);
+    client_->render(&image, QPoint(0, 0), QRegion(x, y, width, height));
+    out.width = width;
+    out.height = height;
+    out.rowBytes = (width * 3 + 3) & ~3;
+    out.bytes.assign(static_cast<size_t>(out.rowBytes) * height, 0);
+    for (int row = 0; row < height; ++row) {
+        const uchar* source = image.constScanLine(height - 1 - row);
+        uint8_t* target = out.bytes.data() + static_cast<size_t>(row) * out.rowBytes;
+        for (int column = 0; column < width; ++column) {
+            target[column * 3 + 0] = source[column * 3 + 2];
+            target[column * 3 + 1] = source[column * 3 + 1];
+            target[column * 3 + 2] = source[column * 3 + 0];
+        }
+    }
+    return true;
+}
+
+void MainWindow::messageBox(const std::string& caption, const std::string& text) {
+    // Owned by no window and not modal, so the station window stays usable and its events
+    // keep being dispatched by the loop below while the box is open.
+    QMessageBox box(QMessageBox::Information, captionText(caption), captionText(text),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    box.show();
+    loop.exec();
+}
+
+void MainWindow::showStatus(const std::string& text) {
+    previousStatus_ = latestStatus_;
+    latestStatus_ = QString::fromStdString(text);
+    statusLine_->setText(previousStatus_.isEmpty() ? latestStatus_
+                                                   : previousStatus_ + '\n' + latestStatus_);
+}
+
+void MainWindow::close() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    hide();
+    actions_.closed();
+}
+
+void MainWindow::quit() {
+    // quit(), unlike exit(), leaves later event loops alone when no main loop runs yet.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The close box does what Exit does; the dispatcher then closes the window.
+    if (destroyed_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    command(description_.closeCommandId);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the focused push button, otherwise it and Escape send the dialog's OK
+    // and Cancel commands.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->animateClick();
+        } else {
+            command(1);
+        }
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        command(2);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}

@@ -1,0 +1,83 @@
+// The station window on Qt Widgets: the controls of the layout table at their pixel places on
+// a client area below the menu bar, and the WindowPort the station drives it through. Operator
+// input goes to the window's actions: buttons, options, check boxes and menu items as a
+// command with their id, scroll bars as a scroll with the bar's id, the close box the same as
+// Exit. The window and its controls take their colours from the palette entries of the
+// layout, once, as they are built. Widgets are named after their table entries (objectName),
+// the status line "statusLine" and the test picture on the TX screen "txPreview".
+#pragma once
+
+#include <QImage>
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "ports/events.h"
+#include "ports/window.h"
+#include "ports/window_actions.h"
+#include "ports/window_description.h"
+
+class QAction;
+class QLabel;
+
+class MainWindow : public QMainWindow, public WindowPort {
+    Q_OBJECT
+  public:
+    using Dispatch = std::function<void(const Event&)>;
+    // dispatch takes the events of the station's queue and the colour questions; actions are
+    // what the widgets do.
+    MainWindow(const WindowDescription& description, Dispatch dispatch, WindowActions actions);
+    ~MainWindow() override;
+
+    // Every event of the station's queue passes here; nothing is dispatched once the window has
+    // been destroyed.
+    void dispatch(const Event& event);
+    // The command of a control or menu item, as a click on it sends it.
+    void command(int id);
+    bool isDestroyed() const { return destroyed_; }
+
+    QWidget* clientArea() const;
+    // The table's controls in creation order.
+    const std::vector<QWidget*>& controls() const { return controls_; }
+    QAction* menuCommand(int id) const;
+
+    void setControlText(int id, const std::string& text) override;
+    void setScrollRange(int id, int minimum, int maximum) override;
+    void setScrollPos(int id, int position) override;
+    void setCheck(int id, bool checked) override;
+    void setEnabled(int id, bool enabled) override;
+    using QMainWindow::setEnabled;
+    void paintRxPicture(const uint8_t* bottomUpRows) override;
+    // The client area at (x, y), width x height, as displayed; false when it is empty.
+    bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out);
+    void messageBox(const std::string& caption, const std::string& text) override;
+    void showStatus(const std::string& text) override;
+    void close() override;
+    void quit() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    class ClientArea;
+
+    void buildControls();
+    void buildMenus();
+    QWidget* controlById(int id) const;
+
+    WindowDescription description_;
+    Dispatch dispatch_;
+    WindowActions actions_;
+    ClientArea* client_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    // The message before the latest stays on the line above it, so that two notices given at
+    // once (no sound server, no camera) are both read.
+    QString previousStatus_;
+    QString latestStatus_;
+    std::vector<QWidget*> controls_;
+    std::map<int, QWidget*> byId_;
+    std::map<int, QAction*> menuCommands_;
+    bool destroyed_ = false;
+};

@@ -1,0 +1,13 @@
+// The square the transmitter sends, composed as the station window shows it: the client
+// area's own pixels around the preview (the two sent rows above it among them), and over the
+// preview's place its latest frame drawn as the preview draws it. With no preview open the
+// window's own test picture fills that place.
+#pragma once
+
+#include "ports/window.h"
+
+class CaptureWindow;
+class QWidget;
+
+// preview may be nullptr. Always gives the whole 128 x 128 square.
+void composeTxSquare(QWidget& clientArea, const CaptureWindow* preview, BottomUpImage& square);

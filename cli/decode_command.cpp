@@ -1,0 +1,154 @@
+// kora decode: a recorded sound file is received as the station would receive it live, and
+// each frame's picture is written to a folder. With the lock the file is one stream that the
+// locked receiver frames by itself; with --lock off each frame goes through the manual chain.
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "cli/receive_settings.h"
+#include "files/frame_files.h"
+#include "files/sound_file.h"
+#include "headless/lock_summary.h"
+#include "rx/demodulator.h"
+#include "rx/lock/line_lock.h"
+#include "rx/rx_picture.h"
+#include "station/audio_streaming.h"
+
+namespace {
+
+int fail(const std::string& message) {
+    return usageFailure("decode", message);
+}
+
+struct DecodeRun {
+    std::string soundPath;
+    std::string folder;
+    ReceiveSettings settings;
+};
+
+// "\rframe N of M" on a terminal, every 25 frames and at the last.
+class Progress {
+  public:
+    explicit Progress(int64_t total) : shown_(isatty(STDERR_FILENO)), total_(total) {}
+    ~Progress() {
+        if (shown_ && last_ > 0) std::fputc('\n', stderr);
+    }
+    void at(int64_t frame) {
+        if (!shown_ || (frame % 25 != 0 && frame != total_)) return;
+        std::fprintf(stderr, "\rframe %lld of %lld", static_cast<long long>(frame),
+                     static_cast<long long>(total_));
+        last_ = frame;
+    }
+
+  private:
+    bool shown_;
+    int64_t total_;
+    int64_t last_ = 0;
+};
+
+int writeFailure(const std::string& error) {
+    std::fprintf(stderr, "kora decode: %s\n", error.c_str());
+    return kExitFailure;
+}
+
+void printSummary(const DecodeRun& run, int written, int64_t leftOver, const std::string& tail) {
+    std::printf("Decoded %d frame%s of %d samples from %s into %s (%lld samples left over)%s\n",
+                written, written == 1 ? "" : "s", run.settings.state.frameLength,
+                run.soundPath.c_str(), run.folder.c_str(), static_cast<long long>(leftOver),
+                tail.c_str());
+}
+
+int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
+    StationState state = run.settings.state;
+    std::string error;
+    if (!reader.skip(run.settings.offset, error)) return fail(error);
+    // Each frame goes into the input buffers as a live recording would: alternately A and B,
+    // samples 0..frameLength-1, the sample at frameLength keeping what that buffer held.
+    std::array<std::vector<uint8_t>, 2> inputBuffers{std::vector<uint8_t>(kInputBufferBytes, 0),
+                                                     std::vector<uint8_t>(kInputBufferBytes, 0)};
+    DemodulatorArrays arrays;
+    RxPicture picture;
+    FrameFileWriter writer(run.folder);
+    int64_t leftOver = 0;
+    {
+        Progress progress(std::max<int64_t>(0, reader.frames() - run.settings.offset) /
+                          state.frameLength);
+        for (size_t which = 0;; which ^= 1) {
+            std::vector<uint8_t>& buffer = inputBuffers[which];
+            int64_t got = reader.readFirstChannel(buffer.data(), state.frameLength, error);
+            if (got < 0) return fail(error);
+            if (got < state.frameLength) {
+                leftOver = got;
+                // The short tail overwrote the start of this buffer; it is not decoded.
+                break;
+            }
+            state.inputSelect = which == 0 ? +1 : -1;
+            demodulateFrame(arrays, demodulatorSettingsOf(state), buffer.data());
+            reconstructRxPicture(picture, arrays.demodBuffer, pictureSettingsOf(state));
+            if (!writer.write(paintedRows(picture), error)) return writeFailure(error);
+            progress.at(writer.written());
+        }
+    }
+    printSummary(run, writer.written(), leftOver, "");
+    return kExitOk;
+}
+
+int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
+    const StationState& state = run.settings.state;
+    const LockChoice& choice = run.settings.lock;
+    LineLockReceiver receiver(reader.rate(), /*streamStartIsFrameStart=*/true);
+    LockSettings settings = choice.settings;
+    settings.trims = LevelTrims{state.brightness, state.contrast};
+    receiver.setSettings(settings);
+    receiver.roll(choice.roll);
+
+    FrameFileWriter writer(run.folder);
+    std::string error;
+    std::string writeError;
+    auto onFrame = [&](const uint8_t* rows) {
+        if (writeError.empty()) writer.write(rows, writeError);
+    };
+    std::vector<uint8_t> piece(static_cast<size_t>(state.frameLength));
+    int64_t leftOver = 0;
+    {
+        Progress progress(reader.frames() / state.frameLength);
+        for (int64_t pieces = 1;; ++pieces) {
+            int64_t got = reader.readFirstChannel(piece.data(), state.frameLength, error);
+            if (got < 0) return fail(error);
+            if (got > 0) receiver.receive(piece.data(), static_cast<size_t>(got), onFrame);
+            if (!writeError.empty()) return writeFailure(writeError);
+            if (got < state.frameLength) {
+                leftOver = got;
+                break;
+            }
+            progress.at(pieces);
+        }
+        receiver.finish(onFrame);
+        if (!writeError.empty()) return writeFailure(writeError);
+    }
+    printSummary(run, writer.written(), leftOver, lockSummary(&receiver, state.frameLength));
+    return kExitOk;
+}
+
+}  // namespace
+
+int runDecode(const CommandArgs& args) {
+    ParsedOptions parsed;
+    std::string error;
+    std::vector<OptionSpec> specs = receiveSettingOptions();
+    specs.push_back({"-o"});
+    if (!parseOptions(args, specs, parsed, error)) return fail(error);
+    if (parsed.positional.size() != 1)
+        return fail("give exactly one SOUND file (kora decode --help)");
+    if (!parsed.values.count("-o")) return fail("give the folder for the pictures with -o DIR");
+    DecodeRun run{parsed.positional[0], parsed.values["-o"], {}};
+    if (!checkOutputFolder(run.folder, error)) return fail(error);
+
+    SoundFileReader reader;
+    if (!reader.open(run.soundPath, error)) return fail(error);
+    if (!readReceiveSettings(parsed, reader.rate(), run.settings, error)) return fail(error);
+    return run.settings.lock.enabled ? decodeLocked(run, reader) : decodeManually(run, reader);
+}

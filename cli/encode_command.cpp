@@ -1,0 +1,49 @@
+// kora encode: a picture becomes a WAV of the frames the station transmits for it.
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "cli/receive_settings.h"
+#include "files/picture_loading.h"
+#include "files/sound_file.h"
+#include "tx/synthesis.h"
+
+namespace {
+
+int fail(const std::string& message) {
+    return usageFailure("encode", message);
+}
+
+}  // namespace
+
+int runEncode(const CommandArgs& args) {
+    ParsedOptions parsed;
+    std::string error;
+    if (!parseOptions(args, {{"-o"}, {"--rate"}, {"--frames"}}, parsed, error)) return fail(error);
+    if (parsed.positional.size() != 1) return fail("give exactly one IMAGE (kora encode --help)");
+    if (!parsed.values.count("-o")) return fail("give the sound file to write with -o OUT.wav");
+    int32_t rate = kLowRate;
+    int64_t frames = 1;
+    if (!readRate(parsed, rate, error) ||
+        !readInteger(parsed, "--frames", 1, 100000, frames, error)) {
+        return fail(error);
+    }
+
+    BottomUpImage image;
+    if (!loadTransmitImage(parsed.positional[0], image, error)) return fail(error);
+    TxPicture picture;
+    transmitPictureOf(image, picture);
+
+    std::vector<int16_t> frame(kFrameSamples * 2, 0);
+    synthesiseFrame(picture, rate, frame.data());
+    std::vector<int16_t> all;
+    all.reserve(frame.size() * static_cast<size_t>(frames));
+    for (int64_t i = 0; i < frames; ++i) all.insert(all.end(), frame.begin(), frame.end());
+
+    const std::string& out = parsed.values["-o"];
+    if (!writeStereoWav(out, rate, all, error)) return fail(error);
+    std::printf("Encoded %lld frame%s of %s at %d samples/s into %s\n",
+                static_cast<long long>(frames), frames == 1 ? "" : "s",
+                parsed.positional[0].c_str(), rate, out.c_str());
+    return kExitOk;
+}

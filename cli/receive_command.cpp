@@ -1,0 +1,32 @@
+// kora receive: the headless station in receive mode, each frame's picture written to a file.
+#include "cli/commands.h"
+#include "cli/headless_options.h"
+#include "cli/receive_settings.h"
+#include "files/frame_files.h"
+#include "headless/headless_station.h"
+
+int runReceive(const CommandArgs& args) {
+    const std::string name = "receive";
+    std::vector<OptionSpec> specs = receiveSettingOptions();
+    specs.insert(specs.end(), {{"-o"}, {"--frames"}, {"--rate"}, {"--input-device"}, {"--audio"}});
+    ParsedOptions parsed;
+    std::string error;
+    if (!parseOptions(args, specs, parsed, error)) return usageFailure(name, error);
+    if (!parsed.positional.empty()) {
+        return usageFailure(name, "unexpected argument \"" + parsed.positional[0] + "\"");
+    }
+    if (!parsed.values.count("-o"))
+        return usageFailure(name, "give the picture folder with -o DIR");
+
+    HeadlessRun run;
+    run.commandName = name;
+    run.mode = HeadlessMode::receive;
+    run.outputFolder = parsed.values.at("-o");
+    if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
+        !readReceiveSettings(parsed, run.rate, run.settings, error) ||
+        !readAudioChoice(parsed, AudioKind::automatic, run.sound, error) ||
+        !checkOutputFolder(run.outputFolder, error)) {
+        return usageFailure(name, error);
+    }
+    return runHeadlessStation(run);
+}

@@ -1,0 +1,37 @@
+// kora transceive: the headless station transmitting and receiving at once (TX+RX).
+#include "cli/commands.h"
+#include "cli/headless_options.h"
+#include "cli/receive_settings.h"
+#include "cli/transmit_options.h"
+#include "files/frame_files.h"
+#include "headless/headless_station.h"
+
+int runTransceive(const CommandArgs& args) {
+    const std::string name = "transceive";
+    std::vector<OptionSpec> specs = receiveSettingOptions();
+    specs.insert(specs.end(), {{"-o"},
+                               {"--frames"},
+                               {"--rate"},
+                               {"--input-device"},
+                               {"--output-device"},
+                               {"--audio"},
+                               {"--source"}});
+    ParsedOptions parsed;
+    std::string error;
+    if (!parseOptions(args, specs, parsed, error)) return usageFailure(name, error);
+    if (!parsed.values.count("-o"))
+        return usageFailure(name, "give the picture folder with -o DIR");
+
+    HeadlessRun run;
+    run.commandName = name;
+    run.mode = HeadlessMode::transceive;
+    run.outputFolder = parsed.values.at("-o");
+    if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
+        !readReceiveSettings(parsed, run.rate, run.settings, error) ||
+        !readAudioChoice(parsed, AudioKind::loopback, run.sound, error) ||
+        !checkOutputFolder(run.outputFolder, error) ||
+        !readTransmitSource(parsed, name, run.picture, run.liveSource, error)) {
+        return usageFailure(name, error);
+    }
+    return runHeadlessStation(run);
+}

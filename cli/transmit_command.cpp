@@ -1,0 +1,36 @@
+// kora transmit: the headless station sending a picture file's picture.
+#include "cli/commands.h"
+#include "cli/headless_options.h"
+#include "cli/receive_settings.h"
+#include "cli/transmit_options.h"
+#include "headless/headless_station.h"
+
+int runTransmit(const CommandArgs& args) {
+    const std::string name = "transmit";
+    ParsedOptions parsed;
+    std::string error;
+    if (!parseOptions(args,
+                      {{"--frames"},
+                       {"--rate"},
+                       {"--output-device"},
+                       {"--audio"},
+                       {"--source"},
+                       {"--loop", false}},
+                      parsed, error)) {
+        return usageFailure(name, error);
+    }
+    if (parsed.has("--loop") && parsed.has("--frames")) {
+        return usageFailure(name, "--loop and --frames cannot be given together");
+    }
+
+    HeadlessRun run;
+    run.commandName = name;
+    run.mode = HeadlessMode::transmit;
+    run.frames = parsed.has("--loop") ? 0 : 1;
+    if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
+        !readAudioChoice(parsed, AudioKind::automatic, run.sound, error) ||
+        !readTransmitSource(parsed, name, run.picture, run.liveSource, error)) {
+        return usageFailure(name, error);
+    }
+    return runHeadlessStation(run);
+}

@@ -1,0 +1,27 @@
+#include "cli/transmit_options.h"
+
+#include "adapters/gst/source_picture_feed.h"
+#include "files/picture_loading.h"
+
+bool readTransmitSource(const ParsedOptions& parsed, const std::string& command,
+                        BottomUpImage& picture, std::optional<VideoSourceChoice>& live,
+                        std::string& error) {
+    const auto source = parsed.values.find("--source");
+    const bool hasSource = source != parsed.values.end();
+    if (parsed.positional.size() + (hasSource ? 1 : 0) != 1) {
+        error = "give exactly one IMAGE or --source SOURCE (kora " + command + " --help)";
+        return false;
+    }
+    if (!hasSource) {
+        return loadTransmitImage(parsed.positional[0], picture, error);
+    }
+    VideoSourceChoice spec;
+    if (!parseSourceArgument(source->second, spec, error)) {
+        return false;
+    }
+    if (spec.kind == VideoSourceKind::imageFile) {
+        return loadTransmitImage(spec.path, picture, error);
+    }
+    live = spec;
+    return true;
+}

@@ -1,0 +1,17 @@
+// What a headless transmitter is told to send: the picture of one IMAGE argument, or with
+// --source camera[:NAME]|test|FILE a live source (a FILE that is a picture is sent as IMAGE
+// is).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "adapters/gst/video_source_choice.h"
+#include "cli/options.h"
+#include "ports/window.h"
+
+// Fills picture, or live for a camera, the test picture or a video; false with error set
+// for a missing or doubled choice or a picture that cannot be read.
+bool readTransmitSource(const ParsedOptions& parsed, const std::string& command,
+                        BottomUpImage& picture, std::optional<VideoSourceChoice>& live,
+                        std::string& error);

@@ -1,0 +1,112 @@
+#include "files/sound_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "signal/signal_format.h"
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string baseOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool writeStereoWav(const std::string& path, int rate, const std::vector<int16_t>& frames,
+                    std::string& error) {
+    std::string temp = folderOf(path) + "/." + baseOf(path) + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    if (!file) {
+        error = path + ": " + sf_strerror(nullptr);
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
+    const sf_count_t count = static_cast<sf_count_t>(frames.size() / 2);
+    const bool wrote = sf_writef_short(file, frames.data(), count) == count;
+    std::string writeError = sf_strerror(file);
+    const bool closed = sf_close(file) == 0;
+    if (!wrote || !closed) {
+        error = path + ": " + (wrote ? std::string("cannot finish the file") : writeError);
+        unlink(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = path + ": " + std::strerror(errno);
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+SoundFileReader::~SoundFileReader() {
+    if (file_) sf_close(file_);
+}
+
+bool SoundFileReader::open(const std::string& path, std::string& error) {
+    path_ = path;
+    if (access(path.c_str(), R_OK) != 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    file_ = sf_open(path.c_str(), SFM_READ, &info_);
+    if (!file_) {
+        error = path + ": not a sound file that can be read (" + sf_strerror(nullptr) + ")";
+        return false;
+    }
+    if (info_.samplerate != kLowRate && info_.samplerate != kHighRate) {
+        error = path + ": sample rate " + std::to_string(info_.samplerate) +
+                " is not supported; use 8000 or 11025 samples per second";
+        return false;
+    }
+    if (info_.frames <= 0) {
+        error = path + ": the file holds no sound";
+        return false;
+    }
+    return true;
+}
+
+bool SoundFileReader::skip(int64_t count, std::string& error) {
+    std::vector<uint8_t> discard(4096);
+    while (count > 0) {
+        int64_t got = readFirstChannel(
+            discard.data(), std::min<int64_t>(count, static_cast<int64_t>(discard.size())), error);
+        if (got < 0) return false;
+        if (got == 0) break;
+        count -= got;
+    }
+    return true;
+}
+
+int64_t SoundFileReader::readFirstChannel(uint8_t* out, int64_t count, std::string& error) {
+    interleaved_.resize(static_cast<size_t>(count) * static_cast<size_t>(info_.channels));
+    sf_count_t got = sf_readf_short(file_, interleaved_.data(), count);
+    if (got < count && sf_error(file_) != SF_ERR_NO_ERROR) {
+        error = path_ + ": " + sf_strerror(file_);
+        return -1;
+    }
+    for (sf_count_t i = 0; i < got; ++i) {
+        const int16_t sample = interleaved_[static_cast<size_t>(i) * info_.channels];
+        out[i] = static_cast<uint8_t>((sample >> 8) + 128);
+    }
+    return got;
+}

@@ -1,0 +1,249 @@
+#include "headless/headless_station.h"
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+
+#include "files/frame_files.h"
+#include "headless/exit_status.h"
+#include "headless/headless_window.h"
+#include "headless/lock_summary.h"
+#include "headless/skipping_input.h"
+#include "headless/stop_signal.h"
+#include "headless/transmit_source.h"
+#include "ports/event_queue.h"
+#include "station/control_ids.h"
+#include "station/dispatch.h"
+#include "station/station.h"
+#include "station/station_commands.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPollInterval = std::chrono::milliseconds(50);
+// What the sound server still holds of the last frame once its buffer has been handed over.
+constexpr auto kPlayOutTime = std::chrono::milliseconds(400);
+// The two zero-filled buffers that play before the first synthesised frame.
+constexpr int64_t kSilentBuffers = 2;
+
+bool receives(HeadlessMode mode) {
+    return mode != HeadlessMode::transmit;
+}
+bool transmits(HeadlessMode mode) {
+    return mode != HeadlessMode::receive;
+}
+
+void applyReceiveSettings(StationState& state, const StationState& settings) {
+    state.frameLength = settings.frameLength;
+    state.slant = settings.slant;
+    state.brightness = settings.brightness;
+    state.contrast = settings.contrast;
+    state.ncoFrequency = settings.ncoFrequency;
+    state.lowPassCutoff = settings.lowPassCutoff;
+    state.lineCount = settings.lineCount;
+}
+
+bool needsDirection(HeadlessMode mode, SoundDirection direction) {
+    return direction == SoundDirection::input ? receives(mode) : transmits(mode);
+}
+
+// How long pictures took from the moment their buffer was reported full to the file written.
+struct PictureDelays {
+    Clock::time_point bufferReported;
+    double totalMs = 0;
+    double worstMs = 0;
+    int64_t count = 0;
+
+    void note() {
+        double ms =
+            std::chrono::duration<double, std::milli>(Clock::now() - bufferReported).count();
+        totalMs += ms;
+        worstMs = std::max(worstMs, ms);
+        ++count;
+    }
+};
+
+class HeadlessSession {
+  public:
+    explicit HeadlessSession(const HeadlessRun& run)
+        : run_(run), window_([this] { stopStation(station_); }), writer_(run.outputFolder) {}
+
+    int run();
+
+  private:
+    void dispatch(const Event& event) { dispatchWindowEvent(station_, event); }
+    void handle(const Event& event);
+    bool finished() const;
+    void playOut();
+    void printSummary(uint64_t inputStarved, uint64_t outputStarved) const;
+    void writePicture(const uint8_t* rows);
+
+    const HeadlessRun& run_;
+    EventQueue queue_;
+    HeadlessWindow window_;
+    NoCapturePreview capture_;
+    std::unique_ptr<LiveTransmitSource> liveSource_;
+    BottomUpImage livePicture_;
+    Station station_;
+    FrameFileWriter writer_;
+    PictureDelays delays_;
+    int64_t outputDone_ = 0;
+    // Pictures of the manual chain not written: the whole frames of the offset.
+    int64_t picturesToSkip_ = 0;
+    bool soundLost_ = false;
+    std::string writeError_;
+};
+
+int64_t framesSent(int64_t outputDone) {
+    return std::max<int64_t>(0, outputDone - kSilentBuffers);
+}
+
+void HeadlessSession::handle(const Event& event) {
+    if (event.message == WM_APP_SOUND_LOST && needsDirection(run_.mode, event.sound.direction)) {
+        soundLost_ = true;
+    }
+    if (event.message == WM_APP_SOUND_PLAYED && fromOpenStream(station_.audio, event.sound)) {
+        ++outputDone_;
+        if (liveSource_) {
+            liveSource_->latestImage(livePicture_);
+            window_.showTransmitPicture(livePicture_);
+        }
+    }
+    if (event.message == WM_APP_SOUND_RECORDED) delays_.bufferReported = Clock::now();
+    dispatch(event);
+}
+
+bool HeadlessSession::finished() const {
+    if (soundLost_ || !writeError_.empty() || window_.quitRequested() || stopRequested()) {
+        return true;
+    }
+    if (run_.frames <= 0) return false;
+    if (run_.mode == HeadlessMode::transmit) return framesSent(outputDone_) >= run_.frames;
+    return writer_.written() >= run_.frames;
+}
+
+// The last frame's end is still in the server's buffer: let it play before closing, without
+// writing further frames.
+void HeadlessSession::playOut() {
+    const auto until = Clock::now() + kPlayOutTime;
+    while (Clock::now() < until && !soundLost_ && !stopRequested()) {
+        auto event = queue_.take(std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::min<Clock::duration>(until - Clock::now(), kPollInterval)));
+        if (event && event->message != WM_APP_SOUND_PLAYED) handle(*event);
+    }
+}
+
+void HeadlessSession::printSummary(uint64_t inputStarved, uint64_t outputStarved) const {
+    const char* name = run_.commandName.c_str();
+    if (receives(run_.mode)) {
+        std::printf("kora %s: received %d frame%s into %s; input buffers lost: %" PRIu64, name,
+                    writer_.written(), writer_.written() == 1 ? "" : "s", run_.outputFolder.c_str(),
+                    inputStarved);
+        if (delays_.count > 0) {
+            std::printf("; pictures written %.1f ms (worst %.1f ms) after their buffer filled",
+                        delays_.totalMs / static_cast<double>(delays_.count), delays_.worstMs);
+        }
+        if (station_.lock.enabled) {
+            std::printf(
+                "%s",
+                lockSummary(station_.lock.receiver.get(), station_.state.frameLength).c_str());
+        }
+        std::printf("\n");
+    }
+    if (transmits(run_.mode)) {
+        int64_t sent = framesSent(outputDone_);
+        std::printf("kora %s: transmitted %" PRId64 " frame%s; output buffers lost: %" PRIu64 "\n",
+                    name, sent, sent == 1 ? "" : "s", outputStarved);
+    }
+    std::fflush(stdout);
+}
+
+void HeadlessSession::writePicture(const uint8_t* rows) {
+    if (!receives(run_.mode) || !writeError_.empty()) return;
+    if (picturesToSkip_ > 0) {
+        --picturesToSkip_;
+        return;
+    }
+    if (!writer_.write(rows, writeError_)) return;
+    delays_.note();
+}
+
+int HeadlessSession::run() {
+    const char* name = run_.commandName.c_str();
+    std::string notice;
+    std::string error;
+    if (run_.liveSource) {
+        liveSource_ = LiveTransmitSource::open(*run_.liveSource, error);
+        if (!liveSource_) {
+            std::fprintf(stderr, "kora %s: %s\n", name, error.c_str());
+            return kExitFailure;
+        }
+        liveSource_->setStatusHandler(
+            [this](const std::string& text) { window_.showStatus(text); });
+    }
+    std::unique_ptr<SoundBackend> sound = openSoundBackend(run_.sound, notice, error);
+    if (!sound) {
+        std::fprintf(stderr, "kora %s: %s\n", name, error.c_str());
+        return kExitSoundLost;
+    }
+    if (!notice.empty()) std::fprintf(stderr, "kora %s: %s\n", name, notice.c_str());
+
+    const ReceiveSettings& settings = run_.settings;
+    station_.lock.enabled = settings.lock.enabled;
+    station_.lock.settings = settings.lock.settings;
+    station_.lock.roll = settings.lock.roll;
+    auto write = [this](const uint8_t* rows) { writePicture(rows); };
+    if (settings.lock.enabled) {
+        window_.setFrameHook(write);
+    } else if (receives(run_.mode)) {
+        // Each buffer is one frame of the manual chain: the offset skips whole buffers' pictures
+        // and the samples left over at the start of the stream.
+        const int64_t frameLength = settings.state.frameLength;
+        picturesToSkip_ = settings.offset / frameLength;
+        sound = skipInputSamples(std::move(sound),
+                                 static_cast<uint32_t>(settings.offset % frameLength));
+        window_.setPictureHook(write);
+    }
+    window_.showTransmitPicture(run_.picture);
+    station_.ports = StationPorts{&window_, sound.get(), &capture_, &queue_, &window_};
+    applyStartValues(station_.state);
+    if (run_.rate != station_.state.inputRate) resetForSampleRate(station_.state, run_.rate);
+    catchStopSignals();
+
+    startStation(station_);
+    if (receives(run_.mode)) applyReceiveSettings(station_.state, settings.state);
+    if (run_.mode == HeadlessMode::transmit) {
+        runControlCommand(station_, kTransmitButtonId);
+    } else if (run_.mode == HeadlessMode::transceive) {
+        runControlCommand(station_, kTxRxButtonId);
+    }
+
+    while (!finished()) {
+        if (auto event = queue_.take(kPollInterval)) handle(*event);
+    }
+    if (run_.mode == HeadlessMode::transmit && !soundLost_ && !stopRequested()) playOut();
+
+    const AudioStreaming& audio = station_.audio;
+    uint64_t inputStarved = audio.inputStream ? audio.inputStream->starvedBuffers() : 0;
+    uint64_t outputStarved = audio.outputStream ? audio.outputStream->starvedBuffers() : 0;
+    if (!window_.quitRequested()) stopStation(station_);
+    printSummary(inputStarved, outputStarved);
+
+    if (!writeError_.empty()) {
+        std::fprintf(stderr, "kora %s: %s\n", name, writeError_.c_str());
+        return kExitFailure;
+    }
+    if (soundLost_) {
+        std::fprintf(stderr, "kora %s: the sound was lost; stopped\n", name);
+        return kExitSoundLost;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int runHeadlessStation(const HeadlessRun& run) {
+    HeadlessSession session(run);
+    return session.run();
+}

@@ -1,0 +1,40 @@
+// The headless station: the station's own dispatcher and stream sequences with a window that
+// has no screen, run from the command line. Receiving writes every frame's picture to a
+// numbered file: each frame the lock completes, or with the lock off each buffer's picture;
+// transmitting sends a picture file's picture from the TX screen.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "adapters/gst/video_source_choice.h"
+#include "headless/receive_run.h"
+#include "headless/sound_choice.h"
+#include "ports/window.h"
+#include "signal/signal_format.h"
+
+enum class HeadlessMode { receive, transmit, transceive };
+
+struct HeadlessRun {
+    std::string commandName;  // for messages, e.g. "receive"
+    HeadlessMode mode = HeadlessMode::receive;
+    int32_t rate = kLowRate;
+    // Receiving: frames written before the run ends. Transmitting: synthesised frames played.
+    // 0 runs until Ctrl-C.
+    int64_t frames = 0;
+    SoundChoice sound;
+    std::string outputFolder;
+    BottomUpImage picture;
+    // A camera, the test picture or a video: its newest frame replaces picture before every
+    // frame's picture is taken.
+    std::optional<VideoSourceChoice> liveSource;
+    // The receive settings: the lock's choices, or the manual chain's values (frameLength,
+    // slant, brightness, contrast, ncoFrequency, lowPassCutoff, lineCount) applied over the
+    // window initialisation's, and the samples to skip.
+    ReceiveSettings settings;
+};
+
+// Runs the station until the frames are done, Ctrl-C, or the sound is lost; returns the exit
+// status (kExitSoundLost when a stream the run needs failed or could not be opened).
+int runHeadlessStation(const HeadlessRun& run);

@@ -1,0 +1,22 @@
+#include "headless/lock_summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+std::string lockSummary(const LineLockReceiver* receiver, int32_t frameLength) {
+    if (!receiver || receiver->status().firstLockSample < 0 || frameLength <= 0) {
+        return "; no lock";
+    }
+    const LockStatus& status = receiver->status();
+    // firstLockSample counts the samples received when the lock was reached: the last of
+    // them lies in the frame named.
+    const int64_t frame =
+        std::max<int64_t>(1, (status.firstLockSample + frameLength - 1) / frameLength);
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "; locked in frame %lld, clock %+ld ppm, tuning %+ld Hz, SNR %ld dB",
+                  static_cast<long long>(frame), std::lround(status.clockOffsetPpm),
+                  std::lround(status.tuningOffsetHz), std::lround(status.snrDb));
+    return text;
+}

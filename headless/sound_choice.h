@@ -1,0 +1,21 @@
+// Choosing the sound layer for a front end: PulseAudio on named or default devices, or the
+// built-in loopback cable, on request or when no sound server answers.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ports/sound.h"
+
+enum class AudioKind { automatic, pulse, loopback };
+
+struct SoundChoice {
+    AudioKind kind = AudioKind::automatic;
+    std::string inputDevice;   // PulseAudio source name; empty = the default source
+    std::string outputDevice;  // PulseAudio sink name; empty = the default sink
+};
+
+// The backend to use. automatic falls back to the loopback cable when no sound server
+// answers and says so in notice; pulse fails (nullptr, error set) when none answers.
+std::unique_ptr<SoundBackend> openSoundBackend(const SoundChoice& choice, std::string& notice,
+                                               std::string& error);

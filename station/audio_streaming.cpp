@@ -1,0 +1,157 @@
+#include "station/audio_streaming.h"
+
+#include <algorithm>
+#include <string>
+
+#include "rx/demodulator.h"
+#include "rx/rx_picture.h"
+#include "station/lock_controls.h"
+#include "station/output_refill.h"
+#include "station/station.h"
+
+namespace {
+
+size_t inputLength(const StationState& state) {
+    // The buffers hold kMaxFrameLength + 1 samples; a frame never claims more.
+    return static_cast<size_t>(std::clamp<int32_t>(state.frameLength, 0, kMaxFrameLength));
+}
+
+std::vector<uint8_t>* bufferNamed(std::vector<uint8_t>& a, std::vector<uint8_t>& b,
+                                  SoundBufferId id) {
+    if (id == kBufferA) return &a;
+    if (id == kBufferB) return &b;
+    return nullptr;
+}
+
+void queueBuffer(SoundStream& stream, std::vector<uint8_t>& buffer, size_t length,
+                 SoundBufferId id) {
+    stream.queue(std::span<uint8_t>(buffer.data(), length), id);
+}
+
+void reportOpenFailure(Station& station, SoundDirection direction) {
+    if (!station.ports.events) return;
+    std::string reason = "no sound system";
+    if (station.ports.sound) {
+        reason = station.ports.sound->lastError();
+        if (reason.empty()) reason = "unknown error";
+    }
+    const char* what = direction == SoundDirection::input ? "Sound input" : "Sound output";
+    station.ports.events->post(
+        soundLost(direction, 0, std::string(what) + " could not be opened: " + reason));
+}
+
+// The lock takes the recorded samples as one more stretch of the stream.
+void receiveLockedBuffer(Station& station, const uint8_t* samples, size_t count) {
+    WindowPort* window = station.ports.window;
+    receiveLocked(station.lock, station.state, samples, count, [window](const uint8_t* rows) {
+        if (window) window->receivedFrame(rows);
+    });
+    if (!window) return;
+    window->paintRxPicture(station.lock.receiver->rows());
+    window->showLockStatus(lockIndicator(station.lock));
+    showLockReadouts(station);
+}
+
+}  // namespace
+
+void setUpAudioForEvent(Station& station) {
+    AudioStreaming& audio = station.audio;
+    if (!audio.inputBufferA.empty()) return;
+    audio.inputBufferA.assign(kInputBufferBytes, 0);
+    audio.inputBufferB.assign(kInputBufferBytes, 0);
+    audio.outputBufferA.assign(kOutputBufferBytes, 0);
+    audio.outputBufferB.assign(kOutputBufferBytes, 0);
+}
+
+bool fromOpenStream(const AudioStreaming& audio, const SoundNotice& notice) {
+    const SoundStream* open = notice.direction == SoundDirection::input ? audio.inputStream.get()
+                                                                        : audio.outputStream.get();
+    return open && open->serial() == notice.stream;
+}
+
+void openInputStream(Station& station) {
+    AudioStreaming& audio = station.audio;
+    closeInputStream(station);
+    if (station.ports.sound && station.ports.events) {
+        audio.inputStream = station.ports.sound->openInput(
+            static_cast<uint32_t>(station.state.inputRate), *station.ports.events);
+    }
+    restartReceiverLock(station.lock);
+    if (!audio.inputStream) reportOpenFailure(station, SoundDirection::input);
+}
+
+void closeInputStream(Station& station) {
+    station.audio.inputStream.reset();
+}
+
+void openOutputStream(Station& station) {
+    AudioStreaming& audio = station.audio;
+    closeOutputStream(station);
+    if (station.ports.sound && station.ports.events) {
+        audio.outputStream = station.ports.sound->openOutput(
+            static_cast<uint32_t>(station.state.outputRate), *station.ports.events);
+    }
+    station.state.outputSelect = 0;
+    if (!audio.outputStream) reportOpenFailure(station, SoundDirection::output);
+}
+
+void startOutputStream(Station& station) {
+    AudioStreaming& audio = station.audio;
+    if (!audio.outputStream) return;
+    queueBuffer(*audio.outputStream, audio.outputBufferA, kOutputBufferBytes, kBufferA);
+    queueBuffer(*audio.outputStream, audio.outputBufferB, kOutputBufferBytes, kBufferB);
+}
+
+void closeOutputStream(Station& station) {
+    station.audio.outputStream.reset();
+}
+
+void closeAudio(Station& station) {
+    closeInputStream(station);
+    closeOutputStream(station);
+}
+
+void handleInputOpened(Station& station, const SoundNotice& notice) {
+    AudioStreaming& audio = station.audio;
+    if (!fromOpenStream(audio, notice)) return;
+    SoundStream& stream = *audio.inputStream;
+    const size_t length = inputLength(station.state);
+    queueBuffer(stream, audio.inputBufferA, length, kBufferA);
+    queueBuffer(stream, audio.inputBufferB, length, kBufferB);
+    stream.start();
+}
+
+void handleInputData(Station& station, const SoundNotice& notice) {
+    AudioStreaming& audio = station.audio;
+    StationState& state = station.state;
+    if (!fromOpenStream(audio, notice)) return;
+    std::vector<uint8_t>* buffer =
+        bufferNamed(audio.inputBufferA, audio.inputBufferB, notice.buffer);
+    if (!buffer) return;
+    state.inputSelect = notice.buffer == kBufferA ? +1 : -1;
+    if (station.lock.enabled) {
+        receiveLockedBuffer(station, buffer->data(), notice.samples);
+    } else {
+        demodulateFrame(station.demod, demodulatorSettingsOf(state), buffer->data());
+        reconstructRxPicture(station.rxPicture, station.demod.demodBuffer,
+                             pictureSettingsOf(state));
+        const uint8_t* rows = paintedRows(station.rxPicture);
+        if (rows && station.ports.window) station.ports.window->paintRxPicture(rows);
+    }
+    if (audio.inputStream) {
+        queueBuffer(*audio.inputStream, *buffer, inputLength(state), notice.buffer);
+    }
+}
+
+void handleOutputDone(Station& station, const SoundNotice& notice) {
+    AudioStreaming& audio = station.audio;
+    if (!fromOpenStream(audio, notice)) return;
+    std::vector<uint8_t>* buffer =
+        bufferNamed(audio.outputBufferA, audio.outputBufferB, notice.buffer);
+    if (!buffer) return;
+    refillOutputBuffer(station, *buffer);
+    if (audio.outputStream) {
+        queueBuffer(*audio.outputStream, *buffer, kOutputBufferBytes, notice.buffer);
+    }
+    station.state.outputSelect = notice.buffer == kBufferA ? 1 : 0;
+}

@@ -1,0 +1,57 @@
+// The station's two sound streams: the four buffers, the open/start/close sequences and the
+// handling of the sound notifications. Each stream holds buffers A and B in turn; a
+// notification from a stream that is no longer open is passed over, as the buffers it names
+// were the station's again once that stream closed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ports/sound.h"
+#include "signal/operating_values.h"
+
+struct Station;
+
+// One 8-bit sample a byte, with room for the sample at frameLength.
+inline constexpr size_t kInputBufferBytes = kMaxFrameLength + 1;
+// One frame of 16-bit stereo.
+inline constexpr size_t kOutputBufferFrames = kFrameSamples;
+inline constexpr size_t kOutputBufferBytes = kOutputBufferFrames * kOutputFrameBytes;
+static_assert(kInputBufferBytes == 44801 && kOutputBufferBytes == 23040);
+
+inline constexpr SoundBufferId kBufferA = 0;
+inline constexpr SoundBufferId kBufferB = 1;
+
+struct AudioStreaming {
+    // Created zero-filled at the first event, never resized.
+    std::vector<uint8_t> inputBufferA, inputBufferB;
+    std::vector<uint8_t> outputBufferA, outputBufferB;
+    // Open streams; empty when closed. Opening a direction that is open closes it first.
+    std::unique_ptr<SoundStream> inputStream, outputStream;
+};
+
+// Creates the buffers at the first event. Runs at the start of every event.
+void setUpAudioForEvent(Station& station);
+
+// The notice comes from the stream now open in its direction.
+bool fromOpenStream(const AudioStreaming& audio, const SoundNotice& notice);
+
+// Streams open at the station's rates. A stream that cannot be opened is reported with
+// WM_APP_SOUND_LOST on station.ports.events; the station carries on without it.
+void openInputStream(Station& station);
+void closeInputStream(Station& station);
+void openOutputStream(Station& station);
+// Queues both output buffers as they are: zero-filled before the first frame is made.
+void startOutputStream(Station& station);
+void closeOutputStream(Station& station);
+void closeAudio(Station& station);
+
+// WM_APP_SOUND_OPENED: queue both input buffers, A first, and start recording.
+void handleInputOpened(Station& station, const SoundNotice& notice);
+// WM_APP_SOUND_RECORDED: demodulate, reconstruct and paint the buffer (or hand it to the
+// lock), then queue it again.
+void handleInputData(Station& station, const SoundNotice& notice);
+// WM_APP_SOUND_PLAYED: refill the buffer with the next frame, queue it again, flip
+// outputSelect to the other one.
+void handleOutputDone(Station& station, const SoundNotice& notice);

@@ -1,0 +1,28 @@
+// The receiver lock's controls in the station window: the Lock switch, the roll buttons, the
+// Average option, the Auto low-pass option and the lock indicator. Each mode greys what does
+// nothing in it: in lock mode the frame-length, slant and NCO sliders, in manual mode the roll
+// buttons, Average and Auto. The low-pass option checked is the filter of the mode in use, the
+// lock's or the manual chain's (state.lowPassCutoff).
+#pragma once
+
+#include <string>
+
+#include "station/station.h"
+
+// Brings the switches, the greyed controls, the low-pass options and the read-outs in line
+// with station.lock; run at every window initialisation and at each change of mode.
+void showLockMode(Station& station);
+
+// The command of the Lock switch, a roll button or Average; false for any other id.
+bool runLockCommand(Station& station, int id);
+
+// A low-pass option chosen: 800, 1200 or 1500 set the manual chain's filter and, in lock mode,
+// hold the lock's; kAutomaticLowPass (Auto) lets the lock choose, in lock mode only. The option
+// checks itself.
+void chooseLowPass(Station& station, int32_t cutoff);
+
+// The indicator and the frame-rate read-out, after each buffer through the lock.
+void showLockReadouts(Station& station);
+
+// The frame rate the lock measures while it is locked, else inputRate / frameLength.
+std::string frameRateText(const Station& station);

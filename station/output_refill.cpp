@@ -1,0 +1,17 @@
+#include "station/output_refill.h"
+
+#include <array>
+#include <cstring>
+
+#include "station/tx_screen.h"
+#include "tx/synthesis.h"
+
+void refillOutputBuffer(Station& station, std::vector<uint8_t>& target) {
+    takeTxPicture(station);
+    // The buffer holds bytes; the synthesis writes 16-bit samples, so it works on a copy.
+    std::array<int16_t, 2 * kFrameSamples> frames;
+    if (target.size() < sizeof frames) return;
+    std::memcpy(frames.data(), target.data(), sizeof frames);
+    synthesiseFrame(station.txPicture, station.state.outputRate, frames.data());
+    std::memcpy(target.data(), frames.data(), sizeof frames);
+}

@@ -1,0 +1,72 @@
+#include "station/readout_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "station/control_ids.h"
+
+std::string formatReadout(long double value) {
+    if (value == 0) return "0";
+    // Scientific form rounds to exactly 15 significant digits; it is then laid out positionally.
+    char scientific[64];
+    std::snprintf(scientific, sizeof scientific, "%.14Le", value);
+    const char* text = scientific;
+    std::string result;
+    if (*text == '-') {
+        result = "-";
+        ++text;
+    }
+    std::string digits;
+    for (; *text && *text != 'e'; ++text) {
+        if (*text != '.') digits += *text;
+    }
+    const int exponent = *text == 'e' ? std::atoi(text + 1) : 0;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    const int integerDigits = exponent + 1;
+    if (integerDigits <= 0) {
+        result += "0." + std::string(static_cast<size_t>(-integerDigits), '0') + digits;
+    } else if (static_cast<size_t>(integerDigits) >= digits.size()) {
+        result += digits + std::string(integerDigits - digits.size(), '0');
+    } else {
+        result += digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+    }
+    return result;
+}
+
+long double frameRateReadout(const StationState& state) {
+    return static_cast<long double>(state.inputRate) / state.frameLength;
+}
+
+int64_t slantReadout(int32_t slant) {
+    const int64_t offset = int64_t{kInitialSlant} - slant;
+    const int64_t quotient = offset / 3;
+    return (offset % 3 < 0) ? quotient - 1 : quotient;
+}
+
+std::string readoutText(const StationState& state, int readoutId) {
+    switch (readoutId) {
+        case kFrameRateReadoutId:
+            return formatReadout(frameRateReadout(state));
+        case kSlantReadoutId:
+            return formatReadout(static_cast<long double>(slantReadout(state.slant)));
+        case kBrightnessReadoutId:
+            return formatReadout(state.brightness);
+        case kContrastReadoutId:
+            return formatReadout(state.contrast);
+        case kNcoReadoutId:
+            return formatReadout(state.ncoFrequency);
+        default:
+            return {};
+    }
+}
+
+std::string lockIndicatorText(const LockIndicator& indicator) {
+    if (!indicator.locked) return "Searching";
+    char text[80];
+    std::snprintf(text, sizeof text, "Locked  %+ld ppm  %+ld Hz  %ld dB",
+                  std::lround(indicator.clockOffsetPpm), std::lround(indicator.tuningOffsetHz),
+                  std::lround(indicator.snrDb));
+    return text;
+}

@@ -1,0 +1,27 @@
+// The text of the value read-outs: at most 15 significant digits, rounded to nearest,
+// trailing zeros and a bare point dropped, "." as separator, "-" for negatives, no blanks
+// and no exponent. And the values the frame-rate and slant read-outs show, and the text of the
+// receiver lock's indicator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ports/window.h"
+#include "station/station_state.h"
+
+std::string formatReadout(long double value);
+
+// Frames per second: inputRate / frameLength.
+long double frameRateReadout(const StationState& state);
+// floor((863 - slant) / 3): 0 at the initial slant, positive for a smaller slant.
+int64_t slantReadout(int32_t slant);
+
+// The text a read-out shows for the current state; empty for an id that is no read-out.
+std::string readoutText(const StationState& state, int readoutId);
+
+// "Searching", or "Locked" with the clock offset, mistuning and signal-to-noise ratio in
+// whole numbers, the offsets signed: "Locked  +12 ppm  -3 Hz  18 dB".
+std::string lockIndicatorText(const LockIndicator& indicator);
+// What the indicator shows while the lock is off.
+inline constexpr const char* kManualIndicatorText = "Manual";

@@ -1,0 +1,35 @@
+// The station's side of the locked receiver: whether the lock is on, the operator's choices
+// for it (low-pass, averaging, roll), and the receiver itself, which runs over the stream of
+// input buffers. With the lock off the frame demodulator and reconstruction run exactly as
+// before, and none of this is consulted.
+#pragma once
+
+#include <memory>
+
+#include "ports/window.h"
+#include "rx/lock/line_lock.h"
+#include "station/station_state.h"
+
+struct ReceiverLock {
+    bool enabled = true;
+    LockSettings settings;
+    // Lines the operator has rolled the picture by, kept across new receivers.
+    int32_t roll = 0;
+    // Made for the input rate when the first buffer of an input stream arrives.
+    std::unique_ptr<LineLockReceiver> receiver;
+};
+
+// Starts the lock over for a new input stream: the next buffer begins a new receiver.
+void restartReceiverLock(ReceiverLock& lock);
+
+// Runs one received buffer of `count` samples through the lock, creating the receiver at the
+// station's input rate when needed; onFrame is called with each completed frame.
+void receiveLocked(ReceiverLock& lock, const StationState& state, const uint8_t* samples,
+                   size_t count, const LineLockReceiver::FrameHandler& onFrame);
+
+// Rolls the picture by `lines` (up when positive).
+void rollLockedPicture(ReceiverLock& lock, int lines);
+
+// What the window's lock indicator shows; the frame rate is the input rate over 60 measured
+// line periods.
+LockIndicator lockIndicator(const ReceiverLock& lock);

@@ -1,0 +1,13 @@
+// The scroll bars: a step or thumb position applied to the bar's field (kept within what the
+// buffers allow), then the bar's own thumb moved and the read-outs rewritten. Only the bar
+// that moved has its thumb moved; the other frame slider keeps its old position.
+#pragma once
+
+#include <cstdint>
+
+#include "ports/window_actions.h"
+#include "station/station.h"
+
+// A vertical bar rewrites all five read-outs; the horizontal fine frame slider only the frame
+// rate. A bar that is not in the scroll table changes nothing.
+void applyScrollAction(Station& station, int barId, ScrollAction action, uint16_t position);

@@ -1,0 +1,35 @@
+// The one record of a running station: its state, the buffers and arrays of the receive and
+// transmit chains, and the platform it talks to. main makes one; a test can make two.
+#pragma once
+
+#include "ports/capture.h"
+#include "ports/events.h"
+#include "ports/sound.h"
+#include "ports/transmit_picture_source.h"
+#include "ports/window.h"
+#include "rx/demodulator.h"
+#include "rx/rx_picture.h"
+#include "station/audio_streaming.h"
+#include "station/receiver_lock.h"
+#include "station/station_state.h"
+#include "tx/tx_picture.h"
+
+struct StationPorts {
+    WindowPort* window = nullptr;
+    SoundBackend* sound = nullptr;
+    CapturePreview* capture = nullptr;
+    // Where the sound streams post their notifications (the station's own queue).
+    EventSink* events = nullptr;
+    // Where each transmitted frame's picture comes from.
+    TransmitPictureSource* txSource = nullptr;
+};
+
+struct Station {
+    StationState state;
+    AudioStreaming audio;
+    DemodulatorArrays demod;
+    RxPicture rxPicture;
+    ReceiverLock lock;
+    TxPicture txPicture;
+    StationPorts ports;
+};

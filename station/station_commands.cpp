@@ -1,0 +1,130 @@
+#include "station/station_commands.h"
+
+#include "station/control_ids.h"
+#include "station/info_boxes.h"
+#include "station/lock_controls.h"
+#include "station/picture_capture.h"
+#include "station/scroll_handling.h"
+#include "station/sound_level_program.h"
+#include "station/tx_screen.h"
+#include "station/window_initialisation.h"
+
+namespace {
+
+void transmit(Station& station) {
+    closeInputStream(station);
+    openOutputStream(station);
+    startOutputStream(station);
+}
+
+void receive(Station& station) {
+    openInputStream(station);
+    closeOutputStream(station);
+}
+
+void transmitAndReceive(Station& station) {
+    openOutputStream(station);
+    startOutputStream(station);
+}
+
+void changeSampleRate(Station& station, int32_t rate) {
+    closeInputStream(station);
+    closeOutputStream(station);
+    resetForSampleRate(station.state, rate);
+    // Both filters go back to where they start: 1200 Hz for the manual chain, Auto for the lock.
+    station.lock.settings.lowPassCutoff = kAutomaticLowPass;
+    disconnectCapture(station);
+    startStation(station);
+}
+
+}  // namespace
+
+void prepareForEvent(Station& station) {
+    capFrameLength(station.state);
+    setUpAudioForEvent(station);
+}
+
+void startStation(Station& station) {
+    prepareForEvent(station);
+    initialiseWindow(station);
+}
+
+void stopStation(Station& station) {
+    prepareForEvent(station);
+    closeAudio(station);
+    station.ports.window->quit();
+}
+
+void runControlCommand(Station& station, int id) {
+    prepareForEvent(station);
+    WindowPort& window = *station.ports.window;
+    switch (id) {
+        case kTransmitButtonId:
+            transmit(station);
+            break;
+        case kReceiveButtonId:
+            receive(station);
+            break;
+        case kTxRxButtonId:
+            transmitAndReceive(station);
+            break;
+        case kRate8000CommandId:
+            changeSampleRate(station, kLowRate);
+            break;
+        case kRate11025CommandId:
+            changeSampleRate(station, kHighRate);
+            break;
+        case kCapturePictureButtonId:
+            capturePicture(station);
+            break;
+        case kVideoSourceButtonId:
+            showVideoSourceDialog(station);
+            break;
+        case kVideoFormatButtonId:
+            showVideoFormatDialog(station);
+            break;
+        case kAdjustOutputButtonId:
+        case kAdjustInputCommandId:
+            startSoundLevelProgram(station);
+            break;
+        case kLowPass800OptionId:
+            chooseLowPass(station, 800);
+            break;
+        case kLowPass1200OptionId:
+            chooseLowPass(station, 1200);
+            break;
+        case kLowPass1500OptionId:
+            chooseLowPass(station, 1500);
+            break;
+        case kLowPassAutoOptionId:
+            chooseLowPass(station, kAutomaticLowPass);
+            break;
+        case kHelpCommandId:
+            window.messageBox(kHelpCaption, helpText());
+            break;
+        case kAboutCommandId:
+            window.messageBox(kAboutCaption, aboutText());
+            break;
+        case kExitCommandId:
+            window.close();
+            break;
+        default:
+            runLockCommand(station, id);
+            break;
+    }
+}
+
+void scrollSetting(Station& station, int barId, ScrollAction action, uint16_t position) {
+    prepareForEvent(station);
+    applyScrollAction(station, barId, action, position);
+}
+
+WindowActions stationWindowActions(Station& station) {
+    return WindowActions{
+        [&station](int id) { runControlCommand(station, id); },
+        [&station](int barId, ScrollAction action, uint16_t position) {
+            scrollSetting(station, barId, action, position);
+        },
+        [&station] { stopStation(station); },
+    };
+}

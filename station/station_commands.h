@@ -1,0 +1,29 @@
+// The station's commands, called directly by the window's widgets and by the headless front
+// end, one at a time on the station's thread. Every command, like every event, first caps the
+// frame length and brings the sound buffers and formats up to date.
+#pragma once
+
+#include <cstdint>
+
+#include "ports/window_actions.h"
+#include "station/station.h"
+
+// What every station event and command runs first.
+void prepareForEvent(Station& station);
+
+// The window is up: the operating values, controls, camera preview and sound streams.
+void startStation(Station& station);
+// The window is going: both streams closed and the event loop ended.
+void stopStation(Station& station);
+
+// A button, option, check box or menu item, by its control id; ids that name no command do
+// nothing.
+void runControlCommand(Station& station, int id);
+
+// A scroll bar moved: the bar's setting stepped or set (kept within what the buffers allow),
+// the bar's own thumb moved and the read-outs rewritten. Bars not in the scroll table do
+// nothing.
+void scrollSetting(Station& station, int barId, ScrollAction action, uint16_t position);
+
+// The window's actions bound to these commands.
+WindowActions stationWindowActions(Station& station);
