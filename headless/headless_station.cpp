@@ -100,17 +100,17 @@ int64_t framesSent(int64_t outputDone) {
 }
 
 void HeadlessSession::handle(const Event& event) {
-    if (event.message == WM_APP_SOUND_LOST && needsDirection(run_.mode, event.sound.direction)) {
-        soundLost_ = true;
-    }
-    if (event.message == WM_APP_SOUND_PLAYED && fromOpenStream(station_.audio, event.sound)) {
+    const auto* lost = std::get_if<SoundLost>(&event);
+    if (lost && needsDirection(run_.mode, lost->sound.direction)) soundLost_ = true;
+    const auto* played = std::get_if<BufferPlayed>(&event);
+    if (played && fromOpenStream(station_.audio, played->sound)) {
         ++outputDone_;
         if (liveSource_) {
             liveSource_->latestImage(livePicture_);
             window_.showTransmitPicture(livePicture_);
         }
     }
-    if (event.message == WM_APP_SOUND_RECORDED) delays_.bufferReported = Clock::now();
+    if (std::holds_alternative<BufferRecorded>(event)) delays_.bufferReported = Clock::now();
     dispatch(event);
 }
 
@@ -130,7 +130,7 @@ void HeadlessSession::playOut() {
     while (Clock::now() < until && !soundLost_ && !stopRequested()) {
         auto event = queue_.take(std::chrono::duration_cast<std::chrono::milliseconds>(
             std::min<Clock::duration>(until - Clock::now(), kPollInterval)));
-        if (event && event->message != WM_APP_SOUND_PLAYED) handle(*event);
+        if (event && !std::holds_alternative<BufferPlayed>(*event)) handle(*event);
     }
 }
 

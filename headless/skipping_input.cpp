@@ -10,10 +10,9 @@ class RenamingSink : public EventSink {
   public:
     RenamingSink(EventSink& events, uint64_t serial) : events_(events), serial_(serial) {}
     void post(Event event) override {
-        if (event.message == WM_APP_SOUND_RECORDED && event.sound.buffer == kSkippedSamplesBuffer) {
-            return;
-        }
-        event.sound.stream = serial_;
+        const auto* recorded = std::get_if<BufferRecorded>(&event);
+        if (recorded && recorded->sound.buffer == kSkippedSamplesBuffer) return;
+        if (SoundNotice* notice = soundNoticeOf(event)) notice->stream = serial_;
         events_.post(std::move(event));
     }
 

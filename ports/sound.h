@@ -1,9 +1,9 @@
 // The sound layer the station streams through. An input stream records 1 channel of unsigned
 // 8-bit samples, an output stream plays 2 channels of signed 16-bit little-endian samples
 // (left first); only the rate is chosen. The station queues buffers with ids of its own and
-// gets each one back, in the order queued, as WM_APP_SOUND_RECORDED / WM_APP_SOUND_PLAYED
+// gets each one back, in the order queued, as BufferRecorded / BufferPlayed
 // naming the stream and the buffer; an input stream announces itself with
-// WM_APP_SOUND_OPENED, a failed one posts WM_APP_SOUND_LOST once. Destroying a stream closes
+// SoundOpened, a failed one posts SoundLost once. Destroying a stream closes
 // it: nothing of it is touched or reported afterwards, and the buffers it held are the
 // station's again. Streams only move bytes and post events; they never touch station state.
 // Implementations: PulseAudio, the built-in loopback cable, and test fakes.

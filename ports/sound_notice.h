@@ -1,6 +1,6 @@
-// What a sound stream tells the station, carried next to the event's message number: which
-// stream (by serial) it comes from and, for a finished buffer, the buffer's id and how many
-// samples were recorded into it. Each notification is one message with one of these.
+// What a sound stream tells the station in each of its events: which stream (by serial) it
+// comes from and, for a finished buffer, the buffer's id and how many samples were recorded
+// into it.
 #pragma once
 
 #include <cstdint>

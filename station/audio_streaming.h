@@ -38,7 +38,7 @@ void setUpAudioForEvent(Station& station);
 bool fromOpenStream(const AudioStreaming& audio, const SoundNotice& notice);
 
 // Streams open at the station's rates. A stream that cannot be opened is reported with
-// WM_APP_SOUND_LOST on station.ports.events; the station carries on without it.
+// SoundLost on station.ports.events; the station carries on without it.
 void openInputStream(Station& station);
 void closeInputStream(Station& station);
 void openOutputStream(Station& station);
@@ -47,11 +47,11 @@ void startOutputStream(Station& station);
 void closeOutputStream(Station& station);
 void closeAudio(Station& station);
 
-// WM_APP_SOUND_OPENED: queue both input buffers, A first, and start recording.
+// SoundOpened: queue both input buffers, A first, and start recording.
 void handleInputOpened(Station& station, const SoundNotice& notice);
-// WM_APP_SOUND_RECORDED: demodulate, reconstruct and paint the buffer (or hand it to the
+// BufferRecorded: demodulate, reconstruct and paint the buffer (or hand it to the
 // lock), then queue it again.
 void handleInputData(Station& station, const SoundNotice& notice);
-// WM_APP_SOUND_PLAYED: refill the buffer with the next frame, queue it again, flip
+// BufferPlayed: refill the buffer with the next frame, queue it again, flip
 // outputSelect to the other one.
 void handleOutputDone(Station& station, const SoundNotice& notice);

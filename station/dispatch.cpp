@@ -6,10 +6,10 @@ namespace {
 
 // A stream failed or could not be opened: say why and drop it, so that the next Receive or
 // Transmit opens a new one. A loss reported by a stream already replaced leaves the new one.
-void handleSoundLost(Station& station, const Event& event) {
-    station.ports.window->showStatus(event.text);
-    if (!fromOpenStream(station.audio, event.sound)) return;
-    if (event.sound.direction == SoundDirection::input) {
+void handleSoundLost(Station& station, const SoundLost& lost) {
+    station.ports.window->showStatus(lost.reason);
+    if (!fromOpenStream(station.audio, lost.sound)) return;
+    if (lost.sound.direction == SoundDirection::input) {
         closeInputStream(station);
     } else {
         closeOutputStream(station);
@@ -20,23 +20,15 @@ void handleSoundLost(Station& station, const Event& event) {
 
 void dispatchWindowEvent(Station& station, const Event& event) {
     prepareForEvent(station);
-    switch (event.message) {
-        case WM_APP_SOUND_OPENED:
-            handleInputOpened(station, event.sound);
-            return;
-        case WM_APP_SOUND_RECORDED:
-            handleInputData(station, event.sound);
-            return;
-        case WM_APP_SOUND_PLAYED:
-            handleOutputDone(station, event.sound);
-            return;
-        case WM_APP_SOUND_LOST:
-            handleSoundLost(station, event);
-            return;
-        case WM_APP_STATUS:
-            station.ports.window->showStatus(event.text);
-            return;
-        default:
-            return;
+    if (const auto* opened = std::get_if<SoundOpened>(&event)) {
+        handleInputOpened(station, opened->sound);
+    } else if (const auto* recorded = std::get_if<BufferRecorded>(&event)) {
+        handleInputData(station, recorded->sound);
+    } else if (const auto* played = std::get_if<BufferPlayed>(&event)) {
+        handleOutputDone(station, played->sound);
+    } else if (const auto* lost = std::get_if<SoundLost>(&event)) {
+        handleSoundLost(station, *lost);
+    } else if (const auto* status = std::get_if<StatusText>(&event)) {
+        station.ports.window->showStatus(status->text);
     }
 }

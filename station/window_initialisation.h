@@ -1,7 +1,7 @@
 // The window initialisation, run when the station starts and again after a sample-rate change: the
 // operating values, every slider's range, thumb and read-out, the lock's controls and the
 // low-pass options for the mode in use, the camera preview, both sound streams (output open and
-// idle, input announced with WM_APP_SOUND_OPENED) and a fresh set of colour brushes.
+// idle, input announced with SoundOpened) and a fresh set of colour brushes.
 #pragma once
 
 #include "station/station.h"

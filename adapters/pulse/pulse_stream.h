@@ -8,7 +8,7 @@
 //
 // A stream that fails (server gone, device removed, a recording stream that brings no sound
 // for more than 2 s, or a playback stream that takes none for 2 s while a buffer waits) posts
-// WM_APP_SOUND_LOST once and refuses buffers from then on. Destroying the stream takes the
+// SoundLost once and refuses buffers from then on. Destroying the stream takes the
 // loop's lock and disconnects it, so no callback reaches its buffers afterwards.
 #pragma once
 

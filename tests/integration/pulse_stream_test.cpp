@@ -7,6 +7,7 @@
 #include "adapters/pulse/pulse_backend.h"
 #include "ports/event_queue.h"
 #include "tests/integration/sound_server_fixture.h"
+#include "tests/support/event_kinds.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct Buffer {
 class PulseStreamTest : public SoundServerTest {
   protected:
     // The events that arrive within duration, or until count of kind stopAt have.
-    std::vector<Event> collect(milliseconds duration, int count = 0, uint32_t stopAt = 0) {
+    std::vector<Event> collect(milliseconds duration, int count = 0, size_t stopAt = kStatusKind) {
         std::vector<Event> seen;
         int stops = 0;
         const auto until = Clock::now() + duration;
@@ -35,18 +36,18 @@ class PulseStreamTest : public SoundServerTest {
             auto event = events.take(milliseconds(10));
             if (!event) continue;
             seen.push_back(*event);
-            if (event->message == stopAt && ++stops == count) break;
+            if (event->index() == stopAt && ++stops == count) break;
         }
         return seen;
     }
-    static int countOf(const std::vector<Event>& seen, uint32_t message) {
+    static int countOf(const std::vector<Event>& seen, size_t kind) {
         int count = 0;
-        for (const Event& event : seen) count += event.message == message ? 1 : 0;
+        for (const Event& event : seen) count += event.index() == kind ? 1 : 0;
         return count;
     }
     static std::string lossText(const std::vector<Event>& seen) {
         for (const Event& event : seen) {
-            if (event.message == WM_APP_SOUND_LOST) return event.text;
+            if (const auto* lost = std::get_if<SoundLost>(&event)) return lost->reason;
         }
         return {};
     }
@@ -70,14 +71,14 @@ TEST_F(PulseStreamTest, PlaybackResumesAfterAPauseLongerThanTheSilenceLimit) {
         std::this_thread::sleep_for(milliseconds(10));
     }
     for (int i = 0; i < kStreams; ++i) ASSERT_TRUE(buffers[i]->queueOn(*streams[i]));
-    auto seen = collect(milliseconds(3000), kStreams, WM_APP_SOUND_PLAYED);
-    ASSERT_EQ(countOf(seen, WM_APP_SOUND_PLAYED), kStreams);
+    auto seen = collect(milliseconds(3000), kStreams, kPlayedKind);
+    ASSERT_EQ(countOf(seen, kPlayedKind), kStreams);
 
     std::this_thread::sleep_for(milliseconds(2500));
     for (int i = 0; i < kStreams; ++i) ASSERT_TRUE(buffers[i]->queueOn(*streams[i]));
-    seen = collect(milliseconds(3000), kStreams, WM_APP_SOUND_PLAYED);
+    seen = collect(milliseconds(3000), kStreams, kPlayedKind);
     EXPECT_EQ(lossText(seen), "");
-    EXPECT_EQ(countOf(seen, WM_APP_SOUND_PLAYED), kStreams);
+    EXPECT_EQ(countOf(seen, kPlayedKind), kStreams);
 }
 
 // The station counts on a closed stream touching none of its buffers and reporting nothing
@@ -90,7 +91,7 @@ TEST_F(PulseStreamTest, ClosingHandsNothingBackAndLeavesTheBuffersAlone) {
     for (const Case& c : {Case{"recording", true}, Case{"playback", false}}) {
         auto stream = c.input ? sound.openInput(8000, events) : sound.openOutput(8000, events);
         ASSERT_TRUE(stream) << c.name << ": " << sound.lastError();
-        const uint32_t message = c.input ? WM_APP_SOUND_RECORDED : WM_APP_SOUND_PLAYED;
+        const size_t message = c.input ? kRecordedKind : kPlayedKind;
         Buffer a(c.input ? 8000 : kOutputBytes, 1), b(c.input ? 8000 : kOutputBytes, 2);
         std::fill(a.bytes.begin(), a.bytes.end(), 7);
         std::fill(b.bytes.begin(), b.bytes.end(), 7);
@@ -118,10 +119,10 @@ TEST_F(PulseStreamTest, ClosingHandsNothingBackAndLeavesTheBuffersAlone) {
 TEST_F(PulseStreamTest, RecordedFragmentsSpanTheQueuedBuffers) {
     auto stream = sound.openInput(8000, events);
     ASSERT_TRUE(stream) << sound.lastError();
-    const std::vector<Event> opened = collect(milliseconds(500), 1, WM_APP_SOUND_OPENED);
+    const std::vector<Event> opened = collect(milliseconds(500), 1, kOpenedKind);
     ASSERT_FALSE(opened.empty());
-    EXPECT_EQ(opened.back().message, WM_APP_SOUND_OPENED);
-    EXPECT_EQ(opened.back().sound.stream, stream->serial());
+    EXPECT_EQ(opened.back().index(), kOpenedKind);
+    EXPECT_EQ(soundNoticeOf(opened.back())->stream, stream->serial());
     Buffer a(37, 1), b(53, 2), c(8000, 3);
     for (Buffer* buffer : {&a, &b, &c}) {
         std::fill(buffer->bytes.begin(), buffer->bytes.end(), 7);
@@ -129,13 +130,13 @@ TEST_F(PulseStreamTest, RecordedFragmentsSpanTheQueuedBuffers) {
     }
     EXPECT_FALSE(a.queueOn(*stream)) << "an id already queued";
     stream->start();
-    auto seen = collect(milliseconds(500), 2, WM_APP_SOUND_RECORDED);
-    ASSERT_EQ(countOf(seen, WM_APP_SOUND_RECORDED), 2);
+    auto seen = collect(milliseconds(500), 2, kRecordedKind);
+    ASSERT_EQ(countOf(seen, kRecordedKind), 2);
     for (size_t i = 0; i < 2; ++i) {
         const Buffer& buffer = i == 0 ? a : b;
-        EXPECT_EQ(seen[i].sound.stream, stream->serial());
-        EXPECT_EQ(seen[i].sound.buffer, buffer.id);
-        EXPECT_EQ(seen[i].sound.samples, buffer.bytes.size());
+        EXPECT_EQ(soundNoticeOf(seen[i])->stream, stream->serial());
+        EXPECT_EQ(soundNoticeOf(seen[i])->buffer, buffer.id);
+        EXPECT_EQ(soundNoticeOf(seen[i])->samples, buffer.bytes.size());
         // The cable carries silence (128) or sound, never the 7 the buffers were filled with.
         EXPECT_EQ(std::count(buffer.bytes.begin(), buffer.bytes.end(), 7), 0);
     }

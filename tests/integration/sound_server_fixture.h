@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 inline std::string shellOutput(const std::string& command) {
@@ -23,9 +22,7 @@ inline std::string shellOutput(const std::string& command) {
 
 // scripts/sound-server of this source tree.
 inline std::string soundServerScript() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" /
-            "sound-server")
-        .string();
+    return KORA_SOUND_SERVER_SCRIPT;
 }
 
 class SoundServerTest : public ::testing::Test {

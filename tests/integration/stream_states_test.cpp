@@ -13,6 +13,7 @@
 #include "station/station.h"
 #include "station/station_commands.h"
 #include "tests/integration/sound_server_fixture.h"
+#include "tests/support/event_kinds.h"
 #include "tests/support/kora_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -74,12 +75,12 @@ class StreamStatesTest : public SoundServerTest {
     }
 
     // Dispatches everything that arrives for a while; returns the notifications by kind.
-    std::map<uint32_t, int> run(milliseconds duration) {
-        std::map<uint32_t, int> seen;
+    std::map<size_t, int> run(milliseconds duration) {
+        std::map<size_t, int> seen;
         auto until = std::chrono::steady_clock::now() + duration;
         while (std::chrono::steady_clock::now() < until) {
             if (auto event = events.take(milliseconds(20))) {
-                ++seen[event->message];
+                ++seen[event->index()];
                 dispatchWindowEvent(station, *event);
             }
         }
@@ -99,9 +100,9 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     auto seen = run(milliseconds(1700));
     // Start-up: recording, output open and idle.
     EXPECT_TRUE(station.audio.inputStream && station.audio.outputStream);
-    EXPECT_EQ(seen[WM_APP_SOUND_OPENED], 1);
-    EXPECT_GE(seen[WM_APP_SOUND_RECORDED], 2);
-    EXPECT_EQ(seen[WM_APP_SOUND_PLAYED], 0);
+    EXPECT_EQ(seen[kOpenedKind], 1);
+    EXPECT_GE(seen[kRecordedKind], 2);
+    EXPECT_EQ(seen[kPlayedKind], 0);
     ServerStreams server = serverStreams();
     EXPECT_EQ(server.recording, 1);
     EXPECT_EQ(server.playing, 1);
@@ -112,7 +113,7 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     seen = run(milliseconds(1700));
     EXPECT_FALSE(station.audio.inputStream);
     EXPECT_TRUE(station.audio.outputStream);
-    EXPECT_GE(seen[WM_APP_SOUND_PLAYED], 2);
+    EXPECT_GE(seen[kPlayedKind], 2);
     server = serverStreams();
     EXPECT_EQ(server.recording, 0);
     EXPECT_EQ(server.playing, 1);
@@ -122,8 +123,8 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     seen = run(milliseconds(1700));
     EXPECT_TRUE(station.audio.inputStream);
     EXPECT_FALSE(station.audio.outputStream);
-    EXPECT_GE(seen[WM_APP_SOUND_RECORDED], 2);
-    EXPECT_EQ(seen[WM_APP_SOUND_PLAYED], 0);
+    EXPECT_GE(seen[kRecordedKind], 2);
+    EXPECT_EQ(seen[kPlayedKind], 0);
     server = serverStreams();
     EXPECT_EQ(server.recording, 1);
     EXPECT_EQ(server.playing, 0);
@@ -131,8 +132,8 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     command(kTxRxButtonId);
     seen = run(milliseconds(1700));
     EXPECT_TRUE(station.audio.inputStream && station.audio.outputStream);
-    EXPECT_GE(seen[WM_APP_SOUND_RECORDED], 2);
-    EXPECT_GE(seen[WM_APP_SOUND_PLAYED], 2);
+    EXPECT_GE(seen[kRecordedKind], 2);
+    EXPECT_GE(seen[kPlayedKind], 2);
     server = serverStreams();
     EXPECT_EQ(server.recording, 1);
     EXPECT_EQ(server.playing, 1);
@@ -142,8 +143,8 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     seen = run(milliseconds(1300));
     EXPECT_EQ(station.state.inputRate, 11025);
     EXPECT_TRUE(station.audio.inputStream && station.audio.outputStream);
-    EXPECT_GE(seen[WM_APP_SOUND_RECORDED], 2);
-    EXPECT_EQ(seen[WM_APP_SOUND_PLAYED], 0);
+    EXPECT_GE(seen[kRecordedKind], 2);
+    EXPECT_EQ(seen[kPlayedKind], 0);
     server = serverStreams();
     EXPECT_EQ(server.recording, 1);
     EXPECT_EQ(server.playing, 1);

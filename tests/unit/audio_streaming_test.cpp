@@ -29,7 +29,7 @@ int16_t sampleAt(const std::vector<uint8_t>& bytes, size_t index) {
 
 TEST(AudioStreaming, BuffersAreMadeZeroFilledAtTheFirstEventAndKept) {
     StationRig rig;
-    rig.send(WM_NULL);
+    prepareForEvent(rig.station);
     const AudioStreaming& audio = rig.station.audio;
     EXPECT_EQ(audio.inputBufferA.size(), 44801u);
     EXPECT_EQ(audio.inputBufferB.size(), 44801u);
@@ -209,7 +209,7 @@ TEST(AudioStreaming, InputBuffersAreQueuedAtTheFrameLengthOfTheMomentOutputBuffe
     rig.start();
     rig.command(kTxRxButtonId);
     rig.scroll(kFrameFineSliderId, ScrollAction::thumbTrack, 5600);
-    rig.send(WM_NULL);
+    prepareForEvent(rig.station);
     // Both input buffers are queued: they stay as the stream took them.
     EXPECT_EQ(rig.input()->queued[1].bytes.size(), 5760u);
 

@@ -38,7 +38,7 @@ TEST(WindowInitialisation, SetsControlsInOrder) {
 TEST(WindowInitialisation, CapsAnOversizedFrameLengthFirst) {
     StationRig rig;
     rig.station.state.frameLength = 50000;
-    rig.send(WM_NULL);
+    prepareForEvent(rig.station);
     EXPECT_EQ(rig.station.state.frameLength, 44800);
 
     rig.start();
@@ -235,7 +235,7 @@ TEST(Commands, ExitClosesTheWindowAndStoppingQuits) {
 TEST(OwnMessages, StatusTextIsShown) {
     StationRig rig;
     rig.start();
-    rig.send(WM_APP_STATUS, 0, 0, "Using the loopback cable");
+    rig.deliver(StatusText{"Using the loopback cable"});
     EXPECT_THAT(rig.window.statuses, ElementsAre("Using the loopback cable"));
     EXPECT_EQ(rig.inputState(), "recording");
     EXPECT_EQ(rig.outputState(), "idle");

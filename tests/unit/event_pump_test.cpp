@@ -16,8 +16,13 @@
 
 namespace {
 
+// A status text that carries its number.
 Event numbered(uintptr_t n) {
-    return Event{WM_APP_STATUS, n, 0, {}};
+    return StatusText{std::to_string(n)};
+}
+
+uintptr_t numberOf(const Event& event) {
+    return std::stoul(std::get<StatusText>(event).text);
 }
 
 TEST(EventPump, DeliversEventsFromAnotherThreadInOrderOnTheGuiThread) {
@@ -28,7 +33,7 @@ TEST(EventPump, DeliversEventsFromAnotherThreadInOrderOnTheGuiThread) {
     const auto gui = std::this_thread::get_id();
     EventPump pump(queue, [&](const Event& e) {
         offThread |= std::this_thread::get_id() != gui;
-        seen.push_back(e.wParam);
+        seen.push_back(numberOf(e));
     });
     std::thread producer([&] {
         for (uintptr_t i = 0; i < 500; ++i) queue.post(numbered(i));
@@ -45,7 +50,7 @@ TEST(EventPump, DeliversWhatWaitedBeforeItStarted) {
     queue.post(numbered(1));
     queue.post(numbered(2));
     std::vector<uintptr_t> seen;
-    EventPump pump(queue, [&](const Event& e) { seen.push_back(e.wParam); });
+    EventPump pump(queue, [&](const Event& e) { seen.push_back(numberOf(e)); });
     queue.post(numbered(3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }, 2000));
     EXPECT_EQ(seen, (std::vector<uintptr_t>{1, 2, 3}));
@@ -58,8 +63,8 @@ TEST(EventPump, KeepsDeliveringInsideANestedLoop) {
     int depth = 0;
     std::thread producer;
     EventPump pump(queue, [&](const Event& e) {
-        seen.emplace_back(e.wParam, depth);
-        if (e.wParam != 0) return;
+        seen.emplace_back(numberOf(e), depth);
+        if (numberOf(e) != 0) return;
         // As a message box does: a loop of its own until later events have come.
         ++depth;
         producer = std::thread([&queue] {
@@ -109,7 +114,7 @@ TEST(EventPump, StopsCleanlyWhileAThreadKeepsPosting) {
     std::optional<Event> last;
     while (auto event = queue.tryTake()) last = event;
     ASSERT_TRUE(last.has_value());
-    EXPECT_EQ(last->wParam, 8u);
+    EXPECT_EQ(numberOf(*last), 8u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "adapters/loopback/loopback_backend.h"
 #include "ports/event_queue.h"
+#include "tests/support/event_kinds.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::vector<Event> drain(EventQueue& queue) {
 
 // What a notification says, as one comparable value.
 struct Notice {
-    uint32_t message;
+    size_t kind;
     uint64_t stream;
     SoundBufferId buffer;
     uint32_t samples;
@@ -51,7 +52,8 @@ struct Notice {
 std::vector<Notice> noticesIn(const std::vector<Event>& events) {
     std::vector<Notice> notices;
     for (const Event& e : events) {
-        notices.push_back({e.message, e.sound.stream, e.sound.buffer, e.sound.samples});
+        notices.push_back({e.index(), soundNoticeOf(e)->stream, soundNoticeOf(e)->buffer,
+                           soundNoticeOf(e)->samples});
     }
     return notices;
 }
@@ -94,8 +96,8 @@ TEST_F(CableTest, PlayedLeftSamplesArriveShiftedToUnsignedBytesAfterSilence) {
                                            127, 128, 128, 128, 129, 255, 127, 146};
     EXPECT_EQ(recorded.bytes, expected);
     const std::vector<Notice> back = {
-        {WM_APP_SOUND_PLAYED, output->serial(), 4, 0},
-        {WM_APP_SOUND_RECORDED, input->serial(), 3, 16},
+        {kPlayedKind, output->serial(), 4, 0},
+        {kRecordedKind, input->serial(), 3, 16},
     };
     EXPECT_EQ(noticesIn(drain(events)), back);
 }
@@ -104,7 +106,7 @@ TEST_F(CableTest, NotificationsNameTheStreamAndTheFinishedBuffersInOrder) {
     auto input = openInput();
     auto output = openOutput();
     ASSERT_TRUE(input && output);
-    const std::vector<Notice> opened = {{WM_APP_SOUND_OPENED, input->serial(), 0, 0}};
+    const std::vector<Notice> opened = {{kOpenedKind, input->serial(), 0, 0}};
     EXPECT_EQ(noticesIn(drain(events)), opened);
 
     Buffer inA(5, 10), inB(5, 11);
@@ -117,10 +119,10 @@ TEST_F(CableTest, NotificationsNameTheStreamAndTheFinishedBuffersInOrder) {
     const uint64_t in = input->serial();
     const uint64_t out = output->serial();
     const std::vector<Notice> expected = {
-        {WM_APP_SOUND_PLAYED, out, 20, 0},
-        {WM_APP_SOUND_PLAYED, out, 21, 0},
-        {WM_APP_SOUND_RECORDED, in, 10, 5},
-        {WM_APP_SOUND_RECORDED, in, 11, 5},
+        {kPlayedKind, out, 20, 0},
+        {kPlayedKind, out, 21, 0},
+        {kRecordedKind, in, 10, 5},
+        {kRecordedKind, in, 11, 5},
     };
     EXPECT_EQ(noticesIn(drain(events)), expected);
     EXPECT_EQ(drain(events).size(), 0u);
@@ -219,7 +221,7 @@ TEST(LoopbackBackendTest, TwoStationsShareOneCable) {
     cable->advance(3);
     EXPECT_EQ(recorded.bytes, (std::vector<uint8_t>{129, 130, 131}));
     // Each station hears of its own buffers only.
-    EXPECT_EQ(senderEvents.tryTake()->message, WM_APP_SOUND_PLAYED);
+    EXPECT_EQ(senderEvents.tryTake()->index(), kPlayedKind);
     EXPECT_FALSE(senderEvents.tryTake());
 }
 
@@ -252,7 +254,7 @@ TEST(LoopbackRealTimeTest, TheClockCarriesEverySampleOnce) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (filled < 3 && std::chrono::steady_clock::now() < deadline) {
         if (auto event = events.take(std::chrono::milliseconds(100))) {
-            if (event->message == WM_APP_SOUND_RECORDED) ++filled;
+            if (event->index() == kRecordedKind) ++filled;
         }
     }
     ASSERT_EQ(filled, 3);

@@ -528,7 +528,7 @@ TEST(MainWindow, CloseBoxEndsTheStationLikeExit) {
     EXPECT_FALSE(rig.window.isDestroyed());
     EXPECT_TRUE(rig.window.isVisible());
 
-    rig.window.dispatch(Event{WM_APP_STATUS, 0, 0, "sound server answered"});
+    rig.window.dispatch(StatusText{"sound server answered"});
     EXPECT_EQ(rig.widget<QLabel>("statusLine")->text(), "sound server answered");
 
     bool timedOut = false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ports/event_queue.h"
+#include "tests/support/event_kinds.h"
 #include "tests/unit/station_fakes.h"
 
 namespace {
@@ -57,12 +58,12 @@ TEST(SkippingInput, TheStationHearsOfItsOwnBuffersOnlyAndAsTheWrappingStreams) {
     std::vector<Event> seen;
     while (auto event = rig.events.tryTake()) seen.push_back(*event);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].message, WM_APP_SOUND_OPENED);
-    EXPECT_EQ(seen[0].sound.stream, input->serial());
-    EXPECT_EQ(seen[1].message, WM_APP_SOUND_RECORDED);
-    EXPECT_EQ(seen[1].sound.stream, input->serial());
-    EXPECT_EQ(seen[1].sound.buffer, kBufferA);
-    EXPECT_EQ(seen[1].sound.samples, 5760u);
+    EXPECT_EQ(seen[0].index(), kOpenedKind);
+    EXPECT_EQ(soundNoticeOf(seen[0])->stream, input->serial());
+    EXPECT_EQ(seen[1].index(), kRecordedKind);
+    EXPECT_EQ(soundNoticeOf(seen[1])->stream, input->serial());
+    EXPECT_EQ(soundNoticeOf(seen[1])->buffer, kBufferA);
+    EXPECT_EQ(soundNoticeOf(seen[1])->samples, 5760u);
 }
 
 TEST(SkippingInput, NothingToSkipLeavesTheBackendAsItIs) {

@@ -227,9 +227,6 @@ struct StationRig {
         station.ports = StationPorts{&window, &sound, &capture, &events, &txSource};
     }
 
-    void send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0, std::string text = {}) {
-        deliver(Event{message, wParam, lParam, std::move(text)});
-    }
     void deliver(const Event& event) { dispatchWindowEvent(station, event); }
     // Handles every event waiting in the queue, including those posted meanwhile.
     void pump() {
