@@ -9,7 +9,7 @@
 #include "adapters/qt/main_window.h"
 #include "cli/options.h"
 #include "ports/event_queue.h"
-#include "station/dispatch.h"
+#include "station/station_events.h"
 #include "station/main_window_layout.h"
 #include "station/station.h"
 #include "station/station_commands.h"
@@ -32,7 +32,7 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice) {
     Station station;
     MainWindow window(
         stationWindowDescription(),
-        [&station](const Event& event) { dispatchWindowEvent(station, event); },
+        [&station](const Event& event) { handleStationEvent(station, event); },
         stationWindowActions(station));
     QtCapturePreview capture(window.clientArea(),
                              [&window](const std::string& text) { window.showStatus(text); });

@@ -13,7 +13,7 @@
 #include "headless/transmit_source.h"
 #include "ports/event_queue.h"
 #include "station/control_ids.h"
-#include "station/dispatch.h"
+#include "station/station_events.h"
 #include "station/station.h"
 #include "station/station_commands.h"
 
@@ -72,7 +72,7 @@ class HeadlessSession {
     int run();
 
   private:
-    void dispatch(const Event& event) { dispatchWindowEvent(station_, event); }
+    void dispatch(const Event& event) { handleStationEvent(station_, event); }
     void handle(const Event& event);
     bool finished() const;
     void playOut();

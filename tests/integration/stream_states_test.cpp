@@ -9,7 +9,7 @@
 #include "headless/headless_window.h"
 #include "ports/event_queue.h"
 #include "station/control_ids.h"
-#include "station/dispatch.h"
+#include "station/station_events.h"
 #include "station/station.h"
 #include "station/station_commands.h"
 #include "tests/integration/sound_server_fixture.h"
@@ -81,7 +81,7 @@ class StreamStatesTest : public SoundServerTest {
         while (std::chrono::steady_clock::now() < until) {
             if (auto event = events.take(milliseconds(20))) {
                 ++seen[event->index()];
-                dispatchWindowEvent(station, *event);
+                handleStationEvent(station, *event);
             }
         }
         return seen;

@@ -1,6 +1,6 @@
 // The dispatcher's routing: the window initialisation, the sample-rate change, the commands
 // and own handlers, the message boxes and our own messages.
-#include "station/dispatch.h"
+#include "station/station_events.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "adapters/qt/main_window.h"
 #include "ports/event_queue.h"
 #include "station/control_ids.h"
-#include "station/dispatch.h"
+#include "station/station_events.h"
 #include "station/main_window_layout.h"
 #include "station/station_commands.h"
 #include "tests/support/qt_application.h"
@@ -27,7 +27,7 @@ struct LoopbackStationWindow {
     EventQueue events;
     Station station;
     MainWindow window{stationWindowDescription(),
-                      [this](const Event& e) { dispatchWindowEvent(station, e); },
+                      [this](const Event& e) { handleStationEvent(station, e); },
                       stationWindowActions(station)};
     EventPump pump{events, [this](const Event& e) { window.dispatch(e); }};
     QtCapturePreview testPicture{window.clientArea(), [](const std::string&) {}};

@@ -24,7 +24,7 @@
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
 #include "station/control_ids.h"
-#include "station/dispatch.h"
+#include "station/station_events.h"
 #include "station/main_window_layout.h"
 #include "tests/support/qt_application.h"
 #include "tests/unit/recording_station_window.h"

@@ -12,7 +12,7 @@
 #include "adapters/qt/main_window.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
-#include "station/dispatch.h"
+#include "station/station_events.h"
 #include "station/main_window_layout.h"
 #include "station/station_commands.h"
 #include "tests/support/qt_application.h"
@@ -26,7 +26,7 @@ struct WindowRig {
     station_fakes::RecordingBackend sound{log};
     Station station;
     MainWindow window{stationWindowDescription(),
-                      [this](const Event& e) { dispatchWindowEvent(station, e); },
+                      [this](const Event& e) { handleStationEvent(station, e); },
                       stationWindowActions(station)};
     EventPump pump{events, [this](const Event& e) { window.dispatch(e); }};
 

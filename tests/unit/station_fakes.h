@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ports/event_queue.h"
-#include "station/dispatch.h"
+#include "station/station_events.h"
 #include "station/station.h"
 #include "station/station_commands.h"
 
@@ -227,10 +227,10 @@ struct StationRig {
         station.ports = StationPorts{&window, &sound, &capture, &events, &txSource};
     }
 
-    void deliver(const Event& event) { dispatchWindowEvent(station, event); }
+    void deliver(const Event& event) { handleStationEvent(station, event); }
     // Handles every event waiting in the queue, including those posted meanwhile.
     void pump() {
-        while (auto event = events.tryTake()) dispatchWindowEvent(station, *event);
+        while (auto event = events.tryTake()) handleStationEvent(station, *event);
     }
     // The station started and the notifications that leads to: the station is receiving.
     void start() {

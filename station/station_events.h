@@ -7,4 +7,4 @@
 #include "ports/events.h"
 #include "station/station.h"
 
-void dispatchWindowEvent(Station& station, const Event& event);
+void handleStationEvent(Station& station, const Event& event);

@@ -1,4 +1,4 @@
-#include "station/dispatch.h"
+#include "station/station_events.h"
 
 #include "station/station_commands.h"
 
@@ -18,7 +18,7 @@ void handleSoundLost(Station& station, const SoundLost& lost) {
 
 }  // namespace
 
-void dispatchWindowEvent(Station& station, const Event& event) {
+void handleStationEvent(Station& station, const Event& event) {
     prepareForEvent(station);
     if (const auto* opened = std::get_if<SoundOpened>(&event)) {
         handleInputOpened(station, opened->sound);
