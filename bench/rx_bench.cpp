@@ -2,11 +2,14 @@
 // picture reconstruction, which together must keep well inside one frame time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
+#include "tests/reference/demodulator_reference.h"
+#include "tests/reference/rx_picture_reference.h"
 
 namespace {
 
@@ -33,8 +36,29 @@ void demodulateAndReconstruct(benchmark::State& run) {
         reconstructRxPicture(picture, arrays.demodBuffer, layout);
         benchmark::DoNotOptimize(picture.storage.data());
     }
+    // What was timed is what the step-by-step chain makes.
+    const std::vector<float> plain = reference::plainChain(input, demodulator, {});
+    if (!std::equal(plain.begin(), plain.end(), arrays.demodBuffer.begin())) {
+        run.SkipWithError("the demodulator differs from the step-by-step chain");
+    }
 }
 BENCHMARK(demodulateAndReconstruct)->Unit(benchmark::kMicrosecond);
+
+// The same frame through the step-by-step chain and reconstruction: what the fast code gains.
+void stepByStepDemodulateAndReconstruct(benchmark::State& run) {
+    const DemodulatorSettings demodulator;
+    const PictureSettings layout;
+    const std::vector<uint8_t> input = receivedFrame();
+    RxPicture picture;
+    reconstructRxPicture(picture, {}, layout);
+    for (auto _ : run) {
+        std::vector<float> entries = reference::plainChain(input, demodulator, {});
+        entries.resize(kDemodBufferSize, 0.0f);
+        reference::reconstructStepByStep(picture.storage, entries, layout);
+        benchmark::DoNotOptimize(picture.storage.data());
+    }
+}
+BENCHMARK(stepByStepDemodulateAndReconstruct)->Unit(benchmark::kMicrosecond);
 
 void demodulateOnly(benchmark::State& run) {
     const DemodulatorSettings demodulator;

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/reference/synthesis_reference.h"
 #include "tx/grey_conversion.h"
 #include "tx/synthesis.h"
 
@@ -30,8 +31,23 @@ void BM_SynthesiseFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(frames.data());
         benchmark::ClobberMemory();
     }
+    // What was timed is what the algorithm, written out step by step, makes.
+    if (frames != reference::plainFrame(0, picture, rate)) {
+        state.SkipWithError("the synthesis differs from the step-by-step frame");
+    }
 }
 BENCHMARK(BM_SynthesiseFrame)->Arg(kLowRate)->Arg(kHighRate)->Unit(benchmark::kMicrosecond);
+
+// The same frame step by step, in extended precision with the sine taken directly.
+void BM_SynthesiseFrameStepByStep(benchmark::State& state) {
+    const TxPicture picture = benchPicture();
+    const auto rate = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        std::vector<int16_t> frames = reference::plainFrame(0, picture, rate);
+        benchmark::DoNotOptimize(frames.data());
+    }
+}
+BENCHMARK(BM_SynthesiseFrameStepByStep)->Arg(kLowRate)->Unit(benchmark::kMicrosecond);
 
 void BM_ConvertToTxPicture(benchmark::State& state) {
     constexpr int kRowBytes = 280;

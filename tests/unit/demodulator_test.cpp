@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rx/filter_coefficients.h"
+#include "tests/reference/demodulator_reference.h"
 
 namespace {
 
@@ -41,12 +42,6 @@ std::vector<uint8_t> noiseSamples(size_t count) {
     return samples;
 }
 
-double sumOfTaps(const FilterTaps& taps, const float* x) {
-    double sum = taps[0] * x[0];
-    for (int k = 1; k < kFilterTaps; ++k) sum += taps[k] * x[k];
-    return sum;
-}
-
 TEST(Demodulator, ConstantInputGivesTheHighPassSumUpToTheLookAheadEdge) {
     for (int s : {128, 255}) {
         SCOPED_TRACE(s);
@@ -74,7 +69,8 @@ TEST(Demodulator, LookAheadBeyondAShorterFrameReadsTheLongerFramesSamples) {
     std::vector<float> expectedScaled(24, 24.0f * 200);
     expectedScaled[0] = 24.0f * 128;
     EXPECT_EQ(arrays.scaledInput[51], 24.0f * 200);
-    EXPECT_FLOAT_EQ(arrays.highPassed[50], sumOfTaps(kHighPassTaps, expectedScaled.data()));
+    EXPECT_FLOAT_EQ(arrays.highPassed[50],
+                    reference::sumOfTaps(kHighPassTaps, expectedScaled.data()));
 }
 
 struct ToneCase {
@@ -184,41 +180,6 @@ TEST(Demodulator, ArraysStartAtTheirCapacitiesAndGrowWithZeros) {
     EXPECT_FLOAT_EQ(tiny.highPassed[2], kHighPassTaps[0] * 24 * input[2]);
 }
 
-// The chain written out sample by sample, with no blocks, padding or oscillator table.
-// earlierScaled is ScaledInput as earlier frames left it: the look-ahead beyond the frame.
-std::vector<float> plainChain(const std::vector<uint8_t>& input, const DemodulatorSettings& state,
-                              const std::vector<float>& earlierScaled) {
-    const int32_t n = state.frameLength + 1;
-    std::vector<float> scaled(n + 23, 0.0f), high(n), mixSin(n + 23, 0.0f), mixCos(n + 23, 0.0f);
-    std::vector<float> lowSin(n), lowCos(n), demod(3 * n, 0.0f);
-    for (size_t i = n; i < scaled.size() && i < earlierScaled.size(); ++i) {
-        scaled[i] = earlierScaled[i];
-    }
-    for (int32_t i = 0; i < n; ++i) scaled[i] = 24.0f * input[i];
-    for (int32_t i = 0; i < n; ++i)
-        high[i] = static_cast<float>(sumOfTaps(kHighPassTaps, &scaled[i]));
-    double phase = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        phase = phase + (2 * 3.1415926 * state.ncoFrequency) / state.inputRate;
-        if (phase > 2 * 3.1415926) phase = phase - 2 * 3.1415926;
-        mixSin[i] = static_cast<float>(std::sin(phase) * high[i]);
-        mixCos[i] = static_cast<float>(std::cos(phase) * high[i]);
-    }
-    const FilterTaps& taps = lowPassTapsFor(state.lowPassCutoff);
-    for (int32_t i = 0; i < n; ++i) {
-        lowSin[i] = static_cast<float>(sumOfTaps(taps, &mixSin[i]));
-        lowCos[i] = static_cast<float>(sumOfTaps(taps, &mixCos[i]));
-    }
-    for (int32_t i = 1; i < n; ++i) {
-        const double numerator =
-            double{lowSin[i - 1]} * lowCos[i] - double{lowCos[i - 1]} * lowSin[i];
-        const double denominator = double{lowSin[i]} * lowSin[i] + double{lowCos[i]} * lowCos[i];
-        demod[3 * i] = demod[3 * i + 1] = demod[3 * i + 2] =
-            static_cast<float>(numerator / denominator);
-    }
-    return demod;
-}
-
 struct ChainCase {
     int32_t frameLength;
     int32_t rate;
@@ -240,9 +201,10 @@ TEST(Demodulator, MatchesThePlainChainBitForBit) {
         const DemodulatorSettings state = demodSettings(c.frameLength, c.rate, c.nco, c.lowPass);
         DemodulatorArrays fresh;
         demodulateFrame(fresh, state, input.data());
-        const std::vector<float> expected = plainChain(input, state, {});
+        const std::vector<float> expected = reference::plainChain(input, state, {});
         // Arrays that earlier cases with other settings and lengths have been through.
-        const std::vector<float> expectedReused = plainChain(input, state, reused.scaledInput);
+        const std::vector<float> expectedReused =
+            reference::plainChain(input, state, reused.scaledInput);
         demodulateFrame(reused, state, input.data());
         for (size_t i = 0; i < expected.size(); ++i) {
             ASSERT_EQ(std::memcmp(&fresh.demodBuffer[i], &expected[i], sizeof(float)), 0) << i;

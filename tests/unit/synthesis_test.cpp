@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/reference/synthesis_reference.h"
+
 namespace {
 
 constexpr int16_t kMarker = 0x5a5a;
@@ -107,32 +109,13 @@ TEST(SynthesiseFrame, APictureSampleDependsOnTheSumOfItsTwoRows) {
     EXPECT_EQ(synthesised(upper, 8000), synthesised(lower, 8000));
 }
 
-// The frame as the algorithm states it, every step in extended precision and the sine taken
-// directly.
-std::vector<int16_t> plainFrame(const TxPicture& picture, int32_t rate) {
-    std::vector<int16_t> frames(2 * kFrameSamples, kMarker);
-    float phase = 0;
-    int n = 0;
-    for (int k = 0; k < 60; ++k) {
-        for (int p = 95; p >= 0; --p) {
-            const int f =
-                p >= 93 ? 1200
-                        : 1500 + picture.cells[119 - 2 * k][p] + picture.cells[118 - 2 * k][p];
-            const long double step = (3.1415926L * 2 * f) / rate;
-            phase = static_cast<float>(static_cast<long double>(phase) + step);
-            if (phase > 6.2831852L) phase = static_cast<float>(phase - 6.2831852L);
-            frames[2 * n++] = static_cast<int16_t>(
-                std::nearbyint(8000 * std::sin(static_cast<long double>(phase))));
-        }
-    }
-    return frames;
-}
-
 TEST(SynthesiseFrame, EverySampleEqualsThePlainExtendedPrecisionFrame) {
     const TxPicture pictures[] = {filled(0), filled(255), randomPicture(2), randomPicture(3)};
     for (int32_t rate : {8000, 11025}) {
         for (const TxPicture& picture : pictures) {
-            EXPECT_EQ(firstDifference(synthesised(picture, rate), plainFrame(picture, rate)), -1)
+            EXPECT_EQ(firstDifference(synthesised(picture, rate),
+                                      reference::plainFrame(kMarker, picture, rate)),
+                      -1)
                 << "rate " << rate;
         }
     }
@@ -143,7 +126,9 @@ TEST(SynthesiseFrame, GreyLevelsOutsideTheUsualRangeStillFollowTheFormula) {
     picture.cells[100][10] = -30000;
     picture.cells[101][10] = -30000;
     picture.cells[50][70] = 32000;
-    EXPECT_EQ(firstDifference(synthesised(picture, 8000), plainFrame(picture, 8000)), -1);
+    EXPECT_EQ(
+        firstDifference(synthesised(picture, 8000), reference::plainFrame(kMarker, picture, 8000)),
+        -1);
 }
 
 }  // namespace
