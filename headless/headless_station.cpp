@@ -12,10 +12,9 @@
 #include "headless/stop_signal.h"
 #include "headless/transmit_source.h"
 #include "ports/event_queue.h"
-#include "station/control_ids.h"
-#include "station/station_events.h"
 #include "station/station.h"
 #include "station/station_commands.h"
+#include "station/station_events.h"
 
 namespace {
 
@@ -214,9 +213,9 @@ int HeadlessSession::run() {
     startStation(station_);
     if (receives(run_.mode)) applyReceiveSettings(station_.state, settings.state);
     if (run_.mode == HeadlessMode::transmit) {
-        runControlCommand(station_, kTransmitButtonId);
+        transmit(station_);
     } else if (run_.mode == HeadlessMode::transceive) {
-        runControlCommand(station_, kTxRxButtonId);
+        transmitAndReceive(station_);
     }
 
     while (!finished()) {

@@ -9,25 +9,27 @@
 #include "station/tx_screen.h"
 #include "station/window_initialisation.h"
 
-namespace {
-
 void transmit(Station& station) {
+    prepareForEvent(station);
     closeInputStream(station);
     openOutputStream(station);
     startOutputStream(station);
 }
 
 void receive(Station& station) {
+    prepareForEvent(station);
     openInputStream(station);
     closeOutputStream(station);
 }
 
 void transmitAndReceive(Station& station) {
+    prepareForEvent(station);
     openOutputStream(station);
     startOutputStream(station);
 }
 
 void changeSampleRate(Station& station, int32_t rate) {
+    prepareForEvent(station);
     closeInputStream(station);
     closeOutputStream(station);
     resetForSampleRate(station.state, rate);
@@ -36,8 +38,6 @@ void changeSampleRate(Station& station, int32_t rate) {
     disconnectCapture(station);
     startStation(station);
 }
-
-}  // namespace
 
 void prepareForEvent(Station& station) {
     capFrameLength(station.state);

@@ -1,6 +1,7 @@
-// The station's commands, called directly by the window's widgets and by the headless front
-// end, one at a time on the station's thread. Every command, like every event, first caps the
-// frame length and brings the sound buffers and formats up to date.
+// The station's commands, called directly by the window's widgets (through the control ids
+// the window reports) and by the headless front end, one at a time on the station's thread.
+// Every command, like every event, first caps the frame length and brings the sound buffers
+// and formats up to date.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,15 @@ void prepareForEvent(Station& station);
 void startStation(Station& station);
 // The window is going: both streams closed and the event loop ended.
 void stopStation(Station& station);
+
+// Transmit: the input closed, the output opened and playing (two silent buffers first).
+void transmit(Station& station);
+// Receive: the input opened (it starts recording once it announces itself), the output closed.
+void receive(Station& station);
+// TX+RX: the output opened and playing, the input left as it is.
+void transmitAndReceive(Station& station);
+// Both streams closed, the state reset for the rate and the window initialised again.
+void changeSampleRate(Station& station, int32_t rate);
 
 // A button, option, check box or menu item, by its control id; ids that name no command do
 // nothing.
