@@ -150,5 +150,12 @@ int runDecode(const CommandArgs& args) {
     SoundFileReader reader;
     if (!reader.open(run.soundPath, error)) return fail(error);
     if (!readReceiveSettings(parsed, reader.rate(), run.settings, error)) return fail(error);
+    const int64_t frameLength = run.settings.state.frameLength;
+    const int64_t samples = reader.frames() - run.settings.offset;
+    if (samples < frameLength) {
+        return fail(run.soundPath + ": too short for one frame (" +
+                    std::to_string(std::max<int64_t>(samples, 0)) + " samples; a frame is " +
+                    std::to_string(frameLength) + ")");
+    }
     return run.settings.lock.enabled ? decodeLocked(run, reader) : decodeManually(run, reader);
 }

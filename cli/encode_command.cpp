@@ -41,7 +41,12 @@ int runEncode(const CommandArgs& args) {
     for (int64_t i = 0; i < frames; ++i) all.insert(all.end(), frame.begin(), frame.end());
 
     const std::string& out = parsed.values["-o"];
-    if (!writeStereoWav(out, rate, all, error)) return fail(error);
+    if (!checkOutputFile(out, error)) return fail(error);
+    // The options were good: a file that cannot be written is a failure while running.
+    if (!writeStereoWav(out, rate, all, error)) {
+        std::fprintf(stderr, "kora encode: %s\n", error.c_str());
+        return kExitFailure;
+    }
     std::printf("Encoded %lld frame%s of %s at %d samples/s into %s\n",
                 static_cast<long long>(frames), frames == 1 ? "" : "s",
                 parsed.positional[0].c_str(), rate, out.c_str());

@@ -22,10 +22,18 @@ bool checkOutputFolder(const std::string& folder, std::string& error) {
     return true;
 }
 
+std::string frameFileName(int64_t number) {
+    // Five digits up to 99,999; beyond, a letter for each further digit ('a' for six, 'b' for
+    // seven, ...) goes first, so that every name sorts after all shorter numbers.
+    const std::string digits = std::to_string(number);
+    std::string name = "frame-";
+    if (digits.size() < 5) name += std::string(5 - digits.size(), '0');
+    if (digits.size() > 5) name += static_cast<char>('a' + (digits.size() - 6));
+    return name + digits + ".bmp";
+}
+
 std::string FrameFileWriter::pathFor(int number) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05d.bmp", number);
-    return folder_ + "/" + name;
+    return folder_ + "/" + frameFileName(number);
 }
 
 std::string FrameFileWriter::lastPath() const {

@@ -1,5 +1,6 @@
 // Numbered picture files of received frames: DIR/frame-00001.bmp, frame-00002.bmp, ...,
-// each 96 x 120 in 24 bits, written whole or not at all.
+// each 96 x 120 in 24 bits, written whole or not at all. Names sort in number order at any
+// count: after frame-99999.bmp come frame-a100000.bmp, ..., frame-b1000000.bmp.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,9 @@
 
 // false with error naming the folder when it is missing or not a folder.
 bool checkOutputFolder(const std::string& folder, std::string& error);
+
+// The file name of picture number (1 or more).
+std::string frameFileName(int64_t number);
 
 class FrameFileWriter {
   public:

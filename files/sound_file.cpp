@@ -1,5 +1,6 @@
 #include "files/sound_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,16 @@ std::string baseOf(const std::string& path) {
 
 }  // namespace
 
+bool checkOutputFile(const std::string& path, std::string& error) {
+    const std::string folder = folderOf(path);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        error = path + ": there is no folder " + folder;
+        return false;
+    }
+    return true;
+}
+
 bool writeStereoWav(const std::string& path, int rate, const std::vector<int16_t>& frames,
                     std::string& error) {
     std::string temp = folderOf(path) + "/." + baseOf(path) + ".XXXXXX";
@@ -30,6 +41,11 @@ bool writeStereoWav(const std::string& path, int rate, const std::vector<int16_t
         error = path + ": " + std::strerror(errno);
         return false;
     }
+    // A temporary file is made private; the finished one gets what the umask allows, as any
+    // file the user creates does.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = 2;

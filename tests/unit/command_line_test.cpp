@@ -2,6 +2,7 @@
 // input is refused with a one-line message, exit status 2 and nothing half-written.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <QColor>
 #include <QImage>
@@ -109,6 +110,10 @@ TEST(CommandLine, RefusesBadInput) {
     std::ofstream(empty).close();
     const std::string headerOnly = folder.file("header-only.wav");
     writeWav(headerOnly, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
+    const std::string oneSample = folder.file("one-sample.wav");
+    writeWav(oneSample, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {0});
+    const std::string almostAFrame = folder.file("almost-a-frame.wav");
+    writeWav(almostAFrame, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<short>(5759, 0));
     const std::string text = folder.file("notes.wav");
     std::ofstream(text) << "these are notes, not sound\n";
     const std::string truncated = folder.file("truncated.wav");
@@ -131,6 +136,8 @@ TEST(CommandLine, RefusesBadInput) {
         {{"decode", folder.file("missing.wav"), "-o", out}, "missing.wav"},
         {{"decode", empty, "-o", out}, "empty.wav"},
         {{"decode", headerOnly, "-o", out}, "no sound"},
+        {{"decode", oneSample, "-o", out}, "too short for one frame (1 samples; a frame is 5760)"},
+        {{"decode", almostAFrame, "-o", out, "--lock", "off"}, "too short for one frame (5759"},
         {{"decode", truncated, "-o", out}, "truncated.wav"},
         {{"decode", text, "-o", out}, "notes.wav"},
         {{"decode", fast, "-o", out}, "8000 or 11025"},
@@ -161,6 +168,29 @@ TEST(CommandLine, RefusesBadInput) {
         EXPECT_EQ(folder.entries(), before) << shown;
         EXPECT_TRUE(std::filesystem::is_empty(out)) << shown;
     }
+}
+
+// Good options but an output that cannot be written: a failure while running (exit 1), with
+// nothing left behind; a file that is written gets the mode the umask allows.
+TEST(CommandLine, EncodeWritesWithTheUmaskAndFailsToWriteWithStatusOne) {
+    TempFolder folder;
+    const std::string picture = folder.file("card.png");
+    ASSERT_TRUE(testCard().save(QString::fromStdString(picture)));
+
+    const mode_t previous = umask(022);
+    const std::string sound = folder.file("card.wav");
+    CommandResult written = runKora({"encode", picture, "-o", sound});
+    umask(previous);
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(std::filesystem::status(sound).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+
+    // /proc takes no new files, whoever asks.
+    CommandResult refused = runKora({"encode", picture, "-o", "/proc/kora-card.wav"});
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_NE(refused.err.find("/proc/kora-card.wav"), std::string::npos) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
 }
 
 TEST(CommandLine, DecodesInPiecesAndLeavesTheShortTail) {
