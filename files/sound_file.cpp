@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rx/picture_file.h"
 #include "signal/signal_format.h"
 
 namespace {
@@ -30,11 +31,14 @@ bool checkOutputFile(const std::string& path, std::string& error) {
         error = path + ": there is no folder " + folder;
         return false;
     }
-    return true;
+    std::string target;
+    return resolveWriteTarget(path, target, error);
 }
 
-bool writeStereoWav(const std::string& path, int rate, const std::vector<int16_t>& frames,
+bool writeStereoWav(const std::string& named, int rate, const std::vector<int16_t>& frames,
                     std::string& error) {
+    std::string path;
+    if (!resolveWriteTarget(named, path, error)) return false;
     std::string temp = folderOf(path) + "/." + baseOf(path) + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) {

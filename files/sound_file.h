@@ -10,7 +10,8 @@
 
 // Writes interleaved 16-bit stereo frames as a PCM WAV at rate, under a temporary name that
 // is renamed into place once complete. false with error set on failure, leaving no file.
-// false with error naming the path when the folder it would go in does not exist.
+// false with error naming the path when the folder it would go in does not exist, or when
+// something other than a file (or a link to one) is in the way.
 bool checkOutputFile(const std::string& path, std::string& error);
 
 bool writeStereoWav(const std::string& path, int rate, const std::vector<int16_t>& frames,

@@ -1,10 +1,12 @@
 #include "rx/picture_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -72,7 +74,49 @@ bool moveWithoutReplacing(const std::string& temporary, const std::string& path)
     return true;
 }
 
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
 }  // namespace
+
+bool resolveWriteTarget(const std::string& path, std::string& target, std::string& error) {
+    struct stat entry {};
+    if (lstat(path.c_str(), &entry) != 0) {
+        if (errno != ENOENT) {
+            error = reason(path, errno);
+            return false;
+        }
+        target = path;
+        return true;
+    }
+    std::string resolved = path;
+    if (S_ISLNK(entry.st_mode)) {
+        char* real = realpath(path.c_str(), nullptr);
+        if (!real) {
+            error = path + ": a symbolic link that leads to no file";
+            return false;
+        }
+        resolved = real;
+        std::free(real);
+    }
+    struct stat info {};
+    if (stat(resolved.c_str(), &info) != 0) {
+        error = reason(path, errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = path + ": " + kindOf(info.st_mode) + ", not a file to write";
+        return false;
+    }
+    target = resolved;
+    return true;
+}
 
 std::vector<uint8_t> encodePictureFile(int width, int height, int rowBytes, const uint8_t* rows) {
     const uint32_t pixelBytes = static_cast<uint32_t>(height) * static_cast<uint32_t>(rowBytes);
@@ -96,8 +140,10 @@ std::vector<uint8_t> encodePictureFile(int width, int height, int rowBytes, cons
     return out;
 }
 
-bool writeFileWhole(const std::string& path, const std::vector<uint8_t>& bytes,
+bool writeFileWhole(const std::string& named, const std::vector<uint8_t>& bytes,
                     ExistingFile existing, std::string& error) {
+    std::string path;
+    if (!resolveWriteTarget(named, path, error)) return false;
     std::string temporary;
     const int fd = openTemporary(path, temporary);
     if (fd < 0) {

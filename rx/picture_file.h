@@ -11,7 +11,14 @@ std::vector<uint8_t> encodePictureFile(int width, int height, int rowBytes, cons
 
 enum class ExistingFile { replace, keep };
 
-// Writes the bytes under a temporary name in the same folder and renames it into place.
+// Where a write to path lands: path itself when nothing or a regular file is there, the file a
+// symbolic link leads to when that is a regular file. false with error naming the path and
+// what is there when that is anything else (a folder, a device, a pipe, a socket) or a link
+// that leads to no file: such a thing is never replaced.
+bool resolveWriteTarget(const std::string& path, std::string& target, std::string& error);
+
+// Writes the bytes under a temporary name in the same folder and renames it into place; the
+// place is the one resolveWriteTarget gives.
 // With ExistingFile::keep an existing file of that name is left alone and the write fails.
 // On failure nothing is left behind and error says why.
 bool writeFileWhole(const std::string& path, const std::vector<uint8_t>& bytes,

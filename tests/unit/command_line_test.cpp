@@ -170,9 +170,10 @@ TEST(CommandLine, RefusesBadInput) {
     }
 }
 
-// Good options but an output that cannot be written: a failure while running (exit 1), with
-// nothing left behind; a file that is written gets the mode the umask allows.
-TEST(CommandLine, EncodeWritesWithTheUmaskAndFailsToWriteWithStatusOne) {
+// A file that is written gets the mode the umask allows; something other than a file in the
+// way is bad input (exit 2) and is left as it was; good options but an output that cannot be
+// written are a failure while running (exit 1).
+TEST(CommandLine, EncodeWritesWithTheUmaskAndReplacesNothingButAFile) {
     TempFolder folder;
     const std::string picture = folder.file("card.png");
     ASSERT_TRUE(testCard().save(QString::fromStdString(picture)));
@@ -185,6 +186,14 @@ TEST(CommandLine, EncodeWritesWithTheUmaskAndFailsToWriteWithStatusOne) {
     EXPECT_EQ(std::filesystem::status(sound).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+
+    // A pipe in the way is bad input, and stays a pipe.
+    const std::string pipe = folder.file("pipe.wav");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    CommandResult onPipe = runKora({"encode", picture, "-o", pipe});
+    EXPECT_EQ(onPipe.status, 2) << onPipe.err;
+    EXPECT_NE(onPipe.err.find("a pipe"), std::string::npos) << onPipe.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 
     // /proc takes no new files, whoever asks.
     CommandResult refused = runKora({"encode", picture, "-o", "/proc/kora-card.wav"});

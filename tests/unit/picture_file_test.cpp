@@ -3,6 +3,8 @@
 #include "rx/picture_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -110,6 +112,46 @@ TEST_F(WriteFileWhole, FailuresSayWhyAndLeaveNoTemporaryFile) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(names(), std::vector<std::string>{"kora 3.BMP"});
     EXPECT_TRUE(fs::is_directory(folderInTheWay));
+}
+
+// What stands at the name decides: a link to a file is followed and the file it leads to is
+// written; a pipe, a device, a folder or a dangling link is refused and left as it was.
+TEST_F(WriteFileWhole, FollowsALinkToAFileAndNeverReplacesWhatIsNoFile) {
+    std::string error;
+    const fs::path real = folder_ / "real.bmp";
+    put(real, {1, 2, 3});
+    const fs::path link = folder_ / "link.bmp";
+    fs::create_symlink(real, link);
+    ASSERT_TRUE(writeFileWhole(link, bytes_, ExistingFile::replace, error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFileBytes(real), bytes_);
+
+    const fs::path pipe = folder_ / "pipe.bmp";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path dangling = folder_ / "dangling.bmp";
+    fs::create_symlink(folder_ / "absent.bmp", dangling);
+    struct Case {
+        fs::path path;
+        const char* says;
+    };
+    std::vector<Case> cases = {{pipe, "a pipe"}, {dangling, "leads to no file"}};
+    // A device node can be made only with the privilege to; where it can, it is refused too.
+    const fs::path device = folder_ / "null.bmp";
+    if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        cases.push_back({device, "a character device"});
+    }
+    const std::vector<std::string> before = names();
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(writeFileWhole(c.path, bytes_, ExistingFile::replace, error)) << c.path;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path.string()), std::string::npos) << error;
+    }
+    EXPECT_EQ(names(), before);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    if (fs::exists(device)) {
+        EXPECT_TRUE(fs::is_character_file(device));
+    }
 }
 
 }  // namespace
