@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/picture_series_options.h"
 #include "cli/receive_settings.h"
 #include "files/frame_files.h"
 #include "files/sound_file.h"
@@ -27,6 +28,7 @@ struct DecodeRun {
     std::string soundPath;
     std::string folder;
     ReceiveSettings settings;
+    PictureSeries pictures;
 };
 
 // "\rframe N of M" on a terminal, every 25 frames and at the last.
@@ -71,7 +73,7 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
                                                      std::vector<uint8_t>(kInputBufferBytes, 0)};
     DemodulatorArrays arrays;
     RxPicture picture;
-    FrameFileWriter writer(run.folder);
+    FrameFileWriter writer(run.pictures);
     int64_t leftOver = 0;
     {
         Progress progress(std::max<int64_t>(0, reader.frames() - run.settings.offset) /
@@ -105,7 +107,7 @@ int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
     receiver.setSettings(settings);
     receiver.roll(choice.roll);
 
-    FrameFileWriter writer(run.folder);
+    FrameFileWriter writer(run.pictures);
     std::string error;
     std::string writeError;
     auto onFrame = [&](const uint8_t* rows) {
@@ -140,12 +142,13 @@ int runDecode(const CommandArgs& args) {
     std::string error;
     std::vector<OptionSpec> specs = receiveSettingOptions();
     specs.push_back({"-o"});
+    for (const OptionSpec& spec : pictureSeriesOptions()) specs.push_back(spec);
     if (!parseOptions(args, specs, parsed, error)) return fail(error);
     if (parsed.positional.size() != 1)
         return fail("give exactly one SOUND file (kora decode --help)");
     if (!parsed.values.count("-o")) return fail("give the folder for the pictures with -o DIR");
-    DecodeRun run{parsed.positional[0], parsed.values["-o"], {}};
-    if (!checkOutputFolder(run.folder, error)) return fail(error);
+    DecodeRun run{parsed.positional[0], parsed.values["-o"], {}, {}};
+    if (!readPictureSeries(parsed, run.folder, run.pictures, error)) return fail(error);
 
     SoundFileReader reader;
     if (!reader.open(run.soundPath, error)) return fail(error);

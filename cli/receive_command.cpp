@@ -1,6 +1,7 @@
 // kora receive: the headless station in receive mode, each frame's picture written to a file.
 #include "cli/commands.h"
 #include "cli/headless_options.h"
+#include "cli/picture_series_options.h"
 #include "cli/receive_settings.h"
 #include "files/frame_files.h"
 #include "headless/headless_station.h"
@@ -8,6 +9,7 @@
 int runReceive(const CommandArgs& args) {
     const std::string name = "receive";
     std::vector<OptionSpec> specs = receiveSettingOptions();
+    for (const OptionSpec& spec : pictureSeriesOptions()) specs.push_back(spec);
     specs.insert(specs.end(), {{"-o"}, {"--frames"}, {"--rate"}, {"--input-device"}, {"--audio"}});
     ParsedOptions parsed;
     std::string error;
@@ -25,7 +27,7 @@ int runReceive(const CommandArgs& args) {
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
         !readReceiveSettings(parsed, run.rate, run.settings, error) ||
         !readAudioChoice(parsed, AudioKind::automatic, run.sound, error) ||
-        !checkOutputFolder(run.outputFolder, error)) {
+        !readPictureSeries(parsed, run.outputFolder, run.pictures, error)) {
         return usageFailure(name, error);
     }
     return runHeadlessStation(run);

@@ -1,6 +1,7 @@
 // kora transceive: the headless station transmitting and receiving at once (TX+RX).
 #include "cli/commands.h"
 #include "cli/headless_options.h"
+#include "cli/picture_series_options.h"
 #include "cli/receive_settings.h"
 #include "cli/transmit_options.h"
 #include "files/frame_files.h"
@@ -9,6 +10,7 @@
 int runTransceive(const CommandArgs& args) {
     const std::string name = "transceive";
     std::vector<OptionSpec> specs = receiveSettingOptions();
+    for (const OptionSpec& spec : pictureSeriesOptions()) specs.push_back(spec);
     specs.insert(specs.end(), {{"-o"},
                                {"--frames"},
                                {"--rate"},
@@ -29,7 +31,7 @@ int runTransceive(const CommandArgs& args) {
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
         !readReceiveSettings(parsed, run.rate, run.settings, error) ||
         !readAudioChoice(parsed, AudioKind::loopback, run.sound, error) ||
-        !checkOutputFolder(run.outputFolder, error) ||
+        !readPictureSeries(parsed, run.outputFolder, run.pictures, error) ||
         !readTransmitSource(parsed, name, run.picture, run.liveSource, error)) {
         return usageFailure(name, error);
     }

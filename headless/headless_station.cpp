@@ -66,7 +66,7 @@ struct PictureDelays {
 class HeadlessSession {
   public:
     explicit HeadlessSession(const HeadlessRun& run)
-        : run_(run), window_([this] { stopStation(station_); }), writer_(run.outputFolder) {}
+        : run_(run), window_([this] { stopStation(station_); }), writer_(run.pictures) {}
 
     int run();
 

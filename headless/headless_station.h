@@ -9,6 +9,7 @@
 #include <string>
 
 #include "adapters/gst/video_source_choice.h"
+#include "files/frame_files.h"
 #include "headless/receive_run.h"
 #include "headless/sound_choice.h"
 #include "ports/window.h"
@@ -25,6 +26,8 @@ struct HeadlessRun {
     int64_t frames = 0;
     SoundChoice sound;
     std::string outputFolder;
+    // The pictures received: into outputFolder, after those it keeps.
+    PictureSeries pictures;
     BottomUpImage picture;
     // A camera, the test picture or a video: its newest frame replaces picture before every
     // frame's picture is taken.

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +201,57 @@ TEST(CommandLine, EncodeWritesWithTheUmaskAndReplacesNothingButAFile) {
     EXPECT_EQ(refused.status, 1) << refused.err;
     EXPECT_NE(refused.err.find("/proc/kora-card.wav"), std::string::npos) << refused.err;
     EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+}
+
+// A folder that holds frame pictures is refused, its pictures untouched, unless the run is told
+// to replace them or to number on after them.
+TEST(CommandLine, PicturesOfAnEarlierRunAreReplacedOnlyWhenAsked) {
+    TempFolder folder;
+    const std::string card = folder.file("card.png");
+    ASSERT_TRUE(testCard().save(QString::fromStdString(card)));
+    const std::string sound = folder.file("card.wav");
+    ASSERT_EQ(runKora({"encode", card, "-o", sound, "--frames", "2"}).status, 0);
+    const std::string pictures = folder.subfolder("pictures");
+    auto held = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> two = {"frame-00001.bmp", "frame-00002.bmp"};
+    const std::vector<std::string> decode = {"decode", sound, "-o", pictures, "--lock", "off"};
+    ASSERT_EQ(runKora(decode).status, 0);
+    ASSERT_EQ(held(), two);
+    std::ofstream(pictures + "/frame-00002.bmp", std::ios::trunc) << "an earlier picture";
+
+    CommandResult refused = runKora(decode);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("already holds frame pictures (frame-00001.bmp to "
+                               "frame-00002.bmp); add --overwrite"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(readFileBytes(pictures + "/frame-00002.bmp").size(), 18u);
+    CommandResult both = runKora({"decode", sound, "-o", pictures, "--overwrite", "--continue"});
+    EXPECT_EQ(both.status, 2) << both.err;
+    CommandResult receive = runKora({"receive", "-o", pictures, "--audio", "loopback"});
+    EXPECT_EQ(receive.status, 2) << receive.err;
+    EXPECT_NE(receive.err.find("--overwrite"), std::string::npos) << receive.err;
+    EXPECT_EQ(held(), two);
+
+    std::vector<std::string> carryOn = decode;
+    carryOn.push_back("--continue");
+    ASSERT_EQ(runKora(carryOn).status, 0);
+    EXPECT_EQ(held(), (std::vector<std::string>{"frame-00001.bmp", "frame-00002.bmp",
+                                                "frame-00003.bmp", "frame-00004.bmp"}));
+    EXPECT_EQ(readFileBytes(pictures + "/frame-00002.bmp").size(), 18u);
+
+    std::vector<std::string> replace = decode;
+    replace.push_back("--overwrite");
+    ASSERT_EQ(runKora(replace).status, 0);
+    EXPECT_EQ(held(), two);
+    EXPECT_EQ(readFileBytes(pictures + "/frame-00002.bmp").size(), 34614u);
 }
 
 TEST(CommandLine, DecodesInPiecesAndLeavesTheShortTail) {

@@ -1,0 +1,16 @@
+// What decode, receive and transceive do with frame pictures already in the -o folder:
+// refuse it (the default), --overwrite them, or --continue the numbering after them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "files/frame_files.h"
+
+std::vector<OptionSpec> pictureSeriesOptions();
+
+// The series into folder as the options ask, checked against what the folder holds; false
+// with error set for both options at once or a folder the series cannot go in.
+bool readPictureSeries(const ParsedOptions& parsed, const std::string& folder,
+                       PictureSeries& series, std::string& error);
