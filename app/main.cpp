@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/headless_options.h"
 #include "cli/options.h"
+#include "headless/stop_signal.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
                      args[0].c_str());
         return kExitUsage;
     }
+    // Ctrl-C and termination only raise a flag that every command reads between its steps, so
+    // that each ends with its streams closed and its files whole or absent.
+    catchStopSignals();
     CommandArgs rest(args.begin() + 1, args.end());
     for (const std::string& arg : rest) {
         if (arg == "--help" || arg == "-h") {

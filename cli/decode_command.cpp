@@ -13,6 +13,7 @@
 #include "files/frame_files.h"
 #include "files/sound_file.h"
 #include "headless/lock_summary.h"
+#include "headless/stop_signal.h"
 #include "rx/demodulator.h"
 #include "rx/lock/line_lock.h"
 #include "rx/rx_picture.h"
@@ -57,6 +58,7 @@ int writeFailure(const std::string& error) {
 }
 
 void printSummary(const DecodeRun& run, int written, int64_t leftOver, const std::string& tail) {
+    if (stopRequested()) std::printf("Stopped. ");
     std::printf("Decoded %d frame%s of %d samples from %s into %s (%lld samples left over)%s\n",
                 written, written == 1 ? "" : "s", run.settings.state.frameLength,
                 run.soundPath.c_str(), run.folder.c_str(), static_cast<long long>(leftOver),
@@ -78,7 +80,7 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
     {
         Progress progress(std::max<int64_t>(0, reader.frames() - run.settings.offset) /
                           state.frameLength);
-        for (size_t which = 0;; which ^= 1) {
+        for (size_t which = 0; !stopRequested(); which ^= 1) {
             std::vector<uint8_t>& buffer = inputBuffers[which];
             int64_t got = reader.readFirstChannel(buffer.data(), state.frameLength, error);
             if (got < 0) return fail(error);
@@ -117,7 +119,7 @@ int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
     int64_t leftOver = 0;
     {
         Progress progress(reader.frames() / state.frameLength);
-        for (int64_t pieces = 1;; ++pieces) {
+        for (int64_t pieces = 1; !stopRequested(); ++pieces) {
             int64_t got = reader.readFirstChannel(piece.data(), state.frameLength, error);
             if (got < 0) return fail(error);
             if (got > 0) receiver.receive(piece.data(), static_cast<size_t>(got), onFrame);
@@ -160,5 +162,6 @@ int runDecode(const CommandArgs& args) {
                     std::to_string(std::max<int64_t>(samples, 0)) + " samples; a frame is " +
                     std::to_string(frameLength) + ")");
     }
+    // Ctrl-C stops between frames: every picture written is whole, and the summary says so.
     return run.settings.lock.enabled ? decodeLocked(run, reader) : decodeManually(run, reader);
 }

@@ -6,6 +6,7 @@
 #include "cli/receive_settings.h"
 #include "files/picture_loading.h"
 #include "files/sound_file.h"
+#include "headless/stop_signal.h"
 #include "tx/synthesis.h"
 
 namespace {
@@ -36,14 +37,22 @@ int runEncode(const CommandArgs& args) {
 
     std::vector<int16_t> frame(kFrameSamples * 2, 0);
     synthesiseFrame(picture, rate, frame.data());
-    std::vector<int16_t> all;
-    all.reserve(frame.size() * static_cast<size_t>(frames));
-    for (int64_t i = 0; i < frames; ++i) all.insert(all.end(), frame.begin(), frame.end());
 
     const std::string& out = parsed.values["-o"];
     if (!checkOutputFile(out, error)) return fail(error);
-    // The options were good: a file that cannot be written is a failure while running.
-    if (!writeStereoWav(out, rate, all, error)) {
+    // The options were good: from here a file that cannot be written is a failure while
+    // running. Frames are written one at a time, and Ctrl-C stops between them with nothing
+    // left behind.
+    StereoWavWriter writer;
+    bool written = writer.open(out, rate, error);
+    for (int64_t i = 0; written && i < frames; ++i) {
+        if (stopRequested()) {
+            std::fprintf(stderr, "kora encode: stopped; %s was not written\n", out.c_str());
+            return kExitFailure;
+        }
+        written = writer.append(frame.data(), kFrameSamples, error);
+    }
+    if (!written || !writer.finish(error)) {
         std::fprintf(stderr, "kora encode: %s\n", error.c_str());
         return kExitFailure;
     }

@@ -35,16 +35,27 @@ bool checkOutputFile(const std::string& path, std::string& error) {
     return resolveWriteTarget(path, target, error);
 }
 
-bool writeStereoWav(const std::string& named, int rate, const std::vector<int16_t>& frames,
-                    std::string& error) {
-    std::string path;
-    if (!resolveWriteTarget(named, path, error)) return false;
-    std::string temp = folderOf(path) + "/." + baseOf(path) + ".XXXXXX";
-    int fd = mkstemp(temp.data());
+StereoWavWriter::~StereoWavWriter() {
+    abandon();
+}
+
+void StereoWavWriter::abandon() {
+    if (file_) sf_close(file_);
+    file_ = nullptr;
+    if (!temporary_.empty()) unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+bool StereoWavWriter::open(const std::string& named, int rate, std::string& error) {
+    abandon();
+    if (!resolveWriteTarget(named, path_, error)) return false;
+    std::string temp = folderOf(path_) + "/." + baseOf(path_) + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
     if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
+        error = path_ + ": " + std::strerror(errno);
         return false;
     }
+    temporary_ = temp;
     // A temporary file is made private; the finished one gets what the umask allows, as any
     // file the user creates does.
     const mode_t mask = umask(0);
@@ -54,27 +65,47 @@ bool writeStereoWav(const std::string& named, int rate, const std::vector<int16_
     info.samplerate = rate;
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-    if (!file) {
-        error = path + ": " + sf_strerror(nullptr);
+    file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    if (!file_) {
+        error = path_ + ": " + sf_strerror(nullptr);
         close(fd);
-        unlink(temp.c_str());
+        abandon();
         return false;
     }
-    const sf_count_t count = static_cast<sf_count_t>(frames.size() / 2);
-    const bool wrote = sf_writef_short(file, frames.data(), count) == count;
-    std::string writeError = sf_strerror(file);
-    const bool closed = sf_close(file) == 0;
-    if (!wrote || !closed) {
-        error = path + ": " + (wrote ? std::string("cannot finish the file") : writeError);
-        unlink(temp.c_str());
+    return true;
+}
+
+bool StereoWavWriter::append(const int16_t* frames, int64_t count, std::string& error) {
+    if (!file_) {
+        error = "no sound file is open";
         return false;
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        unlink(temp.c_str());
+    if (sf_writef_short(file_, frames, count) != count) {
+        error = path_ + ": " + sf_strerror(file_);
+        abandon();
         return false;
     }
+    return true;
+}
+
+bool StereoWavWriter::finish(std::string& error) {
+    if (!file_) {
+        error = "no sound file is open";
+        return false;
+    }
+    const bool closed = sf_close(file_) == 0;
+    file_ = nullptr;
+    if (!closed) {
+        error = path_ + ": cannot finish the file";
+        abandon();
+        return false;
+    }
+    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        error = path_ + ": " + std::strerror(errno);
+        abandon();
+        return false;
+    }
+    temporary_.clear();
     return true;
 }
 

@@ -8,14 +8,31 @@
 #include <string>
 #include <vector>
 
-// Writes interleaved 16-bit stereo frames as a PCM WAV at rate, under a temporary name that
-// is renamed into place once complete. false with error set on failure, leaving no file.
 // false with error naming the path when the folder it would go in does not exist, or when
 // something other than a file (or a link to one) is in the way.
 bool checkOutputFile(const std::string& path, std::string& error);
 
-bool writeStereoWav(const std::string& path, int rate, const std::vector<int16_t>& frames,
-                    std::string& error);
+// Interleaved 16-bit stereo frames written as a PCM WAV at rate, piece by piece, under a
+// temporary name in the target's folder that finish() renames into place. A writer that fails
+// or is destroyed unfinished leaves no file behind; the memory it needs does not grow with
+// the file.
+class StereoWavWriter {
+  public:
+    StereoWavWriter() = default;
+    StereoWavWriter(const StereoWavWriter&) = delete;
+    StereoWavWriter& operator=(const StereoWavWriter&) = delete;
+    ~StereoWavWriter();
+
+    bool open(const std::string& path, int rate, std::string& error);
+    bool append(const int16_t* frames, int64_t count, std::string& error);
+    bool finish(std::string& error);
+
+  private:
+    void abandon();
+    std::string path_;
+    std::string temporary_;
+    SNDFILE* file_ = nullptr;
+};
 
 // A recording opened for reading.
 class SoundFileReader {
