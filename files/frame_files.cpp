@@ -39,6 +39,10 @@ std::vector<int64_t> picturesIn(const std::string& folder) {
 }  // namespace
 
 bool checkOutputFolder(PictureSeries& series, std::string& error) {
+    if (series.folder.empty()) {
+        error = "-o names no folder";
+        return false;
+    }
     struct stat info {};
     if (stat(series.folder.c_str(), &info) != 0) {
         error = series.folder + ": " + std::strerror(errno);

@@ -3,9 +3,11 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "rx/picture_file.h"
 #include "tx/grey_conversion.h"
 
 bool loadTransmitImage(const std::string& path, BottomUpImage& image, std::string& error) {
+    if (!checkReadableFile(path, error)) return false;
     QImageReader reader(QString::fromStdString(path));
     QImage read = reader.read();
     if (read.isNull()) {

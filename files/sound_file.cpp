@@ -25,6 +25,10 @@ std::string baseOf(const std::string& path) {
 }  // namespace
 
 bool checkOutputFile(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "-o names no file";
+        return false;
+    }
     const std::string folder = folderOf(path);
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -115,6 +119,7 @@ SoundFileReader::~SoundFileReader() {
 
 bool SoundFileReader::open(const std::string& path, std::string& error) {
     path_ = path;
+    if (!checkReadableFile(path, error)) return false;
     if (access(path.c_str(), R_OK) != 0) {
         error = path + ": " + std::strerror(errno);
         return false;

@@ -74,7 +74,9 @@ bool moveWithoutReplacing(const std::string& temporary, const std::string& path)
     return true;
 }
 
-const char* kindOf(mode_t mode) {
+}  // namespace
+
+const char* fileKindName(unsigned mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISCHR(mode)) return "a character device";
     if (S_ISBLK(mode)) return "a block device";
@@ -83,7 +85,18 @@ const char* kindOf(mode_t mode) {
     return "not a regular file";
 }
 
-}  // namespace
+bool checkReadableFile(const std::string& path, std::string& error) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = reason(path, errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = path + ": " + fileKindName(info.st_mode) + ", not a file";
+        return false;
+    }
+    return true;
+}
 
 bool resolveWriteTarget(const std::string& path, std::string& target, std::string& error) {
     struct stat entry {};
@@ -111,7 +124,7 @@ bool resolveWriteTarget(const std::string& path, std::string& target, std::strin
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = path + ": " + kindOf(info.st_mode) + ", not a file to write";
+        error = path + ": " + fileKindName(info.st_mode) + ", not a file to write";
         return false;
     }
     target = resolved;

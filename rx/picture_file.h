@@ -11,6 +11,12 @@ std::vector<uint8_t> encodePictureFile(int width, int height, int rowBytes, cons
 
 enum class ExistingFile { replace, keep };
 
+// What a file system entry that is no regular file is, in words ("a folder", "a pipe", ...).
+const char* fileKindName(unsigned mode);
+// false with error naming the path and what it is when it is missing or is not a regular
+// file (a folder, a pipe, a device): a file to read must be one.
+bool checkReadableFile(const std::string& path, std::string& error);
+
 // Where a write to path lands: path itself when nothing or a regular file is there, the file a
 // symbolic link leads to when that is a regular file. false with error naming the path and
 // what is there when that is anything else (a folder, a device, a pipe, a socket) or a link

@@ -49,7 +49,8 @@ bool capturePicture(Station& station) {
         encodePictureFile(kLineSamples, kRxShownRows, kRxRowBytes, rows);
     std::string error;
     if (!writeFileWhole(name, bytes, ExistingFile::keep, error)) {
-        showStatus(station, "Could not save " + name + ": " + error);
+        // The reason names the file already.
+        showStatus(station, "Could not save " + error);
         return false;
     }
     showStatus(station, "Saved " + name);

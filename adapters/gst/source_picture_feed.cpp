@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "files/picture_loading.h"
+#include "rx/picture_file.h"
 
 bool parseSourceArgument(const std::string& text, VideoSourceChoice& spec, std::string& error) {
     spec = {};
@@ -20,7 +21,8 @@ bool parseSourceArgument(const std::string& text, VideoSourceChoice& spec, std::
     }
     const QString path = QString::fromStdString(text);
     if (!QFileInfo(path).isFile()) {
-        error = text + ": no such file (a source is camera, camera:NAME, test or a file)";
+        if (checkReadableFile(text, error)) error = text + ": not a file";
+        error += " (a source is camera, camera:NAME, test or a file)";
         return false;
     }
     spec.kind =
