@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QKeyEvent>
@@ -329,10 +330,29 @@ void MainWindow::messageBox(const std::string& caption, const std::string& text)
 }
 
 void MainWindow::showStatus(const std::string& text) {
-    previousStatus_ = latestStatus_;
-    latestStatus_ = QString::fromStdString(text);
-    statusLine_->setText(previousStatus_.isEmpty() ? latestStatus_
-                                                   : previousStatus_ + '\n' + latestStatus_);
+    const QString message = QString::fromStdString(text);
+    // The same message again (both streams lost at once, say) is counted, not repeated.
+    if (message == latestMessage_ && !latestStatus_.isEmpty()) {
+        ++repeats_;
+        latestStatus_ = message + QStringLiteral(" (%1 times)").arg(repeats_);
+    } else {
+        previousStatus_ = latestStatus_;
+        latestMessage_ = message;
+        latestStatus_ = message;
+        repeats_ = 1;
+    }
+    // Each line is cut to the strip's width; the whole text is the tooltip.
+    const QFontMetrics metrics = statusLine_->fontMetrics();
+    const int width = statusLine_->width();
+    const QString latest = metrics.elidedText(latestStatus_, Qt::ElideRight, width);
+    if (previousStatus_.isEmpty()) {
+        statusLine_->setText(latest);
+        statusLine_->setToolTip(latestStatus_);
+        return;
+    }
+    statusLine_->setText(metrics.elidedText(previousStatus_, Qt::ElideRight, width) + '\n' +
+                         latest);
+    statusLine_->setToolTip(previousStatus_ + '\n' + latestStatus_);
 }
 
 void MainWindow::close() {

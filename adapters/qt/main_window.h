@@ -76,6 +76,9 @@ class MainWindow : public QMainWindow, public WindowPort {
     // once (no sound server, no camera) are both read.
     QString previousStatus_;
     QString latestStatus_;
+    // The latest message as given, and how many times in a row it came.
+    QString latestMessage_;
+    int repeats_ = 0;
     std::vector<QWidget*> controls_;
     std::map<int, QWidget*> byId_;
     std::map<int, QAction*> menuCommands_;

@@ -24,8 +24,8 @@
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
 #include "station/control_ids.h"
-#include "station/station_events.h"
 #include "station/main_window_layout.h"
+#include "station/station_events.h"
 #include "tests/support/qt_application.h"
 #include "tests/unit/recording_station_window.h"
 
@@ -568,4 +568,17 @@ TEST(MainWindow, StatusLineShowsTheLastTwoMessages) {
               "No camera found: the TX screen shows the test picture\nSaved kora 1.BMP");
     // Both lines fit the strip at the window font.
     EXPECT_GE(line->height(), 2 * line->fontMetrics().lineSpacing());
+
+    // The same message again is counted, not shown twice.
+    rig.window.showStatus("Sound output lost: server gone");
+    rig.window.showStatus("Sound output lost: server gone");
+    EXPECT_EQ(line->text(), "Saved kora 1.BMP\nSound output lost: server gone (2 times)");
+
+    // A message longer than the strip is cut at its end, and whole in the tooltip.
+    const std::string longer(300, 'x');
+    rig.window.showStatus(longer);
+    const QString shown = line->text().section('\n', 1);
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->width());
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(line->toolTip().endsWith(QString::fromStdString(longer)));
 }
