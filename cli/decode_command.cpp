@@ -52,6 +52,26 @@ class Progress {
     int64_t last_ = 0;
 };
 
+// A read error part way: bad input, with how far the pictures got.
+int damaged(const std::string& error, int written) {
+    return fail(error + " (" + std::to_string(written) + " picture" + (written == 1 ? "" : "s") +
+                " written before it, each whole)");
+}
+
+// A file whose header announces more sound than it holds ends early without an error from the
+// reader: say so, since the pictures are fewer than the header promised.
+// A format that does not tell its length announces the largest count.
+void warnIfCutShort(const DecodeRun& run, const SoundFileReader& reader, int64_t read) {
+    if (stopRequested() || reader.frames() == SF_COUNT_MAX) return;
+    const int64_t announced = reader.frames() - run.settings.offset;
+    if (read >= announced) return;
+    std::fprintf(stderr,
+                 "kora decode: warning: %s ends after %lld of the %lld samples its header "
+                 "announces; the pictures before that are whole\n",
+                 run.soundPath.c_str(), static_cast<long long>(read),
+                 static_cast<long long>(announced));
+}
+
 int writeFailure(const std::string& error) {
     std::fprintf(stderr, "kora decode: %s\n", error.c_str());
     return kExitFailure;
@@ -77,13 +97,15 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
     RxPicture picture;
     FrameFileWriter writer(run.pictures);
     int64_t leftOver = 0;
+    int64_t read = 0;
     {
         Progress progress(std::max<int64_t>(0, reader.frames() - run.settings.offset) /
                           state.frameLength);
         for (size_t which = 0; !stopRequested(); which ^= 1) {
             std::vector<uint8_t>& buffer = inputBuffers[which];
             int64_t got = reader.readFirstChannel(buffer.data(), state.frameLength, error);
-            if (got < 0) return fail(error);
+            if (got < 0) return damaged(error, writer.written());
+            read += got;
             if (got < state.frameLength) {
                 leftOver = got;
                 // The short tail overwrote the start of this buffer; it is not decoded.
@@ -97,6 +119,7 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
         }
     }
     printSummary(run, writer.written(), leftOver, "");
+    warnIfCutShort(run, reader, read);
     return kExitOk;
 }
 
@@ -117,11 +140,13 @@ int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
     };
     std::vector<uint8_t> piece(static_cast<size_t>(state.frameLength));
     int64_t leftOver = 0;
+    int64_t read = 0;
     {
         Progress progress(reader.frames() / state.frameLength);
         for (int64_t pieces = 1; !stopRequested(); ++pieces) {
             int64_t got = reader.readFirstChannel(piece.data(), state.frameLength, error);
-            if (got < 0) return fail(error);
+            if (got < 0) return damaged(error, writer.written());
+            read += got;
             if (got > 0) receiver.receive(piece.data(), static_cast<size_t>(got), onFrame);
             if (!writeError.empty()) return writeFailure(writeError);
             if (got < state.frameLength) {
@@ -134,6 +159,7 @@ int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
         if (!writeError.empty()) return writeFailure(writeError);
     }
     printSummary(run, writer.written(), leftOver, lockSummary(&receiver, state.frameLength));
+    warnIfCutShort(run, reader, read);
     return kExitOk;
 }
 

@@ -24,8 +24,11 @@ constexpr int64_t kLinesBeforeLevels = 2;
 constexpr int64_t kLeadIn = 2 * SyncTracker::kReach;
 constexpr int64_t kLinesOnLowPass = 2 * kFrameLines;
 constexpr double kPeriodSmoothing = 1.0 / kFrameLines;
-// Samples a line reads beyond its sync centre.
-constexpr int64_t kLineReach = kLine + 1;
+// Samples a line reads beyond its sync centre: its last pixel lies 94 samples on and the cubic
+// reads two beyond, with one more for the rounding of the expected centre. The sync's own
+// measurement reads less far either side, so the last line of a signal that ends in silence
+// can still be laid out.
+constexpr int64_t kLineReach = kLine + 2;
 
 // Catmull-Rom interpolation at t (0..1) between here and next.
 inline float cubic(float before, float here, float next, float after, float t) {
@@ -155,7 +158,7 @@ void LineLockReceiver::judgeBlocks(const FrameHandler& onFrame) {
 
 void LineLockReceiver::processLines(int64_t limit, const FrameHandler& onFrame) {
     limit = std::min(limit, frequencyEnd());
-    while (locked_ && tracker_.expectedSync() + kLineReach + SyncTracker::kReach < limit) {
+    while (locked_ && tracker_.expectedSync() + kLineReach < limit) {
         const double period = tracker_.period();
         const double centre =
             tracker_.advance(frequencies_.data(), frequencyBase_, demodulator_.lowPass());
@@ -192,8 +195,7 @@ void LineLockReceiver::primeLevels(int64_t limit) {
     SyncTracker dryRun = tracker_;
     int lineNumber = lineInFrame_;
     limit = std::min(limit, frequencyEnd());
-    for (int64_t lines = 0; dryRun.expectedSync() + kLineReach + SyncTracker::kReach < limit;
-         ++lines) {
+    for (int64_t lines = 0; dryRun.expectedSync() + kLineReach < limit; ++lines) {
         const double period = dryRun.period();
         readLine(dryRun.advance(frequencies_.data(), frequencyBase_, demodulator_.lowPass()),
                  period);

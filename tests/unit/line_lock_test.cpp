@@ -156,6 +156,30 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"StartMidFrame", path(800, 20), {{0, 7, 2345}}, false, false, 0.92, 0.8}),
     [](const testing::TestParamInfo<PathCase>& param) { return param.param.name; });
 
+// A recording's every frame is laid out, the last one too, when the signal ends in the silence
+// after it, whatever the picture beside the sync: flat black and flat white end the signal's
+// power sharply, with no tail of the filters to lean on.
+TEST(LockFraming, EveryFrameOfARecordingIsLaidOutTheLastToo) {
+    for (int level : {0, 127, 255}) {
+        TxPicture flat;
+        for (auto& row : flat.cells) {
+            for (int16_t& cell : row) cell = static_cast<int16_t>(level);
+        }
+        // At the level a recording of the station's own output arrives with (8000 of 32767).
+        impaired::Path quiet = path(0, INFINITY);
+        quiet.amplitude = 8000.0 / 256;
+        const std::vector<uint8_t> samples = impaired::record(flat, {{0, 3, 0}}, quiet);
+        LineLockReceiver receiver(8000, true);
+        int frames = 0;
+        for (size_t i = 0; i < samples.size(); i += kFrame) {
+            receiver.receive(samples.data() + i, std::min<size_t>(kFrame, samples.size() - i),
+                             [&](const uint8_t*) { ++frames; });
+        }
+        receiver.finish([&](const uint8_t*) { ++frames; });
+        EXPECT_EQ(frames, 3) << "level " << level;
+    }
+}
+
 // In heavy noise a still picture comes clearer when each line is the mean of the last frames:
 // once the lock holds the picture still, the mean of 8 frames is far truer than any one.
 TEST(LockAveraging, AveragingClearsAStillPictureInNoise) {
