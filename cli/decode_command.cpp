@@ -118,6 +118,8 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
             progress.at(writer.written());
         }
     }
+    if (read == 0 && !stopRequested())
+        return fail(run.soundPath + ": no sound could be read from it");
     printSummary(run, writer.written(), leftOver, "");
     warnIfCutShort(run, reader, read);
     return kExitOk;
@@ -158,6 +160,8 @@ int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
         receiver.finish(onFrame);
         if (!writeError.empty()) return writeFailure(writeError);
     }
+    if (read == 0 && !stopRequested())
+        return fail(run.soundPath + ": no sound could be read from it");
     printSummary(run, writer.written(), leftOver, lockSummary(&receiver, state.frameLength));
     warnIfCutShort(run, reader, read);
     return kExitOk;

@@ -124,6 +124,18 @@ TEST(CommandLine, RefusesBadInput) {
         std::ofstream(truncated, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
+    // Compressed sound cut off two thirds of the way: no length in it to check against, and
+    // nothing to decode; it is bad input, not a run that wrote nothing.
+    const std::string cut = folder.file("cut.ogg");
+    std::vector<short> tone(3 * 5760);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<short>(8000 * std::sin(i * 1.3));
+    writeWav(cut, 8000, SF_FORMAT_OGG | SF_FORMAT_VORBIS, tone);
+    {
+        std::vector<uint8_t> bytes = readFileBytes(cut);
+        bytes.resize(bytes.size() * 2 / 3);
+        std::ofstream(cut, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
     const std::string picture = folder.file("card.png");
     ASSERT_TRUE(testCard().save(QString::fromStdString(picture)));
     const std::string out = folder.file("out");
@@ -141,6 +153,7 @@ TEST(CommandLine, RefusesBadInput) {
         {{"decode", almostAFrame, "-o", out, "--lock", "off"}, "too short for one frame (5759"},
         {{"decode", truncated, "-o", out}, "truncated.wav"},
         {{"decode", text, "-o", out}, "notes.wav"},
+        {{"decode", cut, "-o", out}, "cut.ogg: "},
         {{"decode", fast, "-o", out}, "8000 or 11025"},
         {{"decode", good, "-o", folder.file("nowhere")}, "nowhere"},
         {{"decode", out, "-o", out}, "out: a folder, not a file"},
