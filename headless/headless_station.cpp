@@ -208,7 +208,6 @@ int HeadlessSession::run() {
     station_.ports = StationPorts{&window_, sound.get(), &capture_, &queue_, &window_};
     applyStartValues(station_.state);
     if (run_.rate != station_.state.inputRate) resetForSampleRate(station_.state, run_.rate);
-    catchStopSignals();
 
     startStation(station_);
     if (receives(run_.mode)) applyReceiveSettings(station_.state, settings.state);

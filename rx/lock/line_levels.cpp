@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rx/filter_coefficients.h"
+#include "rx/lock/catmull_rom.h"
 #include "rx/lock/stream_demodulator.h"
 #include "rx/lock/wide_band_power.h"
 #include "signal/operating_values.h"
@@ -59,12 +60,8 @@ int pixelAfterSync(int offset) {
 double cubicAt(const std::vector<float>& samples, double position) {
     const int64_t whole = static_cast<int64_t>(std::floor(position));
     const double t = position - static_cast<double>(whole);
-    const double before = samples[whole - 1], here = samples[whole], next = samples[whole + 1],
-                 after = samples[whole + 2];
-    return here + 0.5 * t *
-                      (next - before +
-                       t * (2 * before - 5 * here + 4 * next - after +
-                            t * (3 * (here - next) + after - before)));
+    return catmullRom<double>(samples[whole - 1], samples[whole], samples[whole + 1],
+                              samples[whole + 2], t);
 }
 
 // Lines of one level with their sync at a given tone, as a sender whose clock is a little off

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rx/lock/catmull_rom.h"
+
 namespace {
 
 constexpr int64_t kLine = kLineSamples;
@@ -30,14 +32,6 @@ constexpr double kPeriodSmoothing = 1.0 / kFrameLines;
 // can still be laid out.
 constexpr int64_t kLineReach = kLine + 2;
 
-// Catmull-Rom interpolation at t (0..1) between here and next.
-inline float cubic(float before, float here, float next, float after, float t) {
-    return here + 0.5f * t *
-                      (next - before +
-                       t * (2 * before - 5 * here + 4 * next - after +
-                            t * (3 * (here - next) + after - before)));
-}
-
 // pixels[x] = the frequency at offset + (95 - x) * pitch samples after line[0], by cubic
 // interpolation between samples. Position i = 95 - x lies at sample i + d + fraction, where
 // d changes at most once along a line (the pitch differs from 1 by far less than 1/96): each
@@ -57,7 +51,7 @@ void interpolateLine(const float* __restrict line, float offset, float pitch,
         const float* at = line + d;
         for (int k = i; k < end; ++k) {
             const float t = offset + static_cast<float>(k) * drift - static_cast<float>(d);
-            reversed[k] = cubic(at[k - 1], at[k], at[k + 1], at[k + 2], t);
+            reversed[k] = catmullRom(at[k - 1], at[k], at[k + 1], at[k + 2], t);
         }
         i = end;
     }
