@@ -1,7 +1,7 @@
 #include "cli/picture_series_options.h"
 
 std::vector<OptionSpec> pictureSeriesOptions() {
-    return {{"--overwrite", false}, {"--continue", false}};
+    return {{"--overwrite", false}, {"--continue", false}, {"--format"}, {"--scale"}};
 }
 
 bool readPictureSeries(const ParsedOptions& parsed, const std::string& folder,
@@ -16,5 +16,15 @@ bool readPictureSeries(const ParsedOptions& parsed, const std::string& folder,
     series.existing = overwrite ? ExistingPictures::overwrite
                       : carryOn ? ExistingPictures::continueAfter
                                 : ExistingPictures::refuse;
+    if (auto format = parsed.values.find("--format"); format != parsed.values.end()) {
+        if (format->second != "bmp" && format->second != "png") {
+            error = "--format must be bmp or png (got \"" + format->second + "\")";
+            return false;
+        }
+        series.format = format->second == "png" ? PictureFormat::png : PictureFormat::bmp;
+    }
+    int64_t scale = 1;
+    if (!readInteger(parsed, "--scale", 1, kMaxPictureScale, scale, error)) return false;
+    series.scale = static_cast<int>(scale);
     return checkOutputFolder(series, error);
 }

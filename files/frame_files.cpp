@@ -1,6 +1,7 @@
 #include "files/frame_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,19 +10,27 @@
 #include <filesystem>
 #include <vector>
 
+#include "files/picture_encoding.h"
 #include "rx/picture_file.h"
-#include "rx/rx_picture.h"
 
 namespace {
 
-// The numbers of the frame pictures in folder (names as frameFileName makes them), in order.
-std::vector<int64_t> picturesIn(const std::string& folder) {
-    std::vector<int64_t> numbers;
+struct HeldPicture {
+    int64_t number;
+    std::string name;
+};
+
+// The frame pictures in folder of either format (names as frameFileName makes them), in
+// number order.
+std::vector<HeldPicture> picturesIn(const std::string& folder) {
+    std::vector<HeldPicture> held;
     std::error_code failure;
     for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
         const std::string name = entry.path().filename().string();
         const size_t digits = name.find_first_of("0123456789");
-        if (!name.starts_with("frame-") || !name.ends_with(".bmp") || digits == std::string::npos) {
+        const bool png = name.ends_with(".png");
+        if (!name.starts_with("frame-") || !(png || name.ends_with(".bmp")) ||
+            digits == std::string::npos) {
             continue;
         }
         const std::string number = name.substr(digits, name.size() - 4 - digits);
@@ -30,10 +39,41 @@ std::vector<int64_t> picturesIn(const std::string& folder) {
             continue;
         }
         const int64_t n = std::stoll(number);
-        if (n >= 1 && frameFileName(n) == name) numbers.push_back(n);
+        const PictureFormat format = png ? PictureFormat::png : PictureFormat::bmp;
+        if (n >= 1 && frameFileName(n, format) == name) held.push_back({n, name});
     }
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
+    std::sort(held.begin(), held.end(),
+              [](const HeldPicture& a, const HeldPicture& b) { return a.number < b.number; });
+    return held;
+}
+
+std::string parentOf(const std::string& path) {
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    return parent.empty() ? "." : parent;
+}
+
+// A folder that is not there yet can be made when the nearest thing above it that exists is a
+// folder that takes new entries.
+bool canBeMade(const std::string& folder, std::string& error) {
+    std::string above = parentOf(folder);
+    struct stat info {};
+    while (stat(above.c_str(), &info) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            error = folder + ": " + std::strerror(errno);
+            return false;
+        }
+        above = parentOf(above);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        error = folder + ": cannot be made, " + above + " is " +
+                (S_ISREG(info.st_mode) ? "a file" : fileKindName(info.st_mode));
+        return false;
+    }
+    if (access(above.c_str(), W_OK | X_OK) != 0) {
+        error = folder + ": cannot be made in " + above + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -45,6 +85,7 @@ bool checkOutputFolder(PictureSeries& series, std::string& error) {
     }
     struct stat info {};
     if (stat(series.folder.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return canBeMade(series.folder, error);
         error = series.folder + ": " + std::strerror(errno);
         return false;
     }
@@ -52,30 +93,30 @@ bool checkOutputFolder(PictureSeries& series, std::string& error) {
         error = series.folder + ": not a folder";
         return false;
     }
-    const std::vector<int64_t> held = picturesIn(series.folder);
+    const std::vector<HeldPicture> held = picturesIn(series.folder);
     if (held.empty()) return true;
     if (series.existing == ExistingPictures::refuse) {
-        error = series.folder + ": already holds frame pictures (" + frameFileName(held.front()) +
-                (held.size() > 1 ? " to " + frameFileName(held.back()) : "") +
+        error = series.folder + ": already holds frame pictures (" + held.front().name +
+                (held.size() > 1 ? " to " + held.back().name : "") +
                 "); add --overwrite to replace them or --continue to number on after them";
         return false;
     }
-    if (series.existing == ExistingPictures::continueAfter) series.after = held.back();
+    if (series.existing == ExistingPictures::continueAfter) series.after = held.back().number;
     return true;
 }
 
-std::string frameFileName(int64_t number) {
+std::string frameFileName(int64_t number, PictureFormat format) {
     // Five digits up to 99,999; beyond, a letter for each further digit ('a' for six, 'b' for
     // seven, ...) goes first, so that every name sorts after all shorter numbers.
     const std::string digits = std::to_string(number);
     std::string name = "frame-";
     if (digits.size() < 5) name += std::string(5 - digits.size(), '0');
     if (digits.size() > 5) name += static_cast<char>('a' + (digits.size() - 6));
-    return name + digits + ".bmp";
+    return name + digits + (format == PictureFormat::png ? ".png" : ".bmp");
 }
 
 std::string FrameFileWriter::pathFor(int64_t number) const {
-    return series_.folder + "/" + frameFileName(number);
+    return series_.folder + "/" + frameFileName(number, series_.format);
 }
 
 std::string FrameFileWriter::lastPath() const {
@@ -84,11 +125,21 @@ std::string FrameFileWriter::lastPath() const {
 
 bool FrameFileWriter::write(const uint8_t* rows, std::string& error) {
     const bool replacing = series_.existing == ExistingPictures::overwrite;
-    if (replacing && written_ == 0) {
+    if (written_ == 0) {
+        std::error_code failure;
+        std::filesystem::create_directories(series_.folder, failure);
+        if (failure) {
+            error = series_.folder + ": " + failure.message();
+            return false;
+        }
         // The earlier series goes once this one has a picture to show for itself.
-        for (int64_t number : picturesIn(series_.folder)) std::remove(pathFor(number).c_str());
+        if (replacing) {
+            for (const HeldPicture& picture : picturesIn(series_.folder)) {
+                std::remove((series_.folder + "/" + picture.name).c_str());
+            }
+        }
     }
-    std::vector<uint8_t> bytes = encodePictureFile(96, kRxShownRows, kRxRowBytes, rows);
+    const std::vector<uint8_t> bytes = encodeReceivedPicture(rows, series_.format, series_.scale);
     const ExistingFile existing = replacing ? ExistingFile::replace : ExistingFile::keep;
     if (!writeFileWhole(pathFor(series_.after + written_ + 1), bytes, existing, error)) {
         return false;

@@ -1,6 +1,7 @@
-// Numbered picture files of received frames: DIR/frame-00001.bmp, frame-00002.bmp, ...,
-// each 96 x 120 in 24 bits, written whole or not at all. Names sort in number order at any
-// count: after frame-99999.bmp come frame-a100000.bmp, ..., frame-b1000000.bmp.
+// Numbered picture files of received frames: DIR/frame-00001.bmp, frame-00002.bmp, ..., each
+// 96 x 120 (or that enlarged by a whole factor), as 24-bit BMP or PNG, written whole or not at
+// all. Names sort in number order at any count: after frame-99999.bmp come frame-a100000.bmp,
+// ..., frame-b1000000.bmp. The folder, and any folders above it, are made at the first picture.
 #pragma once
 
 #include <cstdint>
@@ -12,19 +13,29 @@
 // replace them (the old ones go at the first picture written), or number on after the last.
 enum class ExistingPictures { refuse, overwrite, continueAfter };
 
+enum class PictureFormat { bmp, png };
+
+inline constexpr int kMaxPictureScale = 16;
+
 struct PictureSeries {
     std::string folder;
     ExistingPictures existing = ExistingPictures::refuse;
     // The number of the last picture kept; the series starts after it.
     int64_t after = 0;
+    PictureFormat format = PictureFormat::bmp;
+    // Each received pixel becomes scale x scale pixels, 1..kMaxPictureScale.
+    int scale = 1;
 };
 
-// false with error naming the folder when it is missing or not a folder, or when it holds frame
-// pictures and the series refuses them; sets series.after when it numbers on.
+// false with error naming the folder when it is no folder, cannot be made (something that is
+// no folder is in its path, or the nearest folder above it takes no new entries), or holds
+// frame pictures (BMP or PNG) and the series refuses them; sets series.after when it numbers
+// on. A missing folder is not made here: a run that fails before its first picture leaves
+// nothing behind.
 bool checkOutputFolder(PictureSeries& series, std::string& error);
 
 // The file name of picture number (1 or more).
-std::string frameFileName(int64_t number);
+std::string frameFileName(int64_t number, PictureFormat format = PictureFormat::bmp);
 
 class FrameFileWriter {
   public:

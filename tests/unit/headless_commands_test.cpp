@@ -32,7 +32,7 @@ class HeadlessCommandsTest : public ::testing::Test {
 TEST_F(HeadlessCommandsTest, BadOptionsExitWithStatusTwoAndOneLine) {
     const std::vector<std::vector<std::string>> cases = {
         {"receive"},
-        {"receive", "-o", "/nonexistent/folder"},
+        {"receive", "-o", "/proc/version/folder"},
         {"receive", "-o", "FRAMES", "--rate", "9000"},
         {"receive", "-o", "FRAMES", "--audio", "alsa"},
         {"receive", "-o", "FRAMES", "--frames", "0"},
