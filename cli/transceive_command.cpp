@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/headless_options.h"
 #include "cli/picture_series_options.h"
+#include "cli/radio_options.h"
 #include "cli/receive_settings.h"
 #include "cli/transmit_options.h"
 #include "files/frame_files.h"
@@ -11,6 +12,7 @@ int runTransceive(const CommandArgs& args) {
     const std::string name = "transceive";
     std::vector<OptionSpec> specs = receiveSettingOptions();
     for (const OptionSpec& spec : pictureSeriesOptions()) specs.push_back(spec);
+    for (const OptionSpec& spec : radioOptions()) specs.push_back(spec);
     specs.insert(specs.end(), {{"-o"},
                                {"--frames"},
                                {"--rate"},
@@ -32,7 +34,8 @@ int runTransceive(const CommandArgs& args) {
         !readReceiveSettings(parsed, run.rate, run.settings, error) ||
         !readAudioChoice(parsed, AudioKind::loopback, run.sound, error) ||
         !readPictureSeries(parsed, run.outputFolder, run.pictures, error) ||
-        !readTransmitSource(parsed, name, run.picture, run.liveSource, error)) {
+        !readTransmitSource(parsed, name, run.picture, run.liveSource, error) ||
+        !readRadioOptions(parsed, run.ptt, run.keying, error)) {
         return usageFailure(name, error);
     }
     return runHeadlessStation(run);

@@ -1,6 +1,7 @@
 // kora transmit: the headless station sending a picture file's picture.
 #include "cli/commands.h"
 #include "cli/headless_options.h"
+#include "cli/radio_options.h"
 #include "cli/receive_settings.h"
 #include "cli/transmit_options.h"
 #include "headless/headless_station.h"
@@ -9,14 +10,14 @@ int runTransmit(const CommandArgs& args) {
     const std::string name = "transmit";
     ParsedOptions parsed;
     std::string error;
-    if (!parseOptions(args,
-                      {{"--frames"},
-                       {"--rate"},
-                       {"--output-device"},
-                       {"--audio"},
-                       {"--source"},
-                       {"--loop", false}},
-                      parsed, error)) {
+    std::vector<OptionSpec> specs = radioOptions();
+    specs.insert(specs.end(), {{"--frames"},
+                               {"--rate"},
+                               {"--output-device"},
+                               {"--audio"},
+                               {"--source"},
+                               {"--loop", false}});
+    if (!parseOptions(args, specs, parsed, error)) {
         return usageFailure(name, error);
     }
     if (parsed.has("--loop") && parsed.has("--frames")) {
@@ -29,7 +30,8 @@ int runTransmit(const CommandArgs& args) {
     run.frames = parsed.has("--loop") ? 0 : 1;
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
         !readAudioChoice(parsed, AudioKind::automatic, run.sound, error) ||
-        !readTransmitSource(parsed, name, run.picture, run.liveSource, error)) {
+        !readTransmitSource(parsed, name, run.picture, run.liveSource, error) ||
+        !readRadioOptions(parsed, run.ptt, run.keying, error)) {
         return usageFailure(name, error);
     }
     return runHeadlessStation(run);

@@ -74,11 +74,14 @@ inline constexpr const char* kReceiveUsage =
 inline constexpr const char* kTransmitUsage =
     "usage: kora transmit IMAGE|--source SOURCE [--frames N | --loop] [--rate 8000|11025]\n"
     "                     [--output-device NAME] [--audio pulse|loopback]\n"
+    "                     [--ptt METHOD] [--ptt-lead MS] [--ptt-tail MS] [--ptt-invert]\n"
+    "                     [--max-transmit SECONDS]\n"
     "\n"
     "Runs the station without a window and transmits the picture: two frames of silence, then\n"
     "one frame synthesised from the picture for every buffer played. Ends after N frames have\n"
     "been sent, or with --loop on Ctrl-C, and prints how many output buffers ran dry. Exits\n"
-    "with status 3 when the sound output fails or goes away, and with status 1 when the\n"
+    "with status 3 when the sound output fails or goes away, or when the radio cannot be\n"
+    "keyed, fails or is stopped by the maximum transmit time, and with status 1 when the\n"
     "--source does not start or sends no picture within 5 seconds.\n"
     "\n"
     "  IMAGE                any picture Qt reads; 93 x 120 is sent pixel for pixel, any other\n"
@@ -91,12 +94,26 @@ inline constexpr const char* kTransmitUsage =
     "  --loop               send until Ctrl-C\n"
     "  --rate R             sample rate, 8000 (default) or 11025\n"
     "  --output-device NAME PulseAudio sink to play to (kora devices lists them)\n"
-    "  --audio KIND         pulse or loopback (see kora receive --help)\n";
+    "  --audio KIND         pulse or loopback (see kora receive --help)\n"
+    "  the radio's push-to-talk (PTT), keyed from before the first sample is played until\n"
+    "  after the last:\n"
+    "  --ptt METHOD         none (default); cat:MODEL:DEVICE[:BAUD], a Hamlib rig model (rigctl\n"
+    "                       --list) on a serial device, e.g. cat:3073:/dev/ttyUSB0:9600;\n"
+    "                       rigctld:HOST:PORT, a Hamlib rig server, e.g. rigctld:localhost:4532;\n"
+    "                       rts:DEVICE or dtr:DEVICE, a serial line's RTS or DTR, e.g.\n"
+    "                       rts:/dev/ttyUSB0; cm108:HIDRAW[:GPIO], the GPIO pin (1..8, default\n"
+    "                       3) of a CM108/CM119 USB sound interface, e.g. cm108:/dev/hidraw0\n"
+    "  --ptt-lead MS        keyed this long before the first sample, 0..5000 (default 100)\n"
+    "  --ptt-tail MS        released this long after the last sample, 0..5000 (default 100)\n"
+    "  --ptt-invert         rts, dtr, cm108: the line is low while keyed, high while released\n"
+    "  --max-transmit SECONDS\n"
+    "                       release the radio and stop after this long keyed (default 600)\n";
 
 inline constexpr const char* kTransceiveUsage =
     "usage: kora transceive IMAGE|--source SOURCE -o DIR [--frames N] [--rate 8000|11025]\n"
     "                       [--input-device NAME] [--output-device NAME] [--audio pulse|loopback]\n"
-    "                       [the receive settings of kora receive]\n"
+    "                       [--ptt METHOD] [--ptt-lead MS] [--ptt-tail MS] [--ptt-invert]\n"
+    "                       [--max-transmit SECONDS] [the receive settings of kora receive]\n"
     "\n"
     "Runs the station without a window in TX+RX mode: transmits the picture and receives at\n"
     "the same time, writing each received frame's picture into DIR as kora receive does. The\n"
@@ -105,6 +122,9 @@ inline constexpr const char* kTransceiveUsage =
     "  -o DIR      the folder for the pictures, made if missing (--overwrite, --continue,\n"
     "              --format and --scale as for decode)\n"
     "  --frames N  stop after N received pictures (default: run until Ctrl-C)\n"
+    "  --ptt ... --max-transmit\n"
+    "              the radio keyed while transmitting, as for kora transmit; exits with\n"
+    "              status 3 when it cannot be keyed, fails or reaches the maximum time\n"
     "  other options as for kora transmit and kora receive\n";
 
 inline constexpr const char* kDevicesUsage =

@@ -12,6 +12,8 @@
 #include "headless/stop_signal.h"
 #include "headless/transmit_source.h"
 #include "ports/event_queue.h"
+#include "station/keyed_output.h"
+#include "station/radio_keying.h"
 #include "station/station.h"
 #include "station/station_commands.h"
 #include "station/station_events.h"
@@ -21,7 +23,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
-// What the sound server still holds of the last frame once its buffer has been handed over.
+// How closely the end of the last frame is watched as it plays out.
+constexpr auto kPlayOutPoll = std::chrono::milliseconds(2);
+// The longest the last frame may take to play out once its buffer has been handed over: what
+// a sound server holds, with room to spare.
+constexpr auto kPlayOutLimit = std::chrono::milliseconds(2000);
+// For a stream that cannot tell how far it has played: what a sound server holds.
 constexpr auto kPlayOutTime = std::chrono::milliseconds(400);
 // The two zero-filled buffers that play before the first synthesised frame.
 constexpr int64_t kSilentBuffers = 2;
@@ -75,6 +82,7 @@ class HeadlessSession {
     void handle(const Event& event);
     bool finished() const;
     void playOut();
+    bool openRadio();
     void printSummary(uint64_t inputStarved, uint64_t outputStarved) const;
     void writePicture(const uint8_t* rows);
 
@@ -84,6 +92,9 @@ class HeadlessSession {
     NoCapturePreview capture_;
     std::unique_ptr<LiveTransmitSource> liveSource_;
     BottomUpImage livePicture_;
+    // Declared before the station, whose output stream keys the radio until it closes.
+    RadioKeying radio_;
+    std::unique_ptr<KeyedSoundBackend> keyedSound_;
     Station station_;
     FrameFileWriter writer_;
     PictureDelays delays_;
@@ -123,14 +134,42 @@ bool HeadlessSession::finished() const {
 }
 
 // The last frame's end is still in the server's buffer: let it play before closing, without
-// writing further frames.
+// writing further frames, until the stream's played position has passed it.
 void HeadlessSession::playOut() {
-    const auto until = Clock::now() + kPlayOutTime;
-    while (Clock::now() < until && !soundLost_ && !stopRequested()) {
-        auto event = queue_.take(std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::min<Clock::duration>(until - Clock::now(), kPollInterval)));
+    const SoundStream* stream = station_.audio.outputStream.get();
+    if (!stream) return;
+    const bool positioned = stream->playedFrames().has_value();
+    const uint64_t lastFrameEnd =
+        static_cast<uint64_t>(run_.frames + kSilentBuffers) * kOutputBufferFrames;
+    const auto until = Clock::now() + (positioned ? kPlayOutLimit : kPlayOutTime);
+    while (Clock::now() < until && !soundLost_ && !stopRequested() && station_.audio.outputStream) {
+        if (positioned && station_.audio.outputStream->playedFrames().value_or(0) >= lastFrameEnd) {
+            return;
+        }
+        auto event = queue_.take(positioned ? kPlayOutPoll : kPollInterval);
         if (event && !std::holds_alternative<BufferPlayed>(*event)) handle(*event);
     }
+}
+
+// The radio is opened before any sound, so that one that cannot be keyed stops the run before
+// it starts; each later transmission opens it again only if it failed meanwhile.
+bool HeadlessSession::openRadio() {
+    if (!transmits(run_.mode) || run_.ptt.method == PttMethod::none) return true;
+    std::string error;
+    auto opened = std::make_shared<std::unique_ptr<PushToTalk>>(openPushToTalk(run_.ptt, error));
+    if (!*opened) {
+        std::fprintf(stderr, "kora %s: the radio cannot be keyed: %s\n", run_.commandName.c_str(),
+                     error.c_str());
+        return false;
+    }
+    const PttChoice choice = run_.ptt;
+    radio_.configure(
+        [opened, choice](std::string& why) {
+            if (*opened) return std::move(*opened);
+            return openPushToTalk(choice, why);
+        },
+        run_.keying);
+    return true;
 }
 
 void HeadlessSession::printSummary(uint64_t inputStarved, uint64_t outputStarved) const {
@@ -181,6 +220,7 @@ int HeadlessSession::run() {
         liveSource_->setStatusHandler(
             [this](const std::string& text) { window_.showStatus(text); });
     }
+    if (!openRadio()) return kExitSoundLost;
     std::unique_ptr<SoundBackend> sound = openSoundBackend(run_.sound, notice, error);
     if (!sound) {
         std::fprintf(stderr, "kora %s: %s\n", name, error.c_str());
@@ -205,7 +245,8 @@ int HeadlessSession::run() {
         window_.setPictureHook(write);
     }
     window_.showTransmitPicture(run_.picture);
-    station_.ports = StationPorts{&window_, sound.get(), &capture_, &queue_, &window_};
+    keyedSound_ = std::make_unique<KeyedSoundBackend>(*sound, radio_);
+    station_.ports = StationPorts{&window_, keyedSound_.get(), &capture_, &queue_, &window_};
     applyStartValues(station_.state);
     if (run_.rate != station_.state.inputRate) resetForSampleRate(station_.state, run_.rate);
 
@@ -231,6 +272,10 @@ int HeadlessSession::run() {
     if (!writeError_.empty()) {
         std::fprintf(stderr, "kora %s: %s\n", name, writeError_.c_str());
         return kExitFailure;
+    }
+    if (const std::string radio = radio_.failure(); !radio.empty()) {
+        std::fprintf(stderr, "kora %s: %s\n", name, radio.c_str());
+        return kExitSoundLost;
     }
     if (soundLost_) {
         std::fprintf(stderr, "kora %s: the sound was lost; stopped\n", name);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "adapters/gst/video_source_choice.h"
+#include "adapters/ptt/ptt_choice.h"
 #include "files/frame_files.h"
 #include "headless/receive_run.h"
 #include "headless/sound_choice.h"
@@ -25,6 +26,9 @@ struct HeadlessRun {
     // 0 runs until Ctrl-C.
     int64_t frames = 0;
     SoundChoice sound;
+    // Transmitting: the radio keyed around the sound, and when.
+    PttChoice ptt;
+    KeyingTimes keying;
     std::string outputFolder;
     // The pictures received: into outputFolder, after those it keeps.
     PictureSeries pictures;
@@ -39,5 +43,6 @@ struct HeadlessRun {
 };
 
 // Runs the station until the frames are done, Ctrl-C, or the sound is lost; returns the exit
-// status (kExitSoundLost when a stream the run needs failed or could not be opened).
+// status (kExitSoundLost when a stream the run needs failed or could not be opened, or when the
+// radio could not be keyed, failed or ran past its maximum transmit time).
 int runHeadlessStation(const HeadlessRun& run);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -32,6 +33,9 @@ class SoundStream {
     // Buffers that ran dry since the stream opened: input samples dropped because no buffer
     // was queued, or output gaps because nothing was queued in time.
     virtual uint64_t starvedBuffers() const = 0;
+    // Output: the frames the sound card has played since the stream opened, as far as the
+    // stream can tell; nullopt for a stream that cannot tell, and for input streams.
+    virtual std::optional<uint64_t> playedFrames() const { return std::nullopt; }
 
     // Names this stream among all streams of the run; every notification carries it, so that
     // one posted before the stream closed is not taken for a stream opened since.

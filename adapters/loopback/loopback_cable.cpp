@@ -15,6 +15,8 @@ struct LoopbackCable::Port {
     bool running = false;
     bool inGap = false;
     uint64_t starved = 0;
+    // Output: frames taken off the cable.
+    uint64_t played = 0;
 
     void finished(SoundBufferId id, size_t bytes) {
         events->post(input ? bufferRecorded(stream, id, static_cast<uint32_t>(bytes))
@@ -69,6 +71,11 @@ class LoopbackStream : public SoundStream {
     uint64_t starvedBuffers() const override {
         std::lock_guard lock(cable_->mutex_);
         return port_->starved;
+    }
+    std::optional<uint64_t> playedFrames() const override {
+        std::lock_guard lock(cable_->mutex_);
+        if (port_->input) return std::nullopt;
+        return port_->played;
     }
 
   private:
@@ -160,6 +167,7 @@ void LoopbackCable::runSamples(uint64_t samples) {
                 port->queue.play(scratch_.data(), scratch_.size(),
                                  [&](SoundBufferId id, size_t n) { port->finished(id, n); });
             if (port->running) port->noteSupply(produced == scratch_.size());
+            port->played += produced / 4;
             for (size_t i = 0; i < produced / 4; ++i) {
                 auto left = static_cast<int16_t>(scratch_[4 * i] | (scratch_[4 * i + 1] << 8));
                 mixed_[i] += left;

@@ -33,6 +33,7 @@ class PulseStream : public SoundStream {
         PulseConnection::Lock lock(*connection_);
         return starved_;
     }
+    std::optional<uint64_t> playedFrames() const override;
 
   private:
     static void onState(pa_stream* stream, void* self);
@@ -135,6 +136,9 @@ bool PulseStream::open(uint32_t rate, std::chrono::milliseconds timeout, std::st
         connected = pa_stream_connect_record(stream_, device, &attr, flags);
     } else {
         attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kPlaybackTargetUsec, &spec));
+        // The server's timing updates give the stream's played position (playedFrames).
+        flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_INTERPOLATE_TIMING |
+                                               PA_STREAM_AUTO_TIMING_UPDATE);
         pa_stream_set_write_callback(stream_, onWrite, this);
         pa_stream_set_underflow_callback(stream_, onUnderflow, this);
         connected = pa_stream_connect_playback(stream_, device, &attr, flags, nullptr, nullptr);
@@ -285,6 +289,15 @@ bool PulseStream::queue(std::span<uint8_t> bytes, SoundBufferId id) {
         if (writable != static_cast<size_t>(-1)) feed(writable);
     }
     return true;
+}
+
+std::optional<uint64_t> PulseStream::playedFrames() const {
+    PulseConnection::Lock lock(*connection_);
+    if (input_ || !stream_ || !opened_) return std::nullopt;
+    pa_usec_t played = 0;
+    if (pa_stream_get_time(stream_, &played) < 0) return 0;
+    const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
+    return pa_usec_to_bytes(played, spec) / frameBytes_;
 }
 
 void PulseStream::start() {

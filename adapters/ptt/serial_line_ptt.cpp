@@ -1,0 +1,107 @@
+#include "adapters/ptt/serial_line_ptt.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "adapters/ptt/device_errors.h"
+
+namespace {
+
+class SerialLinePtt : public PushToTalk {
+  public:
+    SerialLinePtt(int fd, SerialLine line, bool inverted, std::string device)
+        : fd_(fd),
+          bit_(line == SerialLine::rts ? TIOCM_RTS : TIOCM_DTR),
+          inverted_(inverted),
+          name_(std::string(line == SerialLine::rts ? "RTS" : "DTR") + " on " + std::move(device)) {
+    }
+    ~SerialLinePtt() override {
+        std::string ignored;
+        if (keyed_) release(ignored);
+        close(fd_);
+    }
+
+    bool key(std::string& error) override { return drive(true, error); }
+    bool release(std::string& error) override { return drive(false, error); }
+    bool confirmKeyed(std::string& error) override {
+        int lines = 0;
+        if (deviceRemoved(fd_)) {
+            error = name_ + ": the device has gone";
+            return false;
+        }
+        if (ioctl(fd_, TIOCMGET, &lines) != 0) {
+            error = name_ + ": the modem lines cannot be read: " + systemError(errno);
+            return false;
+        }
+        if (((lines & bit_) != 0) != lineSetWhenKeyed()) {
+            error = name_ + ": the line is no longer keyed";
+            return false;
+        }
+        return true;
+    }
+    std::string name() const override { return name_; }
+
+    bool drive(bool keyed, std::string& error) {
+        const bool set = keyed == lineSetWhenKeyed();
+        if (ioctl(fd_, set ? TIOCMBIS : TIOCMBIC, &bit_) != 0) {
+            const int code = errno;
+            error = (keyed ? "keying " : "releasing ") + name_ + " failed: " +
+                    (code == ENOTTY ? std::string("the device has no modem control lines")
+                                    : systemError(code));
+            return false;
+        }
+        keyed_ = keyed;
+        return true;
+    }
+
+  private:
+    bool lineSetWhenKeyed() const { return !inverted_; }
+
+    int fd_;
+    int bit_;
+    bool inverted_;
+    std::string name_;
+    bool keyed_ = false;
+};
+
+// Hang up on close with the normal polarity, so the kernel drops the line; not inverted,
+// where a dropped line would key the radio.
+void setHangUpOnClose(int fd, bool hangUp) {
+    termios settings{};
+    if (tcgetattr(fd, &settings) != 0) return;
+    if (hangUp) {
+        settings.c_cflag |= HUPCL;
+    } else {
+        settings.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+    }
+    tcsetattr(fd, TCSANOW, &settings);
+}
+
+}  // namespace
+
+std::unique_ptr<PushToTalk> openSerialLinePtt(const std::string& device, SerialLine line,
+                                              bool inverted, std::string& error) {
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open " + device + ": " + systemError(errno);
+        return nullptr;
+    }
+    int lines = 0;
+    if (ioctl(fd, TIOCMGET, &lines) != 0) {
+        const int code = errno;
+        close(fd);
+        error =
+            device + (code == ENOTTY ? std::string(" has no modem control lines (RTS, DTR): it is "
+                                                   "not a serial port")
+                                     : ": the modem lines cannot be read: " + systemError(code));
+        return nullptr;
+    }
+    setHangUpOnClose(fd, !inverted);
+    auto ptt = std::make_unique<SerialLinePtt>(fd, line, inverted, device);
+    if (!ptt->drive(false, error)) return nullptr;
+    return ptt;
+}
