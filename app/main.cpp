@@ -21,6 +21,12 @@ void printOverview(FILE* to) {
     for (const Command& command : allCommands()) {
         std::fprintf(to, "  %-11s %s\n", command.name, command.summary);
     }
+    std::fprintf(to,
+                 "\nExit status:\n"
+                 "  0  success\n"
+                 "  1  a failure while running (a picture that cannot be written)\n"
+                 "  2  bad input or options (the message names the file and the reason)\n"
+                 "  3  the sound device could not be opened or was lost\n");
 }
 
 // kora with no command, or with only the sound options: the station window.

@@ -9,13 +9,15 @@
 #include "adapters/qt/main_window.h"
 #include "cli/options.h"
 #include "ports/event_queue.h"
-#include "station/station_events.h"
 #include "station/main_window_layout.h"
 #include "station/station.h"
 #include "station/station_commands.h"
+#include "station/station_events.h"
 
 int runStationWindow(int argc, char** argv, const SoundChoice& choice) {
     QApplication application(argc, argv);
+    // Desktops match the window to the installed desktop entry and its icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KORA_APP_ID));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Only the window's destruction ends the program, not a closed message box.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,0 +1,30 @@
+# Shared by the install checks: failures are collected and counted, so that one run names every
+# fault of the tree at once.
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+finish() {
+    [ "$failures" -eq 0 ] || { echo "$failures failed" >&2; exit 1; }
+}
+
+# check_runs PROGRAM: the installed program answers --version with its version, turns a
+# picture into sound and that sound back into a picture, all from where it is installed.
+check_runs() {
+    local program=$1 version=$2 picture=$3 work
+    work=$(mktemp -d)
+    [ "$("$program" --version)" = "kora $version" ] ||
+        fail "$program --version says \"$("$program" --version)\", not \"kora $version\""
+    "$program" encode "$picture" -o "$work/sent.wav" --frames 3 >/dev/null ||
+        fail "$program encode exits with $?"
+    # A WAV header and three frames of 5760 stereo 16-bit samples.
+    [ "$(stat -c %s "$work/sent.wav" 2>/dev/null)" = $((44 + 3 * 5760 * 4)) ] ||
+        fail "$program encode wrote no three frames of sound"
+    mkdir "$work/pictures"
+    "$program" decode "$work/sent.wav" -o "$work/pictures" >/dev/null ||
+        fail "$program decode exits with $?"
+    file "$work/pictures/frame-00001.bmp" | grep -q "PC bitmap.* 96 x 120 x 24" ||
+        fail "$program decode wrote no 96 x 120 picture"
+    rm -rf "$work"
+}
