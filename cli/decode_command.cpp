@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/picture_series_options.h"
+#include "cli/raw_stream_options.h"
 #include "cli/receive_settings.h"
 #include "files/frame_files.h"
 #include "files/sound_file.h"
@@ -32,7 +33,8 @@ struct DecodeRun {
     PictureSeries pictures;
 };
 
-// "\rframe N of M" on a terminal, every 25 frames and at the last.
+// "\rframe N of M" on a terminal, every 25 frames and at the last; "\rframe N" when the
+// length is not known (total 0).
 class Progress {
   public:
     explicit Progress(int64_t total) : shown_(isatty(STDERR_FILENO)), total_(total) {}
@@ -41,8 +43,12 @@ class Progress {
     }
     void at(int64_t frame) {
         if (!shown_ || (frame % 25 != 0 && frame != total_)) return;
-        std::fprintf(stderr, "\rframe %lld of %lld", static_cast<long long>(frame),
-                     static_cast<long long>(total_));
+        if (total_ > 0) {
+            std::fprintf(stderr, "\rframe %lld of %lld", static_cast<long long>(frame),
+                         static_cast<long long>(total_));
+        } else {
+            std::fprintf(stderr, "\rframe %lld", static_cast<long long>(frame));
+        }
         last_ = frame;
     }
 
@@ -60,11 +66,9 @@ int damaged(const std::string& error, int written) {
 
 // A file whose header announces more sound than it holds ends early without an error from the
 // reader: say so, since the pictures are fewer than the header promised.
-// A format that does not tell its length announces the largest count.
 void warnIfCutShort(const DecodeRun& run, const SoundFileReader& reader, int64_t read) {
-    if (stopRequested() || reader.frames() == SF_COUNT_MAX) return;
+    if (stopRequested() || !reader.endedShort()) return;
     const int64_t announced = reader.frames() - run.settings.offset;
-    if (read >= announced) return;
     std::fprintf(stderr,
                  "kora decode: warning: %s ends after %lld of the %lld samples its header "
                  "announces; the pictures before that are whole\n",
@@ -99,11 +103,13 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
     int64_t leftOver = 0;
     int64_t read = 0;
     {
-        Progress progress(std::max<int64_t>(0, reader.frames() - run.settings.offset) /
-                          state.frameLength);
+        Progress progress(reader.lengthKnown()
+                              ? std::max<int64_t>(0, reader.frames() - run.settings.offset) /
+                                    state.frameLength
+                              : 0);
         for (size_t which = 0; !stopRequested(); which ^= 1) {
             std::vector<uint8_t>& buffer = inputBuffers[which];
-            int64_t got = reader.readFirstChannel(buffer.data(), state.frameLength, error);
+            int64_t got = reader.readSamples(buffer.data(), state.frameLength, error);
             if (got < 0) return damaged(error, writer.written());
             read += got;
             if (got < state.frameLength) {
@@ -144,9 +150,9 @@ int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
     int64_t leftOver = 0;
     int64_t read = 0;
     {
-        Progress progress(reader.frames() / state.frameLength);
+        Progress progress(reader.lengthKnown() ? reader.frames() / state.frameLength : 0);
         for (int64_t pieces = 1; !stopRequested(); ++pieces) {
-            int64_t got = reader.readFirstChannel(piece.data(), state.frameLength, error);
+            int64_t got = reader.readSamples(piece.data(), state.frameLength, error);
             if (got < 0) return damaged(error, writer.written());
             read += got;
             if (got > 0) receiver.receive(piece.data(), static_cast<size_t>(got), onFrame);
@@ -173,21 +179,34 @@ int runDecode(const CommandArgs& args) {
     ParsedOptions parsed;
     std::string error;
     std::vector<OptionSpec> specs = receiveSettingOptions();
-    specs.push_back({"-o"});
+    specs.insert(specs.end(), {{"-o"}, {"--rate"}, {"--channel"}});
     for (const OptionSpec& spec : pictureSeriesOptions()) specs.push_back(spec);
+    for (const OptionSpec& spec : rawStreamOptions()) specs.push_back(spec);
     if (!parseOptions(args, specs, parsed, error)) return fail(error);
     if (parsed.positional.size() != 1)
-        return fail("give exactly one SOUND file (kora decode --help)");
+        return fail("give exactly one SOUND file, or - for standard input (kora decode --help)");
     if (!parsed.values.count("-o")) return fail("give the folder for the pictures with -o DIR");
     DecodeRun run{parsed.positional[0], parsed.values["-o"], {}, {}};
     if (!readPictureSeries(parsed, run.folder, run.pictures, error)) return fail(error);
 
+    RecordingChoice recording;
+    recording.path = run.soundPath;
+    int64_t channel = 1;
+    if (!readRecordingChoice(parsed, recording, error) ||
+        !readInteger(parsed, "--channel", 1, 1024, channel, error)) {
+        return fail(error);
+    }
+    recording.channel = static_cast<int>(channel);
+    if (parsed.values.count("--rate") && !readRate(parsed, recording.stationRate, error)) {
+        return fail(error);
+    }
+    if (run.soundPath == "-") run.soundPath = "standard input";
     SoundFileReader reader;
-    if (!reader.open(run.soundPath, error)) return fail(error);
+    if (!reader.open(recording, error)) return fail(error);
     if (!readReceiveSettings(parsed, reader.rate(), run.settings, error)) return fail(error);
     const int64_t frameLength = run.settings.state.frameLength;
     const int64_t samples = reader.frames() - run.settings.offset;
-    if (samples < frameLength) {
+    if (reader.lengthKnown() && samples < frameLength) {
         return fail(run.soundPath + ": too short for one frame (" +
                     std::to_string(std::max<int64_t>(samples, 0)) + " samples; a frame is " +
                     std::to_string(frameLength) + ")");

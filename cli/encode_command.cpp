@@ -20,7 +20,8 @@ int fail(const std::string& message) {
 int runEncode(const CommandArgs& args) {
     ParsedOptions parsed;
     std::string error;
-    if (!parseOptions(args, {{"-o"}, {"--rate"}, {"--frames"}}, parsed, error)) return fail(error);
+    if (!parseOptions(args, {{"-o"}, {"--rate"}, {"--out-rate"}, {"--frames"}}, parsed, error))
+        return fail(error);
     if (parsed.positional.size() != 1) return fail("give exactly one IMAGE (kora encode --help)");
     if (!parsed.values.count("-o")) return fail("give the sound file to write with -o OUT.wav");
     int32_t rate = kLowRate;
@@ -29,6 +30,9 @@ int runEncode(const CommandArgs& args) {
         !readInteger(parsed, "--frames", 1, 100000, frames, error)) {
         return fail(error);
     }
+    int64_t fileRate = rate;
+    if (!readInteger(parsed, "--out-rate", kLowRate, kMaxFileRate, fileRate, error))
+        return fail(error);
 
     BottomUpImage image;
     if (!loadTransmitImage(parsed.positional[0], image, error)) return fail(error);
@@ -44,7 +48,7 @@ int runEncode(const CommandArgs& args) {
     // running. Frames are written one at a time, and Ctrl-C stops between them with nothing
     // left behind.
     StereoWavWriter writer;
-    bool written = writer.open(out, rate, error);
+    bool written = writer.open(out, rate, static_cast<int>(fileRate), error);
     for (int64_t i = 0; written && i < frames; ++i) {
         if (stopRequested()) {
             std::fprintf(stderr, "kora encode: stopped; %s was not written\n", out.c_str());
@@ -56,8 +60,10 @@ int runEncode(const CommandArgs& args) {
         std::fprintf(stderr, "kora encode: %s\n", error.c_str());
         return kExitFailure;
     }
-    std::printf("Encoded %lld frame%s of %s at %d samples/s into %s\n",
+    std::printf("Encoded %lld frame%s of %s at %d samples/s into %s",
                 static_cast<long long>(frames), frames == 1 ? "" : "s",
                 parsed.positional[0].c_str(), rate, out.c_str());
+    if (fileRate != rate) std::printf(" at %lld samples/s", static_cast<long long>(fileRate));
+    std::printf("\n");
     return kExitOk;
 }

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +22,41 @@ std::string folderOf(const std::string& path) {
 std::string baseOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int rawFormatOf(RawSamples samples) {
+    switch (samples) {
+        case RawSamples::s16le:
+            return SF_FORMAT_RAW | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
+        case RawSamples::s16be:
+            return SF_FORMAT_RAW | SF_FORMAT_PCM_16 | SF_ENDIAN_BIG;
+        case RawSamples::u8:
+            return SF_FORMAT_RAW | SF_FORMAT_PCM_U8;
+        case RawSamples::s8:
+            return SF_FORMAT_RAW | SF_FORMAT_PCM_S8;
+        case RawSamples::s24le:
+            return SF_FORMAT_RAW | SF_FORMAT_PCM_24 | SF_ENDIAN_LITTLE;
+        case RawSamples::s32le:
+            return SF_FORMAT_RAW | SF_FORMAT_PCM_32 | SF_ENDIAN_LITTLE;
+        case RawSamples::f32le:
+            return SF_FORMAT_RAW | SF_FORMAT_FLOAT | SF_ENDIAN_LITTLE;
+    }
+    return SF_FORMAT_RAW | SF_FORMAT_PCM_16;
+}
+
+// A 16-bit sample as a sound card delivering 8-bit input gives it.
+uint8_t eightBitOf(int16_t sample) {
+    return static_cast<uint8_t>((sample >> 8) + 128);
+}
+
+// 16-bit samples and the levels the resampler works on (full scale 1), as libsndfile scales
+// them.
+float levelOf(int16_t sample) {
+    return static_cast<float>(sample) / 32768.0f;
+}
+
+int16_t sampleOf(float level) {
+    return static_cast<int16_t>(std::lrint(std::clamp(level * 32768.0f, -32768.0f, 32767.0f)));
 }
 
 }  // namespace
@@ -50,8 +87,14 @@ void StereoWavWriter::abandon() {
     temporary_.clear();
 }
 
-bool StereoWavWriter::open(const std::string& named, int rate, std::string& error) {
+bool StereoWavWriter::open(const std::string& named, int signalRate, int fileRate,
+                           std::string& error) {
     abandon();
+    resampler_.reset();
+    if (fileRate != signalRate) {
+        resampler_ = std::make_unique<Resampler>();
+        if (!resampler_->open(signalRate, fileRate, error)) return false;
+    }
     if (!resolveWriteTarget(named, path_, error)) return false;
     std::string temp = folderOf(path_) + "/." + baseOf(path_) + ".XXXXXX";
     const int fd = mkstemp(temp.data());
@@ -66,7 +109,7 @@ bool StereoWavWriter::open(const std::string& named, int rate, std::string& erro
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     SF_INFO info{};
-    info.samplerate = rate;
+    info.samplerate = fileRate;
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
@@ -79,11 +122,7 @@ bool StereoWavWriter::open(const std::string& named, int rate, std::string& erro
     return true;
 }
 
-bool StereoWavWriter::append(const int16_t* frames, int64_t count, std::string& error) {
-    if (!file_) {
-        error = "no sound file is open";
-        return false;
-    }
+bool StereoWavWriter::write(const int16_t* frames, int64_t count, std::string& error) {
     if (sf_writef_short(file_, frames, count) != count) {
         error = path_ + ": " + sf_strerror(file_);
         abandon();
@@ -92,10 +131,34 @@ bool StereoWavWriter::append(const int16_t* frames, int64_t count, std::string& 
     return true;
 }
 
+bool StereoWavWriter::writeConverted(std::string& error) {
+    convertedFrames_.assign(converted_.size() * 2, 0);
+    for (size_t i = 0; i < converted_.size(); ++i)
+        convertedFrames_[2 * i] = sampleOf(converted_[i]);
+    converted_.clear();
+    return write(convertedFrames_.data(), static_cast<int64_t>(convertedFrames_.size() / 2), error);
+}
+
+bool StereoWavWriter::append(const int16_t* frames, int64_t count, std::string& error) {
+    if (!file_) {
+        error = "no sound file is open";
+        return false;
+    }
+    if (!resampler_) return write(frames, count, error);
+    left_.resize(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i) left_[i] = levelOf(frames[2 * i]);
+    resampler_->convert(left_.data(), left_.size(), converted_);
+    return writeConverted(error);
+}
+
 bool StereoWavWriter::finish(std::string& error) {
     if (!file_) {
         error = "no sound file is open";
         return false;
+    }
+    if (resampler_) {
+        resampler_->finish(converted_);
+        if (!writeConverted(error)) return false;
     }
     const bool closed = sf_close(file_) == 0;
     file_ = nullptr;
@@ -113,38 +176,89 @@ bool StereoWavWriter::finish(std::string& error) {
     return true;
 }
 
+bool rawSamplesNamed(const std::string& name, RawSamples& samples) {
+    static const std::vector<std::pair<std::string, RawSamples>> kNames = {
+        {"s16le", RawSamples::s16le}, {"s16be", RawSamples::s16be}, {"u8", RawSamples::u8},
+        {"s8", RawSamples::s8},       {"s24le", RawSamples::s24le}, {"s32le", RawSamples::s32le},
+        {"f32le", RawSamples::f32le}};
+    for (const auto& [known, value] : kNames) {
+        if (name == known) {
+            samples = value;
+            return true;
+        }
+    }
+    return false;
+}
+
 SoundFileReader::~SoundFileReader() {
     if (file_) sf_close(file_);
 }
 
-bool SoundFileReader::open(const std::string& path, std::string& error) {
-    path_ = path;
-    if (!checkReadableFile(path, error)) return false;
-    if (access(path.c_str(), R_OK) != 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
+bool SoundFileReader::open(const RecordingChoice& choice, std::string& error) {
+    const bool fromInput = choice.path == "-";
+    path_ = fromInput ? "standard input" : choice.path;
+    if (!fromInput) {
+        if (!checkReadableFile(choice.path, error)) return false;
+        if (access(choice.path.c_str(), R_OK) != 0) {
+            error = choice.path + ": " + std::strerror(errno);
+            return false;
+        }
     }
-    file_ = sf_open(path.c_str(), SFM_READ, &info_);
+    info_ = {};
+    if (choice.raw) {
+        info_.samplerate = choice.raw->rate;
+        info_.channels = choice.raw->channels;
+        info_.format = rawFormatOf(choice.raw->samples);
+    }
+    file_ = fromInput ? sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE)
+                      : sf_open(choice.path.c_str(), SFM_READ, &info_);
     if (!file_) {
-        error = path + ": not a sound file that can be read (" + sf_strerror(nullptr) + ")";
+        error = path_ + ": not a sound file that can be read (" + sf_strerror(nullptr) + ")";
         return false;
     }
-    if (info_.samplerate != kLowRate && info_.samplerate != kHighRate) {
-        error = path + ": sample rate " + std::to_string(info_.samplerate) +
-                " is not supported; use 8000 or 11025 samples per second";
+    if (info_.samplerate < kLowRate || info_.samplerate > kMaxFileRate) {
+        error = path_ + ": sample rate " + std::to_string(info_.samplerate) +
+                " is not supported; use 8000 to " + std::to_string(kMaxFileRate) +
+                " samples per second";
         return false;
     }
-    if (info_.frames <= 0) {
-        error = path + ": the file holds no sound";
+    if (choice.channel < 1 || choice.channel > info_.channels) {
+        error = path_ + " has " + std::to_string(info_.channels) + " channel" +
+                (info_.channels == 1 ? "" : "s") + "; --channel must be 1.." +
+                std::to_string(info_.channels);
         return false;
+    }
+    channel_ = choice.channel - 1;
+    // A stream on a pipe tells no length, or the largest there is.
+    lengthKnown_ = !fromInput && info_.frames != SF_COUNT_MAX;
+    if (lengthKnown_ && info_.frames <= 0) {
+        error = path_ + ": the file holds no sound";
+        return false;
+    }
+    const bool stationRecorded = info_.samplerate == kLowRate || info_.samplerate == kHighRate;
+    rate_ =
+        choice.stationRate ? choice.stationRate : (stationRecorded ? info_.samplerate : kLowRate);
+    frames_ = info_.frames;
+    if (rate_ != info_.samplerate) {
+        resampler_ = std::make_unique<Resampler>();
+        if (!resampler_->open(info_.samplerate, rate_, error)) {
+            error = path_ + ": " + error;
+            return false;
+        }
+        frames_ = static_cast<int64_t>(
+            std::llround(static_cast<double>(info_.frames) * rate_ / info_.samplerate));
     }
     return true;
+}
+
+bool SoundFileReader::endedShort() const {
+    return lengthKnown_ && recordedFramesRead_ < info_.frames;
 }
 
 bool SoundFileReader::skip(int64_t count, std::string& error) {
     std::vector<uint8_t> discard(4096);
     while (count > 0) {
-        int64_t got = readFirstChannel(
+        int64_t got = readSamples(
             discard.data(), std::min<int64_t>(count, static_cast<int64_t>(discard.size())), error);
         if (got < 0) return false;
         if (got == 0) break;
@@ -153,16 +267,52 @@ bool SoundFileReader::skip(int64_t count, std::string& error) {
     return true;
 }
 
-int64_t SoundFileReader::readFirstChannel(uint8_t* out, int64_t count, std::string& error) {
+int64_t SoundFileReader::readSamples(uint8_t* out, int64_t count, std::string& error) {
+    if (resampler_) return readResampled(out, count, error);
     interleaved_.resize(static_cast<size_t>(count) * static_cast<size_t>(info_.channels));
     sf_count_t got = sf_readf_short(file_, interleaved_.data(), count);
     if (got < count && sf_error(file_) != SF_ERR_NO_ERROR) {
         error = path_ + ": " + sf_strerror(file_);
         return -1;
     }
+    recordedFramesRead_ += got;
     for (sf_count_t i = 0; i < got; ++i) {
-        const int16_t sample = interleaved_[static_cast<size_t>(i) * info_.channels];
-        out[i] = static_cast<uint8_t>((sample >> 8) + 128);
+        const int16_t sample = interleaved_[static_cast<size_t>(i) * info_.channels + channel_];
+        out[i] = eightBitOf(sample);
     }
     return got;
+}
+
+int64_t SoundFileReader::readResampled(uint8_t* out, int64_t count, std::string& error) {
+    constexpr sf_count_t kPiece = 4096;
+    while (static_cast<int64_t>(converted_.size() - convertedTaken_) < count && !recordingEnded_) {
+        interleavedFloat_.resize(static_cast<size_t>(kPiece) * info_.channels);
+        const sf_count_t got = sf_readf_float(file_, interleavedFloat_.data(), kPiece);
+        if (got < kPiece && sf_error(file_) != SF_ERR_NO_ERROR) {
+            error = path_ + ": " + sf_strerror(file_);
+            return -1;
+        }
+        recordedFramesRead_ += got;
+        if (got == 0) {
+            resampler_->finish(converted_);
+            recordingEnded_ = true;
+            break;
+        }
+        recorded_.resize(static_cast<size_t>(got));
+        for (sf_count_t i = 0; i < got; ++i) {
+            recorded_[i] = interleavedFloat_[static_cast<size_t>(i) * info_.channels + channel_];
+        }
+        resampler_->convert(recorded_.data(), recorded_.size(), converted_);
+    }
+    const int64_t available = static_cast<int64_t>(converted_.size() - convertedTaken_);
+    const int64_t given = std::min(count, available);
+    for (int64_t i = 0; i < given; ++i) {
+        out[i] = eightBitOf(sampleOf(converted_[convertedTaken_ + i]));
+    }
+    convertedTaken_ += static_cast<size_t>(given);
+    if (convertedTaken_ == converted_.size()) {
+        converted_.clear();
+        convertedTaken_ = 0;
+    }
+    return given;
 }

@@ -1,21 +1,30 @@
 // Sound files through libsndfile: writing a WAV whole or not at all, and opening a recording
-// for reading in pieces with its problems named.
+// (a file, or a stream on standard input) for reading in pieces with its problems named.
 #pragma once
 
 #include <sndfile.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "files/resampler.h"
+
+// The sample rates of sound files read and written: from the station's lower rate up to what
+// sound cards record at.
+inline constexpr int kMaxFileRate = 768000;
 
 // false with error naming the path when the folder it would go in does not exist, or when
 // something other than a file (or a link to one) is in the way.
 bool checkOutputFile(const std::string& path, std::string& error);
 
-// Interleaved 16-bit stereo frames written as a PCM WAV at rate, piece by piece, under a
-// temporary name in the target's folder that finish() renames into place. A writer that fails
-// or is destroyed unfinished leaves no file behind; the memory it needs does not grow with
-// the file.
+// Interleaved 16-bit stereo frames at signalRate written as a PCM WAV at fileRate, piece by
+// piece, under a temporary name in the target's folder that finish() renames into place. When
+// the two rates are equal the frames are written as they are; otherwise the left channel goes
+// through a resampler and the right one stays silent. A writer that fails or is destroyed
+// unfinished leaves no file behind; the memory it needs does not grow with the file.
 class StereoWavWriter {
   public:
     StereoWavWriter() = default;
@@ -23,18 +32,48 @@ class StereoWavWriter {
     StereoWavWriter& operator=(const StereoWavWriter&) = delete;
     ~StereoWavWriter();
 
-    bool open(const std::string& path, int rate, std::string& error);
+    bool open(const std::string& path, int signalRate, int fileRate, std::string& error);
     bool append(const int16_t* frames, int64_t count, std::string& error);
     bool finish(std::string& error);
 
   private:
     void abandon();
+    bool write(const int16_t* frames, int64_t count, std::string& error);
+    bool writeConverted(std::string& error);
     std::string path_;
     std::string temporary_;
     SNDFILE* file_ = nullptr;
+    std::unique_ptr<Resampler> resampler_;
+    std::vector<float> left_;
+    std::vector<float> converted_;
+    std::vector<int16_t> convertedFrames_;
 };
 
-// A recording opened for reading.
+// The layout of a headerless recording (a raw stream): its rate, channels and sample format.
+enum class RawSamples { s16le, s16be, u8, s8, s24le, s32le, f32le };
+
+struct RawLayout {
+    int rate = 0;
+    int channels = 1;
+    RawSamples samples = RawSamples::s16le;
+};
+
+// The names of the raw sample formats, "s16le" ...; false for a name that is none.
+bool rawSamplesNamed(const std::string& name, RawSamples& samples);
+
+// What to read: a file, or standard input for "-"; which channel; and for a headerless stream
+// its layout.
+struct RecordingChoice {
+    std::string path;
+    int channel = 1;  // 1 is the first
+    std::optional<RawLayout> raw;
+    // The station rate the signal was sent at; 0 takes the recording's own rate when that is
+    // 8000 or 11025, else 8000.
+    int stationRate = 0;
+};
+
+// A recording opened for reading at the station's rate. One at 8000 or 11025 samples per
+// second is read as it stands; any other rate goes through a resampler on the way.
 class SoundFileReader {
   public:
     SoundFileReader() = default;
@@ -42,19 +81,45 @@ class SoundFileReader {
     SoundFileReader& operator=(const SoundFileReader&) = delete;
     ~SoundFileReader();
 
-    bool open(const std::string& path, std::string& error);
-    int rate() const { return info_.samplerate; }
-    int64_t frames() const { return info_.frames; }
-    // Skips count sample frames; false at a read error.
+    bool open(const RecordingChoice& choice, std::string& error);
+    // The station rate the samples are read at.
+    int rate() const { return rate_; }
+    // The recording's own rate and channel count.
+    int recordedRate() const { return info_.samplerate; }
+    int channels() const { return info_.channels; }
+    // Whether the recording tells how long it is (a stream from a pipe may not).
+    bool lengthKnown() const { return lengthKnown_; }
+    // The samples at the station's rate that the header announces (as near as a rate change
+    // allows); meaningful when lengthKnown().
+    int64_t frames() const { return frames_; }
+    // After the end has been read: the recording held less than its header announced.
+    bool endedShort() const;
+    // Skips count samples; false at a read error.
     bool skip(int64_t count, std::string& error);
-    // Reads up to count sample frames of the first channel as unsigned 8-bit samples, the way
-    // a sound card delivering 8-bit input gives them: (s >> 8) + 128 of the 16-bit value.
+    // Reads up to count samples of the chosen channel as unsigned 8-bit samples, the way a
+    // sound card delivering 8-bit input gives them: (s >> 8) + 128 of the 16-bit value.
     // Returns the number read (fewer at the end); -1 with error set at a read error.
-    int64_t readFirstChannel(uint8_t* out, int64_t count, std::string& error);
+    int64_t readSamples(uint8_t* out, int64_t count, std::string& error);
 
   private:
+    // Reads up to count frames of the recording, interleaved, into interleaved_; -1 at an error.
+    int64_t readRecorded(int64_t count, std::string& error);
+    int64_t readResampled(uint8_t* out, int64_t count, std::string& error);
+
     SNDFILE* file_ = nullptr;
     SF_INFO info_{};
     std::string path_;
+    int channel_ = 0;
+    int rate_ = 0;
+    bool lengthKnown_ = false;
+    int64_t frames_ = 0;
+    int64_t recordedFramesRead_ = 0;
     std::vector<int16_t> interleaved_;
+    std::vector<float> interleavedFloat_;
+    // With a rate change: the converter, and its output not yet read.
+    std::unique_ptr<Resampler> resampler_;
+    std::vector<float> recorded_;
+    std::vector<float> converted_;
+    size_t convertedTaken_ = 0;
+    bool recordingEnded_ = false;
 };

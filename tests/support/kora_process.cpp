@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -44,12 +45,23 @@ std::vector<char*> pointersTo(std::vector<std::string>& words) {
 
 }  // namespace
 
-KoraProcess::KoraProcess(const std::vector<std::string>& args, const EnvironmentChanges& env) {
+KoraProcess::KoraProcess(const std::vector<std::string>& args, const EnvironmentChanges& env,
+                         const std::optional<std::string>& standardInput) {
     std::vector<std::string> argv{KORA_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> variables = changedEnvironment(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    int feed[2] = {-1, -1};
+    if (standardInput) {
+        // A process that stops reading makes the writes fail rather than end the test.
+        ::signal(SIGPIPE, SIG_IGN);
+        if (pipe2(feed, O_CLOEXEC) != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            return;
+        }
+        posix_spawn_file_actions_adddup2(&actions, feed[0], STDIN_FILENO);
+    }
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, capture_.file("out").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, capture_.file("err").c_str(),
@@ -62,6 +74,19 @@ KoraProcess::KoraProcess(const std::vector<std::string>& args, const Environment
         pid_ = pid;
     }
     posix_spawn_file_actions_destroy(&actions);
+    if (standardInput) {
+        close(feed[0]);
+        feeder_ = std::thread([bytes = *standardInput, fd = feed[1]] {
+            size_t done = 0;
+            while (done < bytes.size()) {
+                const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+                if (written < 0 && errno == EINTR) continue;
+                if (written <= 0) break;
+                done += static_cast<size_t>(written);
+            }
+            close(fd);
+        });
+    }
 }
 
 KoraProcess::~KoraProcess() {
@@ -69,6 +94,7 @@ KoraProcess::~KoraProcess() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    if (feeder_.joinable()) feeder_.join();
 }
 
 void KoraProcess::signal(int number) const {
@@ -103,8 +129,9 @@ std::string KoraProcess::standardError() const {
     return slurp(capture_.file("err"));
 }
 
-CommandResult runKora(const std::vector<std::string>& args, const EnvironmentChanges& env) {
-    KoraProcess process(args, env);
+CommandResult runKora(const std::vector<std::string>& args, const EnvironmentChanges& env,
+                      const std::optional<std::string>& standardInput) {
+    KoraProcess process(args, env, standardInput);
     CommandResult result;
     result.status = process.wait(std::chrono::minutes(1)).value_or(-1);
     result.out = process.standardOutput();

@@ -1,6 +1,7 @@
 // Running the kora binary from a test, without a shell: standard output and error are
-// captured, variables of the environment can be changed, and the process can be signalled
-// and waited for with a deadline. A process still running when its object goes is killed.
+// captured, standard input can be fed through a pipe, variables of the environment can be
+// changed, and the process can be signalled and waited for with a deadline. A process still
+// running when its object goes is killed.
 #pragma once
 
 #include <sys/types.h>
@@ -9,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_folder.h"
@@ -18,8 +20,10 @@ using EnvironmentChanges = std::map<std::string, std::string>;
 
 class KoraProcess {
   public:
-    // args: the words after the program's name.
-    explicit KoraProcess(const std::vector<std::string>& args, const EnvironmentChanges& env = {});
+    // args: the words after the program's name. With standardInput the process reads those
+    // bytes from a pipe, which is closed after them; without, it reads the test's own input.
+    explicit KoraProcess(const std::vector<std::string>& args, const EnvironmentChanges& env = {},
+                         const std::optional<std::string>& standardInput = std::nullopt);
     ~KoraProcess();
     KoraProcess(const KoraProcess&) = delete;
     KoraProcess& operator=(const KoraProcess&) = delete;
@@ -33,6 +37,8 @@ class KoraProcess {
 
   private:
     TempFolder capture_;
+    // Writes standard input into the pipe while the process runs.
+    std::thread feeder_;
     pid_t pid_ = -1;
     std::optional<int> status_;
     bool timedOut_ = false;
@@ -45,4 +51,5 @@ struct CommandResult {
 };
 
 // Runs kora to its end, within a minute.
-CommandResult runKora(const std::vector<std::string>& args, const EnvironmentChanges& env = {});
+CommandResult runKora(const std::vector<std::string>& args, const EnvironmentChanges& env = {},
+                      const std::optional<std::string>& standardInput = std::nullopt);

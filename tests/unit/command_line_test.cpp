@@ -105,6 +105,8 @@ TEST(CommandLine, RefusesBadInput) {
     TempFolder folder;
     const std::string good = folder.file("good.wav");
     writeWav(good, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<short>(6000, 0));
+    const std::string slow = folder.file("slow.wav");
+    writeWav(slow, 4000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<short>(6000, 0));
     const std::string fast = folder.file("fast.wav");
     writeWav(fast, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<short>(6000, 0));
     const std::string empty = folder.file("empty.wav");
@@ -154,7 +156,13 @@ TEST(CommandLine, RefusesBadInput) {
         {{"decode", truncated, "-o", out}, "truncated.wav"},
         {{"decode", text, "-o", out}, "notes.wav"},
         {{"decode", cut, "-o", out}, "cut.ogg: "},
-        {{"decode", fast, "-o", out}, "8000 or 11025"},
+        {{"decode", slow, "-o", out}, "sample rate 4000 is not supported; use 8000 to 768000"},
+        {{"decode", fast, "-o", out}, "too short for one frame (1088 samples"},
+        {{"decode", good, "-o", out, "--channel", "2"}, "has 1 channel; --channel must be 1..1"},
+        {{"decode", good, "-o", out, "--rate", "44100"}, "8000 or 11025"},
+        {{"decode", good, "-o", out, "--channels", "2"}, "give its --raw-rate too"},
+        {{"decode", "-", "-o", out, "--raw-rate", "48000", "--raw-format", "s12"}, "s16le"},
+        {{"encode", picture, "-o", folder.file("x.wav"), "--out-rate", "4000"}, "8000..768000"},
         {{"decode", good, "-o", good + "/pictures"}, "cannot be made, " + good + " is a file"},
         {{"decode", good, "-o", out, "--format", "jpeg"}, "bmp or png"},
         {{"decode", good, "-o", out, "--scale", "0"}, "--scale must be within 1..16"},
