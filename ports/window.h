@@ -32,6 +32,7 @@ class WindowPort {
     virtual void setControlText(int id, const std::string& text) = 0;
     virtual void setScrollRange(int id, int minimum, int maximum) = 0;
     virtual void setScrollPos(int id, int position) = 0;
+    // Checks a check box or an option, holds a mode button down, or marks a menu item.
     virtual void setCheck(int id, bool checked) = 0;
     // Greys a control out (false) or makes it usable again; a window without controls ignores it.
     virtual void setEnabled(int id, bool enabled) {

@@ -102,7 +102,7 @@ void showLockReadouts(Station& station) {
 std::string frameRateText(const Station& station) {
     if (station.lock.enabled) {
         const LockIndicator indicator = lockIndicator(station.lock);
-        if (indicator.locked) return formatReadout(indicator.frameRate);
+        if (indicator.locked) return fittedReadout(indicator.frameRate);
     }
-    return formatReadout(frameRateReadout(station.state));
+    return fittedReadout(frameRateReadout(station.state));
 }

@@ -162,7 +162,7 @@ constexpr ControlSpec kControls[] = {
 };
 
 constexpr MenuItemSpec kFileItems[] = {{"&Exit", kExitCommandId}};
-constexpr MenuItemSpec kInputItems[] = {{"&Adjust input (Sndvol32)", kAdjustInputCommandId}};
+constexpr MenuItemSpec kInputItems[] = {{"&Adjust input", kAdjustInputCommandId}};
 constexpr MenuItemSpec kRateItems[] = {
     {"1.4fps", kRate8000CommandId}, {nullptr, 0}, {"1.9fps", kRate11025CommandId}};
 constexpr MenuItemSpec kHelpItems[] = {

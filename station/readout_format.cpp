@@ -35,6 +35,10 @@ std::string formatReadout(long double value) {
     return result;
 }
 
+std::string fittedReadout(long double value) {
+    return formatReadout(std::nearbyint(value * 1000) / 1000);
+}
+
 long double frameRateReadout(const StationState& state) {
     return static_cast<long double>(state.inputRate) / state.frameLength;
 }
@@ -48,7 +52,7 @@ int64_t slantReadout(int32_t slant) {
 std::string readoutText(const StationState& state, int readoutId) {
     switch (readoutId) {
         case kFrameRateReadoutId:
-            return formatReadout(frameRateReadout(state));
+            return fittedReadout(frameRateReadout(state));
         case kSlantReadoutId:
             return formatReadout(static_cast<long double>(slantReadout(state.slant)));
         case kBrightnessReadoutId:

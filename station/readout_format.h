@@ -11,6 +11,9 @@
 #include "station/station_state.h"
 
 std::string formatReadout(long double value);
+// A value for a read-out as wide as five characters: rounded to three decimals (ties to even),
+// then laid out as formatReadout does, so that 8000 / 5760 reads "1.389".
+std::string fittedReadout(long double value);
 
 // Frames per second: inputRate / frameLength.
 long double frameRateReadout(const StationState& state);

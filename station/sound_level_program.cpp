@@ -5,13 +5,17 @@
 
 #include "ports/launcher.h"
 
-void startSoundLevelProgram(Station& station) {
-    const std::string program =
-        findProgram({std::begin(kSoundLevelPrograms), std::end(kSoundLevelPrograms)});
-    if (program.empty()) {
-        station.ports.window->showStatus(
-            "No sound-level program found (install pavucontrol or pwvucontrol)");
+void startSoundLevelProgram(Station& station, SoundLevels levels) {
+    for (const SoundLevelProgram& program : kSoundLevelPrograms) {
+        const std::string path = findProgram({program.name});
+        if (path.empty()) continue;
+        std::vector<std::string> argv{path};
+        const char* page = levels == SoundLevels::input ? program.inputPage : program.outputPage;
+        if (page) argv.emplace_back(page);
+        if (!startDetached(argv)) station.ports.window->showStatus("Could not start " + path);
         return;
     }
-    if (!startDetached({program})) station.ports.window->showStatus("Could not start " + program);
+    station.ports.window->showStatus(
+        "No sound-level program found: install pavucontrol (or pavucontrol-qt, "
+        "mate-volume-control or kmix)");
 }

@@ -11,6 +11,7 @@
 #include "rx/rx_picture.h"
 #include "station/audio_streaming.h"
 #include "station/receiver_lock.h"
+#include "station/station_mode.h"
 #include "station/station_state.h"
 #include "tx/tx_picture.h"
 
@@ -31,5 +32,6 @@ struct Station {
     RxPicture rxPicture;
     ReceiverLock lock;
     TxPicture txPicture;
+    StationMode mode = StationMode::receive;
     StationPorts ports;
 };

@@ -14,18 +14,24 @@ void transmit(Station& station) {
     closeInputStream(station);
     openOutputStream(station);
     startOutputStream(station);
+    station.mode = StationMode::transmit;
+    showStationMode(station);
 }
 
 void receive(Station& station) {
     prepareForEvent(station);
     openInputStream(station);
     closeOutputStream(station);
+    station.mode = StationMode::receive;
+    showStationMode(station);
 }
 
 void transmitAndReceive(Station& station) {
     prepareForEvent(station);
     openOutputStream(station);
     startOutputStream(station);
+    station.mode = StationMode::transmitAndReceive;
+    showStationMode(station);
 }
 
 void changeSampleRate(Station& station, int32_t rate) {
@@ -47,6 +53,9 @@ void prepareForEvent(Station& station) {
 void startStation(Station& station) {
     prepareForEvent(station);
     initialiseWindow(station);
+    // The input records and the output is open but idle.
+    station.mode = StationMode::receive;
+    showStationMode(station);
 }
 
 void stopStation(Station& station) {
@@ -60,19 +69,24 @@ void runControlCommand(Station& station, int id) {
     WindowPort& window = *station.ports.window;
     switch (id) {
         case kTransmitButtonId:
+            window.showStatus(modeStatusText(StationMode::transmit));
             transmit(station);
             break;
         case kReceiveButtonId:
+            window.showStatus(modeStatusText(StationMode::receive));
             receive(station);
             break;
         case kTxRxButtonId:
+            window.showStatus(modeStatusText(StationMode::transmitAndReceive));
             transmitAndReceive(station);
             break;
         case kRate8000CommandId:
             changeSampleRate(station, kLowRate);
+            window.showStatus(rateResetText(kLowRate));
             break;
         case kRate11025CommandId:
             changeSampleRate(station, kHighRate);
+            window.showStatus(rateResetText(kHighRate));
             break;
         case kCapturePictureButtonId:
             capturePicture(station);
@@ -84,8 +98,10 @@ void runControlCommand(Station& station, int id) {
             showVideoFormatDialog(station);
             break;
         case kAdjustOutputButtonId:
+            startSoundLevelProgram(station, SoundLevels::output);
+            break;
         case kAdjustInputCommandId:
-            startSoundLevelProgram(station);
+            startSoundLevelProgram(station, SoundLevels::input);
             break;
         case kLowPass800OptionId:
             chooseLowPass(station, 800);

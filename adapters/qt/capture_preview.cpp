@@ -90,6 +90,8 @@ bool QtCapturePreview::chooseSource(const VideoSourceChoice& spec, std::string& 
     chosen_ = spec;
     chosenFormat_.reset();
     connect(std::move(source));
+    // An earlier notice (no camera, say) no longer tells what goes out.
+    showStatus_("The TX screen now sends " + describeSource(spec));
     return true;
 }
 

@@ -275,6 +275,17 @@ void MainWindow::setScrollPos(int id, int position) {
 }
 
 void MainWindow::setCheck(int id, bool checked) {
+    // A menu item or a push button shows its check as a mark or as being held down.
+    if (QAction* item = menuCommand(id)) {
+        item->setCheckable(true);
+        item->setChecked(checked);
+        return;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(controlById(id))) {
+        button->setCheckable(true);
+        button->setChecked(checked);
+        return;
+    }
     if (auto* check = qobject_cast<QCheckBox*>(controlById(id))) {
         check->setChecked(checked);
         return;

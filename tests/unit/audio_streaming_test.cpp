@@ -360,7 +360,8 @@ TEST(AudioStreaming, ALostStreamIsDroppedAndReopenedByTheNextCommand) {
     const int pictures = rig.txSource.requests;
     rig.deliver(soundLost(SoundDirection::output, rig.output()->serial(),
                           "Sound output lost: server gone"));
-    EXPECT_THAT(rig.window.statuses, ElementsAre("Sound output lost: server gone"));
+    EXPECT_THAT(rig.window.statuses, ElementsAre(modeStatusText(StationMode::transmitAndReceive),
+                                                 "Sound output lost: server gone"));
     EXPECT_EQ(rig.outputState(), "closed");
     EXPECT_EQ(rig.inputState(), "recording");
     rig.pump();  // the buffer reported before the loss changes nothing
@@ -386,6 +387,7 @@ TEST(AudioStreaming, ALateLossLeavesTheStreamOpenedSince) {
     rig.command(kReceiveButtonId);
     ASSERT_NE(rig.input()->serial(), failed);
     rig.deliver(soundLost(SoundDirection::input, failed, "Sound input lost: device unplugged"));
-    EXPECT_THAT(rig.window.statuses, ElementsAre("Sound input lost: device unplugged"));
+    EXPECT_THAT(rig.window.statuses, ElementsAre(modeStatusText(StationMode::receive),
+                                                 "Sound input lost: device unplugged"));
     EXPECT_EQ(rig.inputState(), "recording");
 }

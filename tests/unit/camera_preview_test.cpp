@@ -229,6 +229,20 @@ TEST_F(PreviewTest, MissingCameraFallsBackToTheTestPicture) {
     }
 }
 
+TEST_F(PreviewTest, NoticeTellsWhatIsSentOnceTheSourceChanges) {
+    TempFolder folder;
+    auto preview = makePreview();
+    preview->open();
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_TRUE(statuses[0].starts_with("No camera found")) << statuses[0];
+    const std::string picture = writeCard(folder, "card.png", false);
+    use(*preview, {VideoSourceKind::imageFile, {}, picture, {}});
+    EXPECT_EQ(statuses.back(), "The TX screen now sends picture " + picture);
+    // Choosing the source that runs already changes nothing and says nothing.
+    use(*preview, {VideoSourceKind::imageFile, {}, picture, {}});
+    EXPECT_EQ(statuses.size(), 2u);
+}
+
 TEST_F(PreviewTest, UnreadableFileIsRefusedAndThePreviousSourceStays) {
     TempFolder folder;
     writeTextFile(folder.file("letter.png"), "Dear operator,\n");
@@ -249,7 +263,9 @@ TEST_F(PreviewTest, UnreadableFileIsRefusedAndThePreviousSourceStays) {
     EXPECT_TRUE(dialog.errorText().contains("letter.png")) << dialog.errorText().toStdString();
     EXPECT_EQ(list->currentText(), "Test picture");
     EXPECT_EQ(preview->window()->source()->spec(), solidTestPicture(qRgb(255, 0, 0)));
-    EXPECT_TRUE(statuses.size() == 1 && statuses[0].starts_with("No camera found"));
+    // The notice tells what is sent: the red picture chosen before, not the refused file.
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), "The TX screen now sends the test picture");
     // Still live: frames keep arriving after the refusal.
     const qint64 shown = preview->window()->shownFrame().cacheKey();
     EXPECT_TRUE(waitUntil([&] { return preview->window()->shownFrame().cacheKey() != shown; }));

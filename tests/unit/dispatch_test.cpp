@@ -1,13 +1,12 @@
 // The dispatcher's routing: the window initialisation, the sample-rate change, the commands
 // and own handlers, the message boxes and our own messages.
-#include "station/station_events.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "station/control_ids.h"
+#include "station/station_events.h"
 #include "station_fakes.h"
 
 using station_fakes::StationRig;
@@ -19,16 +18,18 @@ TEST(WindowInitialisation, SetsControlsInOrder) {
     startStation(rig.station);
     EXPECT_THAT(
         rig.window.calls,
-        ElementsAre("range 1010 5600 5900", "pos 1010 5760", "text 102 1.38888888888889",
-                    "range 1110 5600 5900", "pos 1110 5760", "text 102 1.38888888888889",
-                    "range 1020 0 512", "pos 1020 151", "text 1021 151", "range 200 850 873",
-                    "pos 200 863", "text 1051 0", "range 1030 0 1024", "pos 1030 590",
-                    "text 1031 590", "range 1060 1000 3500", "pos 1060 1700", "text 1061 1700",
+        ElementsAre("range 1010 5600 5900", "pos 1010 5760", "text 102 1.389",
+                    "range 1110 5600 5900", "pos 1110 5760", "text 102 1.389", "range 1020 0 512",
+                    "pos 1020 151", "text 1021 151", "range 200 850 873", "pos 200 863",
+                    "text 1051 0", "range 1030 0 1024", "pos 1030 590", "text 1031 590",
+                    "range 1060 1000 3500", "pos 1060 1700", "text 1061 1700",
                     // The lock is on: what only the manual chain reads is greyed, Auto checked.
                     "check 500 1", "check 504 0", "enable 1010 0", "enable 1110 0", "enable 200 0",
                     "enable 1060 0", "enable 502 1", "enable 503 1", "enable 504 1", "enable 303 1",
                     "check 300 0", "check 301 0", "check 302 0", "check 303 1",
-                    "text 501 Searching", "text 102 1.38888888888889"));
+                    "text 501 Searching", "text 102 1.389",
+                    // It receives: Receive is held down, and the rate in use is checked.
+                    "check 314 1", "check 313 0", "check 413 0", "check 403 1", "check 404 0"));
     const StationState& state = rig.station.state;
     EXPECT_EQ(state.frameLength, 5760);
     EXPECT_EQ(state.lineCount, 60);
@@ -72,7 +73,7 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     EXPECT_EQ(state.ncoFrequency, 1700);
     EXPECT_EQ(state.captureCount, 0);
     EXPECT_EQ(state.outputSelect, 0);
-    EXPECT_EQ(rig.window.texts[kFrameRateReadoutId], "1.9140625");
+    EXPECT_EQ(rig.window.texts[kFrameRateReadoutId], "1.914");
     EXPECT_EQ(rig.window.texts[kSlantReadoutId], "0");
     EXPECT_EQ(rig.window.texts[kBrightnessReadoutId], "151");
     // The lock stays on, its filter back at Auto as the manual one is back at 1200 Hz.
@@ -82,6 +83,9 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     EXPECT_TRUE(rig.window.checks[kLowPassAutoOptionId]);
     EXPECT_FALSE(rig.window.checks[kLowPass1500OptionId]);
     EXPECT_FALSE(rig.window.usable[kSlantSliderId]);
+    EXPECT_TRUE(rig.window.checks[kRate11025CommandId]);
+    EXPECT_FALSE(rig.window.checks[kRate8000CommandId]);
+    EXPECT_EQ(rig.window.statuses.back(), rateResetText(11025));
 
     // In manual mode the option of the manual chain's filter is the one checked.
     rig.command(kLockCheckId);
@@ -190,22 +194,18 @@ TEST(Commands, HelpBox) {
     rig.command(kHelpCommandId);
     ASSERT_EQ(rig.window.boxes.size(), 1u);
     EXPECT_EQ(rig.window.boxes[0].first, "HELP notes");
-    EXPECT_EQ(rig.window.boxes[0].second,
-              "1. Tune signal in the same way as for SSTV\r\n"
-              "2. Adjust horizontal frame drift and position by the horizontal slider under the "
-              "RX picture (use arrows for fine adjustment rather than the thumbtrack)\r\n"
-              "3. Frame the picture vertically using the vertical slider\r\n"
-              "4. SLANT ADJUST scrollbar adjusts skewed picture\r\n"
-              "5. NCO ADJUST modifies local oscillator (used to improve resolution)\r\n"
-              "6. CAPTURE PICTURE grabs RX pictures sequentially to KORAx.BMP file in same "
-              "directory as main program\r\n"
-              "7. TX+RX button enables both TX and RX at same time (needs fastCPU). Need to "
-              "enable soundcard record properties or connect input to output via external "
-              "cable\r\n"
-              "8. ADJUST INPUT and OUTPUT is used to adjust soundcard input/output levels. "
-              "Adjust as for SSTV ie. neither too high nor too low\r\n"
-              "9. Set low pass filter to suit band conditions - 1500Hz for strong signals\r\n"
-              " ");
+    const std::string& text = rig.window.boxes[0].second;
+    // Numbered lines, each ended by CR LF, and one blank after the last.
+    EXPECT_TRUE(text.starts_with("1. ")) << text;
+    EXPECT_TRUE(text.ends_with(".\r\n ") || text.ends_with("focus\r\n ")) << text;
+    for (const char* names : {"built-in loopback cable", "LOCK", "Searching", "Keyboard",
+                              "ADJUST INPUT (Input menu)"}) {
+        EXPECT_NE(text.find(names), std::string::npos) << names;
+    }
+    // Nothing of a machine this station does not run on.
+    for (const char* foreign : {"fastCPU", "external cable", "KORAx", "main program"}) {
+        EXPECT_EQ(text.find(foreign), std::string::npos) << foreign;
+    }
 }
 
 TEST(Commands, AboutBox) {

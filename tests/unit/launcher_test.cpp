@@ -111,17 +111,33 @@ TEST(StartDetached, FailsForAMissingProgram) {
     EXPECT_FALSE(startDetached({}));
 }
 
-TEST(SoundLevelProgram, BothCommandsStartTheFirstOneFound) {
-    ProgramFolder programs;
-    programs.addScript("pwvucontrol");
-    programs.usePath(programs.folder());
-    station_fakes::StationRig rig;
-    rig.start();
-    rig.command(kAdjustInputCommandId);
-    EXPECT_EQ(waitForOutput(programs.outputOf("pwvucontrol"), "done\n"), "done\n");
-    rig.command(kAdjustOutputButtonId);
-    EXPECT_EQ(waitForOutput(programs.outputOf("pwvucontrol"), "done\ndone\n"), "done\ndone\n");
-    EXPECT_TRUE(rig.window.statuses.empty());
+TEST(SoundLevelProgram, EachCommandOpensTheFirstOneFoundOnItsPage) {
+    struct Case {
+        const char* installed;
+        const char* inputPage;
+        const char* outputPage;
+    };
+    // Earlier programs of the list are preferred; a program without pages gets no argument.
+    const Case cases[] = {
+        {"pavucontrol", "--tab=4\n", "--tab=3\n"},
+        {"mate-volume-control", "--page=input\n", "--page=output\n"},
+        {"kmix", "", ""},
+    };
+    for (const Case& c : cases) {
+        ProgramFolder programs;
+        programs.addScript(c.installed);
+        if (std::string(c.installed) != "pavucontrol") programs.addScript("kmix");
+        programs.usePath(programs.folder());
+        station_fakes::StationRig rig;
+        rig.start();
+        rig.command(kAdjustInputCommandId);
+        const std::string input = std::string(c.inputPage) + "done\n";
+        EXPECT_EQ(waitForOutput(programs.outputOf(c.installed), input), input);
+        rig.command(kAdjustOutputButtonId);
+        const std::string both = input + c.outputPage + "done\n";
+        EXPECT_EQ(waitForOutput(programs.outputOf(c.installed), both), both);
+        EXPECT_TRUE(rig.window.statuses.empty());
+    }
 }
 
 TEST(SoundLevelProgram, SaysWhenNoneIsInstalled) {
@@ -132,6 +148,7 @@ TEST(SoundLevelProgram, SaysWhenNoneIsInstalled) {
     rig.command(kAdjustOutputButtonId);
     rig.command(kAdjustInputCommandId);
     EXPECT_EQ(rig.window.statuses,
-              std::vector<std::string>(
-                  2, "No sound-level program found (install pavucontrol or pwvucontrol)"));
+              std::vector<std::string>(2,
+                                       "No sound-level program found: install pavucontrol (or "
+                                       "pavucontrol-qt, mate-volume-control or kmix)"));
 }

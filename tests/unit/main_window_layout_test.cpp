@@ -158,7 +158,7 @@ TEST(MainWindowLayout, MenusCarryTheCommandIds) {
         }
     }
     EXPECT_EQ(flat,
-              "[&File]&Exit402;[I&nput]&Adjust input (Sndvol32)411;"
+              "[&File]&Exit402;[I&nput]&Adjust input411;"
               "[Change frame rate]1.4fps403;-;1.9fps404;[&Help]&Help409;-;&About410;");
 }
 

@@ -63,15 +63,15 @@ TEST_F(MainWindowLockLoopback, FrameRateReadoutShowsTheMeasuredRateWhileLocked) 
     rig.passFrames(4);
     const LockIndicator measured = lockIndicator(rig.station.lock);
     ASSERT_TRUE(measured.locked);
-    EXPECT_EQ(frameRate->text().toStdString(), formatReadout(measured.frameRate));
+    EXPECT_EQ(frameRate->text().toStdString(), fittedReadout(measured.frameRate));
     // Both ends run on one clock: the rate measured is the nominal one.
     EXPECT_NEAR(frameRate->text().toDouble(), 8000.0 / 5760, 0.001);
 
     click("lockCheck");
-    EXPECT_EQ(frameRate->text(), "1.38888888888889");
+    EXPECT_EQ(frameRate->text(), "1.389");
     EXPECT_EQ(indicator->text(), "Manual");
     rig.passFrames(1);
-    EXPECT_EQ(frameRate->text(), "1.38888888888889");
+    EXPECT_EQ(frameRate->text(), "1.389");
     EXPECT_EQ(indicator->text(), "Manual");
 }
 

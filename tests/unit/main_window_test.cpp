@@ -220,7 +220,7 @@ TEST(MainWindow, ColoursFollowThePalette) {
 
 TEST(MainWindow, ReadoutsAtStartAndAfterTheRateChange) {
     WindowRig rig;
-    EXPECT_EQ(rig.text("frameRateReadout"), "1.38888888888889");
+    EXPECT_EQ(rig.text("frameRateReadout"), "1.389");
     EXPECT_EQ(rig.text("slantReadout"), "0");
     EXPECT_EQ(rig.text("brightnessReadout"), "151");
     EXPECT_EQ(rig.text("contrastReadout"), "590");
@@ -232,7 +232,7 @@ TEST(MainWindow, ReadoutsAtStartAndAfterTheRateChange) {
     rig.bar("brightnessSlider")->triggerAction(QAbstractSlider::SliderPageStepAdd);
     rig.window.menuCommand(kRate11025CommandId)->trigger();
     WindowRig::settle();
-    EXPECT_EQ(rig.text("frameRateReadout"), "1.9140625");
+    EXPECT_EQ(rig.text("frameRateReadout"), "1.914");
     EXPECT_EQ(rig.text("brightnessReadout"), "151");
     EXPECT_EQ(rig.bar("brightnessSlider")->value(), 151);
     EXPECT_EQ(rig.station.state.inputRate, 11025);
@@ -243,6 +243,42 @@ TEST(MainWindow, ReadoutsAtStartAndAfterTheRateChange) {
     EXPECT_EQ(rig.bar("slantSlider")->troughColour(), QColor(0, 126, 0));
     EXPECT_EQ(rig.widget<QRadioButton>("lowPass1200Option")->palette().color(QPalette::WindowText),
               QColor(255, 0, 0));
+}
+
+// The mode buttons stay down for the mode that is on, whatever the clicks toggle, and the rate
+// items carry a check mark on the rate in use.
+TEST(MainWindow, ModeButtonsAndRateItemsShowWhatIsOn) {
+    WindowRig rig;
+    const auto button = [&](const char* name) { return rig.widget<QPushButton>(name); };
+    const auto down = [&] {
+        return std::string(button("txRxButton")->isChecked() ? "TX+RX " : "") +
+               (button("receiveButton")->isChecked() ? "Receive " : "") +
+               (button("transmitButton")->isChecked() ? "Transmit " : "");
+    };
+    EXPECT_EQ(down(), "Receive ");
+    QTest::mouseClick(button("receiveButton"), Qt::LeftButton);
+    EXPECT_EQ(down(), "Receive ");
+    QTest::mouseClick(button("txRxButton"), Qt::LeftButton);
+    EXPECT_EQ(down(), "TX+RX ");
+    const QString status = rig.widget<QLabel>("statusLine")->toolTip();
+    EXPECT_TRUE(status.endsWith("Mode: TX+RX (transmit and receive at once)"))
+        << status.toStdString();
+    QTest::mouseClick(button("transmitButton"), Qt::LeftButton);
+    EXPECT_EQ(down(), "Transmit ");
+
+    QAction* low = rig.window.menuCommand(kRate8000CommandId);
+    QAction* high = rig.window.menuCommand(kRate11025CommandId);
+    EXPECT_TRUE(low->isChecked());
+    EXPECT_FALSE(high->isChecked());
+    // Choosing the rate in use again keeps its mark.
+    low->trigger();
+    WindowRig::settle();
+    EXPECT_TRUE(low->isChecked());
+    high->trigger();
+    WindowRig::settle();
+    EXPECT_FALSE(low->isChecked());
+    EXPECT_TRUE(high->isChecked());
+    EXPECT_EQ(down(), "Receive ");
 }
 
 // The colours are the window's own: it asks the station for none, neither when it is built
@@ -272,7 +308,7 @@ TEST(MainWindow, LineDownOnTheFrameLineBarMovesOnlyItsThumb) {
     EXPECT_EQ(rig.station.state.frameLength, 5856);
     EXPECT_EQ(rig.bar("frameLineSlider")->value(), 5856);
     EXPECT_EQ(rig.bar("frameFineSlider")->value(), 5760);
-    EXPECT_EQ(rig.text("frameRateReadout"), "1.36612021857923");
+    EXPECT_EQ(rig.text("frameRateReadout"), "1.366");
 
     // The fine bar steps frameLength by one and leaves the line bar's thumb alone.
     rig.bar("frameFineSlider")->triggerAction(QAbstractSlider::SliderSingleStepSub);
@@ -325,7 +361,7 @@ TEST(MainWindow, ThumbPositionOnTheSlantBarRewritesTheReadouts) {
     QTest::mouseRelease(slant, Qt::LeftButton, {}, grip);
     EXPECT_EQ(rig.station.state.slant, 863);
     EXPECT_EQ(slant->value(), 863);
-    EXPECT_EQ(rig.text("frameRateReadout"), "1.38888888888889");
+    EXPECT_EQ(rig.text("frameRateReadout"), "1.389");
     EXPECT_EQ(rig.text("slantReadout"), "0");
     EXPECT_EQ(rig.text("brightnessReadout"), "151");
     EXPECT_EQ(rig.text("contrastReadout"), "590");

@@ -157,7 +157,8 @@ TEST(RadioKeying, KeyedBeforeTheFirstBufferAndReleasedAfterTheStreamClosed) {
     EXPECT_GE(rig.radio.releasedAt - received, 30ms);
     EXPECT_FALSE(rig.radioKeying.keyed());
     EXPECT_EQ(rig.radio.opened, 1);
-    EXPECT_THAT(rig.window.statuses, IsEmpty());
+    EXPECT_THAT(rig.window.statuses, ElementsAre(modeStatusText(StationMode::transmit),
+                                                 modeStatusText(StationMode::receive)));
 }
 
 TEST(RadioKeying, ReceivingNeverKeys) {
@@ -203,7 +204,8 @@ TEST(RadioKeying, AFailedStreamReleasesTheRadioAsItReportsIt) {
     EXPECT_FALSE(rig.radioKeying.keyed());
     rig.pump();
     EXPECT_FALSE(rig.outputOpen());
-    EXPECT_THAT(rig.window.statuses, ElementsAre("device removed"));
+    EXPECT_THAT(rig.window.statuses,
+                ElementsAre(modeStatusText(StationMode::transmit), "device removed"));
     EXPECT_EQ(rig.pttCalls().back(), "ptt.release");
 }
 
@@ -226,7 +228,8 @@ TEST(RadioKeying, ARadioThatCannotBeKeyedSendsNothingAndIsTriedAgainNextTime) {
         rig.command(kTransmitButtonId);
         EXPECT_TRUE(rig.peeking.output->queued.empty());
         EXPECT_FALSE(rig.outputOpen());
-        EXPECT_THAT(rig.window.statuses, ElementsAre(failure.message));
+        EXPECT_THAT(rig.window.statuses,
+                    ElementsAre(modeStatusText(StationMode::transmit), failure.message));
         EXPECT_EQ(rig.radioKeying.failure(), failure.message);
         EXPECT_FALSE(rig.radioKeying.keyed());
 
@@ -253,7 +256,8 @@ TEST(RadioKeying, ARadioThatFailsMidTransmissionStopsTheSoundBeforeItIsReleased)
     EXPECT_LT(rig.indexOf("out.close", mark), rig.indexOf("ptt.release", mark));
     EXPECT_FALSE(rig.outputOpen());
     EXPECT_THAT(rig.window.statuses,
-                ElementsAre("Transmission stopped: the radio failed (the device has gone)"));
+                ElementsAre(modeStatusText(StationMode::transmit),
+                            "Transmission stopped: the radio failed (the device has gone)"));
     // The failed device is opened afresh for the next transmission.
     rig.radio.confirms = true;
     rig.command(kTransmitButtonId);
@@ -272,7 +276,8 @@ TEST(RadioKeying, TheMaximumTransmitTimeReleasesTheRadioAndSaysSo) {
     EXPECT_LT(rig.indexOf("out.close", mark), rig.indexOf("ptt.release", mark));
     EXPECT_FALSE(rig.radioKeying.keyed());
     EXPECT_THAT(rig.window.statuses,
-                ElementsAre("Transmission stopped: the maximum transmit time of 1 s was reached; "
+                ElementsAre(modeStatusText(StationMode::transmit),
+                            "Transmission stopped: the maximum transmit time of 1 s was reached; "
                             "the radio is released"));
 }
 

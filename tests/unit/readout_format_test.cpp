@@ -36,6 +36,23 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{9.9999999999999999L, "10"}, TextCase{0.00012L, "0.00012"},
                     TextCase{123456789012345678.0L, "123456789012346000"}));
 
+// A read-out that fits its field: three decimals at most, so that no digit is clipped.
+class FittedReadout : public testing::TestWithParam<TextCase> {};
+
+TEST_P(FittedReadout, RoundsToThreeDecimals) {
+    EXPECT_EQ(fittedReadout(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FittedReadout,
+    testing::Values(TextCase{8000.0L / 5760, "1.389"}, TextCase{11025.0L / 5760, "1.914"},
+                    TextCase{8000.0L / 5600, "1.429"}, TextCase{8000.0L / 5900, "1.356"},
+                    TextCase{8000.0L / 44800, "0.179"}, TextCase{11025.0L / 1, "11025"},
+                    TextCase{8000.0L / 8000, "1"}, TextCase{1.3995L, "1.4"}, TextCase{0.0004L, "0"},
+                    TextCase{-1.3888L, "-1.389"},
+                    // Rounding carries into the units.
+                    TextCase{1.9996L, "2"}));
+
 namespace {
 
 struct SlantCase {
@@ -68,7 +85,7 @@ TEST(Readouts, ShowTheirFields) {
     state.brightness = -95;
     state.contrast = 1024;
     state.ncoFrequency = 3500;
-    EXPECT_EQ(readoutText(state, kFrameRateReadoutId), "1.9140625");
+    EXPECT_EQ(readoutText(state, kFrameRateReadoutId), "1.914");
     EXPECT_EQ(readoutText(state, kBrightnessReadoutId), "-95");
     EXPECT_EQ(readoutText(state, kContrastReadoutId), "1024");
     EXPECT_EQ(readoutText(state, kNcoReadoutId), "3500");

@@ -96,32 +96,29 @@ class ScrollRefresh : public testing::Test {
 
 TEST_F(ScrollRefresh, LineDownOnTheFrameLineSliderMovesOnlyItsThumb) {
     rig.scroll(kFrameLineSliderId, ScrollAction::lineDown);
-    EXPECT_THAT(rig.window.calls,
-                ElementsAre("pos 1010 5856", "text 102 1.36612021857923", "text 1051 0",
-                            "text 1021 151", "text 1031 590", "text 1061 1700"));
+    EXPECT_THAT(rig.window.calls, ElementsAre("pos 1010 5856", "text 102 1.366", "text 1051 0",
+                                              "text 1021 151", "text 1031 590", "text 1061 1700"));
     EXPECT_EQ(rig.window.positions[kFrameFineSliderId], 5760);
 }
 
 TEST_F(ScrollRefresh, ThumbPositionOnSlantRewritesReadoutsAndResetsTheThumb) {
     rig.scroll(kSlantSliderId, ScrollAction::thumbPosition, 850);
-    EXPECT_THAT(rig.window.calls,
-                ElementsAre("text 102 1.38888888888889", "pos 200 863", "text 1051 0",
-                            "text 1021 151", "text 1031 590", "text 1061 1700"));
+    EXPECT_THAT(rig.window.calls, ElementsAre("text 102 1.389", "pos 200 863", "text 1051 0",
+                                              "text 1021 151", "text 1031 590", "text 1061 1700"));
 }
 
 TEST_F(ScrollRefresh, EachVerticalBarMovesItsOwnThumbBeforeItsReadout) {
     rig.scroll(kBrightnessSliderId, ScrollAction::pageUp);
     rig.scroll(kNcoSliderId, ScrollAction::thumbTrack, 2000);
-    EXPECT_THAT(
-        rig.window.calls,
-        ElementsAre("text 102 1.38888888888889", "text 1051 0", "pos 1020 141", "text 1021 141",
-                    "text 1031 590", "text 1061 1700", "text 102 1.38888888888889", "text 1051 0",
-                    "text 1021 141", "text 1031 590", "pos 1060 2000", "text 1061 2000"));
+    EXPECT_THAT(rig.window.calls,
+                ElementsAre("text 102 1.389", "text 1051 0", "pos 1020 141", "text 1021 141",
+                            "text 1031 590", "text 1061 1700", "text 102 1.389", "text 1051 0",
+                            "text 1021 141", "text 1031 590", "pos 1060 2000", "text 1061 2000"));
 }
 
 TEST_F(ScrollRefresh, FineSliderRewritesOnlyTheFrameRate) {
     rig.scroll(kFrameFineSliderId, ScrollAction::thumbTrack, 5600);
-    EXPECT_THAT(rig.window.calls, ElementsAre("pos 1110 5600", "text 102 1.42857142857143"));
+    EXPECT_THAT(rig.window.calls, ElementsAre("pos 1110 5600", "text 102 1.429"));
     EXPECT_EQ(rig.window.positions[kFrameLineSliderId], 5760);
 }
 

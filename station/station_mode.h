@@ -1,0 +1,21 @@
+// The operating mode the operator chose last: Receive, Transmit or TX+RX. The mode buttons show
+// it pressed and the rate menu checks the rate in use; the status line names a mode as it is
+// chosen and says what a rate command reset.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class StationMode { receive, transmit, transmitAndReceive };
+
+struct Station;
+
+// The three mode buttons and the two rate items checked for station.mode and the rates.
+void showStationMode(Station& station);
+
+// "Mode: Receive", as the status line names a mode as it is chosen, before anything that
+// follows from it (a device or a radio that fails) is reported.
+std::string modeStatusText(StationMode mode);
+// What the status line says after a rate command: the rate, that the trims went back to their
+// start values and that the station receives again.
+std::string rateResetText(int32_t rate);
