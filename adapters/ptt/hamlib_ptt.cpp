@@ -98,6 +98,8 @@ std::unique_ptr<PushToTalk> openRig(rig_model_t model, const std::string& path, 
         rig_cleanup(rig);
         return nullptr;
     }
+    // The PTT state is read from the rig itself, never from Hamlib's memory of what was set.
+    rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_PTT, 0);
     auto ptt = std::make_unique<HamlibPtt>(rig, std::move(name));
     if (!ptt->release(error)) return nullptr;
     return ptt;
