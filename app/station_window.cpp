@@ -7,6 +7,7 @@
 #include "adapters/qt/capture_preview.h"
 #include "adapters/qt/event_pump.h"
 #include "adapters/qt/main_window.h"
+#include "adapters/qt/qt_event_timer.h"
 #include "cli/options.h"
 #include "ports/event_queue.h"
 #include "station/main_window_layout.h"
@@ -31,6 +32,7 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice) {
     }
 
     EventQueue queue;
+    QtEventTimer timer(queue);
     Station station;
     MainWindow window(
         stationWindowDescription(),
@@ -38,7 +40,9 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice) {
         stationWindowActions(station));
     QtCapturePreview capture(window.clientArea(),
                              [&window](const std::string& text) { window.showStatus(text); });
-    station.ports = StationPorts{&window, sound.get(), &capture, &queue, &capture};
+    // A lost stream is opened again after a pause, so the window carries on when the server or
+    // the device comes back.
+    station.ports = StationPorts{&window, sound.get(), &capture, &queue, &capture, &timer};
     applyStartValues(station.state);
 
     startStation(station);

@@ -22,6 +22,10 @@ bool readAudioChoice(const ParsedOptions& parsed, AudioKind fallback, SoundChoic
     return true;
 }
 
+OptionSpec keepGoingOption() {
+    return {"--keep-going", false};
+}
+
 bool readFrameCount(const ParsedOptions& parsed, int64_t& frames, std::string& error) {
     return readInteger(parsed, "--frames", 1, 100000000, frames, error);
 }

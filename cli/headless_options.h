@@ -12,5 +12,8 @@
 bool readAudioChoice(const ParsedOptions& parsed, AudioKind fallback, SoundChoice& choice,
                      std::string& error);
 
+// --keep-going, the flag of the headless commands that reopen lost sound instead of ending.
+OptionSpec keepGoingOption();
+
 // --frames N, 1 or more; leaves frames alone when absent.
 bool readFrameCount(const ParsedOptions& parsed, int64_t& frames, std::string& error);

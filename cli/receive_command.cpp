@@ -10,7 +10,9 @@ int runReceive(const CommandArgs& args) {
     const std::string name = "receive";
     std::vector<OptionSpec> specs = receiveSettingOptions();
     for (const OptionSpec& spec : pictureSeriesOptions()) specs.push_back(spec);
-    specs.insert(specs.end(), {{"-o"}, {"--frames"}, {"--rate"}, {"--input-device"}, {"--audio"}});
+    specs.insert(
+        specs.end(),
+        {{"-o"}, {"--frames"}, {"--rate"}, {"--input-device"}, {"--audio"}, keepGoingOption()});
     ParsedOptions parsed;
     std::string error;
     if (!parseOptions(args, specs, parsed, error)) return usageFailure(name, error);
@@ -24,9 +26,10 @@ int runReceive(const CommandArgs& args) {
     run.commandName = name;
     run.mode = HeadlessMode::receive;
     run.outputFolder = parsed.values.at("-o");
+    run.keepGoing = parsed.has("--keep-going");
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
         !readReceiveSettings(parsed, run.rate, run.settings, error) ||
-        !readAudioChoice(parsed, AudioKind::automatic, run.sound, error) ||
+        !readAudioChoice(parsed, AudioKind::pulse, run.sound, error) ||
         !readPictureSeries(parsed, run.outputFolder, run.pictures, error)) {
         return usageFailure(name, error);
     }

@@ -19,7 +19,8 @@ int runTransceive(const CommandArgs& args) {
                                {"--input-device"},
                                {"--output-device"},
                                {"--audio"},
-                               {"--source"}});
+                               {"--source"},
+                               keepGoingOption()});
     ParsedOptions parsed;
     std::string error;
     if (!parseOptions(args, specs, parsed, error)) return usageFailure(name, error);
@@ -30,9 +31,13 @@ int runTransceive(const CommandArgs& args) {
     run.commandName = name;
     run.mode = HeadlessMode::transceive;
     run.outputFolder = parsed.values.at("-o");
+    run.keepGoing = parsed.has("--keep-going");
+    // A device named on the command line is a sound card's: the cable has none.
+    const bool namesDevice = parsed.has("--input-device") || parsed.has("--output-device");
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
         !readReceiveSettings(parsed, run.rate, run.settings, error) ||
-        !readAudioChoice(parsed, AudioKind::loopback, run.sound, error) ||
+        !readAudioChoice(parsed, namesDevice ? AudioKind::pulse : AudioKind::loopback, run.sound,
+                         error) ||
         !readPictureSeries(parsed, run.outputFolder, run.pictures, error) ||
         !readTransmitSource(parsed, name, run.picture, run.liveSource, error) ||
         !readRadioOptions(parsed, run.ptt, run.keying, error)) {

@@ -16,7 +16,8 @@ int runTransmit(const CommandArgs& args) {
                                {"--output-device"},
                                {"--audio"},
                                {"--source"},
-                               {"--loop", false}});
+                               {"--loop", false},
+                               keepGoingOption()});
     if (!parseOptions(args, specs, parsed, error)) {
         return usageFailure(name, error);
     }
@@ -28,8 +29,9 @@ int runTransmit(const CommandArgs& args) {
     run.commandName = name;
     run.mode = HeadlessMode::transmit;
     run.frames = parsed.has("--loop") ? 0 : 1;
+    run.keepGoing = parsed.has("--keep-going");
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
-        !readAudioChoice(parsed, AudioKind::automatic, run.sound, error) ||
+        !readAudioChoice(parsed, AudioKind::pulse, run.sound, error) ||
         !readTransmitSource(parsed, name, run.picture, run.liveSource, error) ||
         !readRadioOptions(parsed, run.ptt, run.keying, error)) {
         return usageFailure(name, error);

@@ -12,6 +12,7 @@
 #include "headless/stop_signal.h"
 #include "headless/transmit_source.h"
 #include "ports/event_queue.h"
+#include "ports/event_timer.h"
 #include "station/keyed_output.h"
 #include "station/radio_keying.h"
 #include "station/station.h"
@@ -73,7 +74,10 @@ struct PictureDelays {
 class HeadlessSession {
   public:
     explicit HeadlessSession(const HeadlessRun& run)
-        : run_(run), window_([this] { stopStation(station_); }), writer_(run.pictures) {}
+        : run_(run),
+          timer_(queue_),
+          window_([this] { stopStation(station_); }),
+          writer_(run.pictures) {}
 
     int run();
 
@@ -88,6 +92,7 @@ class HeadlessSession {
 
     const HeadlessRun& run_;
     EventQueue queue_;
+    PolledEventTimer timer_;
     HeadlessWindow window_;
     NoCapturePreview capture_;
     std::unique_ptr<LiveTransmitSource> liveSource_;
@@ -111,7 +116,11 @@ int64_t framesSent(int64_t outputDone) {
 
 void HeadlessSession::handle(const Event& event) {
     const auto* lost = std::get_if<SoundLost>(&event);
-    if (lost && needsDirection(run_.mode, lost->sound.direction)) soundLost_ = true;
+    // Keeping going reopens lost sound, never a radio that failed or ran out of time.
+    if (lost && needsDirection(run_.mode, lost->sound.direction) &&
+        (!run_.keepGoing || !radio_.failure().empty())) {
+        soundLost_ = true;
+    }
     const auto* played = std::get_if<BufferPlayed>(&event);
     if (played && fromOpenStream(station_.audio, played->sound)) {
         ++outputDone_;
@@ -221,7 +230,9 @@ int HeadlessSession::run() {
             [this](const std::string& text) { window_.showStatus(text); });
     }
     if (!openRadio()) return kExitSoundLost;
-    std::unique_ptr<SoundBackend> sound = openSoundBackend(run_.sound, notice, error);
+    SoundChoice soundChoice = run_.sound;
+    soundChoice.serverMayBeAway = run_.keepGoing;
+    std::unique_ptr<SoundBackend> sound = openSoundBackend(soundChoice, notice, error);
     if (!sound) {
         std::fprintf(stderr, "kora %s: %s\n", name, error.c_str());
         return kExitSoundLost;
@@ -246,7 +257,8 @@ int HeadlessSession::run() {
     }
     window_.showTransmitPicture(run_.picture);
     keyedSound_ = std::make_unique<KeyedSoundBackend>(*sound, radio_);
-    station_.ports = StationPorts{&window_, keyedSound_.get(), &capture_, &queue_, &window_};
+    station_.ports = StationPorts{&window_, keyedSound_.get(), &capture_,
+                                  &queue_,  &window_,          run_.keepGoing ? &timer_ : nullptr};
     applyStartValues(station_.state);
     if (run_.rate != station_.state.inputRate) resetForSampleRate(station_.state, run_.rate);
 
@@ -259,6 +271,7 @@ int HeadlessSession::run() {
     }
 
     while (!finished()) {
+        timer_.postDue();
         if (auto event = queue_.take(kPollInterval)) handle(*event);
     }
     if (run_.mode == HeadlessMode::transmit && !soundLost_ && !stopRequested()) playOut();

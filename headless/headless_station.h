@@ -29,6 +29,9 @@ struct HeadlessRun {
     // Transmitting: the radio keyed around the sound, and when.
     PttChoice ptt;
     KeyingTimes keying;
+    // A lost stream is opened again after a pause, as the window does, instead of ending the
+    // run; the server need not answer at the start either.
+    bool keepGoing = false;
     std::string outputFolder;
     // The pictures received: into outputFolder, after those it keeps.
     PictureSeries pictures;
@@ -42,7 +45,8 @@ struct HeadlessRun {
     ReceiveSettings settings;
 };
 
-// Runs the station until the frames are done, Ctrl-C, or the sound is lost; returns the exit
-// status (kExitSoundLost when a stream the run needs failed or could not be opened, or when the
-// radio could not be keyed, failed or ran past its maximum transmit time).
+// Runs the station until the frames are done, Ctrl-C, or the sound is lost (unless it keeps
+// going); returns the exit status (kExitSoundLost when a stream the run needs failed or could
+// not be opened, or when the radio could not be keyed, failed or ran past its maximum transmit
+// time).
 int runHeadlessStation(const HeadlessRun& run);

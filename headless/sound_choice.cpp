@@ -18,11 +18,12 @@ std::unique_ptr<SoundBackend> openSoundBackend(const SoundChoice& choice, std::s
     settings.inputDevice = choice.inputDevice;
     settings.outputDevice = choice.outputDevice;
     auto pulse = std::make_unique<PulseBackend>(settings);
+    if (choice.kind == AudioKind::pulse && choice.serverMayBeAway) return pulse;
     bool answered =
         choice.kind == AudioKind::automatic ? pulse->connect(kProbeTimeout) : pulse->connect();
     if (answered) return pulse;
     if (choice.kind == AudioKind::pulse) {
-        error = pulse->lastError();
+        error = pulse->lastError() + " (--audio loopback uses the built-in loopback cable)";
         return nullptr;
     }
     notice = "No sound server answered; using the built-in loopback cable";

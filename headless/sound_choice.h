@@ -1,5 +1,5 @@
 // Choosing the sound layer for a front end: PulseAudio on named or default devices, or the
-// built-in loopback cable, on request or when no sound server answers.
+// built-in loopback cable, on request or (for the window only) when no sound server answers.
 #pragma once
 
 #include <memory>
@@ -13,9 +13,12 @@ struct SoundChoice {
     AudioKind kind = AudioKind::automatic;
     std::string inputDevice;   // PulseAudio source name; empty = the default source
     std::string outputDevice;  // PulseAudio sink name; empty = the default sink
+    // pulse: the server is not asked at the start; its streams report when it is away.
+    bool serverMayBeAway = false;
 };
 
 // The backend to use. automatic falls back to the loopback cable when no sound server
-// answers and says so in notice; pulse fails (nullptr, error set) when none answers.
+// answers and says so in notice; pulse fails (nullptr, error set) when none answers, unless
+// the server may be away.
 std::unique_ptr<SoundBackend> openSoundBackend(const SoundChoice& choice, std::string& notice,
                                                std::string& error);

@@ -1,7 +1,7 @@
-// What reaches the station through its queue, one typed value for each kind: a sound input
-// opened, a buffer recorded, a buffer played, a stream lost, a status text. Operator commands do
-// not travel as events: the widgets call the station. Sound and video threads post these; the
-// station takes them one at a time on its own thread.
+// What reaches the station through its queue, one typed value for each kind: a sound stream
+// opened, a buffer recorded, a buffer played, a stream lost, a status text, a retry due. Operator
+// commands do not travel as events: the widgets call the station. Sound and video threads post
+// these; the station takes them one at a time on its own thread.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,12 @@
 
 #include "ports/sound_notice.h"
 
-// An input stream is open and takes buffers.
+// A stream is open: an input takes buffers and starts recording when told; an output plays
+// what is queued on it. sound.direction says which.
 struct SoundOpened {
     SoundNotice sound;
+    // The device it opened on, as the sound layer names it; empty when it cannot tell.
+    std::string device;
 };
 // An input buffer is full: sound.buffer holds sound.samples samples.
 struct BufferRecorded {
@@ -32,11 +35,18 @@ struct SoundLost {
 struct StatusText {
     std::string text;
 };
+// The pause after a lost stream is over: time to open that direction again. attempt names
+// the retry the station asked for, so that one overtaken by a command is passed over.
+struct SoundRetryDue {
+    SoundDirection direction = SoundDirection::input;
+    uint64_t attempt = 0;
+};
 
-using Event = std::variant<SoundOpened, BufferRecorded, BufferPlayed, SoundLost, StatusText>;
+using Event =
+    std::variant<SoundOpened, BufferRecorded, BufferPlayed, SoundLost, StatusText, SoundRetryDue>;
 
-inline Event soundOpened(uint64_t stream) {
-    return SoundOpened{SoundNotice{SoundDirection::input, stream, 0, 0}};
+inline Event soundOpened(SoundDirection direction, uint64_t stream, std::string device = {}) {
+    return SoundOpened{SoundNotice{direction, stream, 0, 0}, std::move(device)};
 }
 inline Event bufferRecorded(uint64_t stream, SoundBufferId buffer, uint32_t samples) {
     return BufferRecorded{SoundNotice{SoundDirection::input, stream, buffer, samples}};

@@ -2,9 +2,10 @@
 // 8-bit samples, an output stream plays 2 channels of signed 16-bit little-endian samples
 // (left first); only the rate is chosen. The station queues buffers with ids of its own and
 // gets each one back, in the order queued, as BufferRecorded / BufferPlayed
-// naming the stream and the buffer; an input stream announces itself with
-// SoundOpened, a failed one posts SoundLost once. Destroying a stream closes
-// it: nothing of it is touched or reported afterwards, and the buffers it held are the
+// naming the stream and the buffer. Opening never waits on a sound server: every stream
+// announces itself with SoundOpened once it is open (an output plays what was queued on it
+// before), and one that fails, before or after that, posts SoundLost once. Destroying a stream
+// closes it: nothing of it is touched or reported afterwards, and the buffers it held are the
 // station's again. Streams only move bytes and post events; they never touch station state.
 // Implementations: PulseAudio, the built-in loopback cable, and test fakes.
 #pragma once
@@ -28,7 +29,8 @@ class SoundStream {
     // after what is queued already. The bytes are the stream's until the buffer comes back.
     // Refuses (false) an id already queued and everything once the stream has failed.
     virtual bool queue(std::span<uint8_t> bytes, SoundBufferId id) = 0;
-    // Input only: start recording into the queued buffers. Output streams ignore it.
+    // Input only: start recording into the queued buffers, now or once the stream is open.
+    // Output streams ignore it.
     virtual void start() = 0;
     // Buffers that ran dry since the stream opened: input samples dropped because no buffer
     // was queued, or output gaps because nothing was queued in time.

@@ -72,6 +72,7 @@ bool fromOpenStream(const AudioStreaming& audio, const SoundNotice& notice) {
 void openInputStream(Station& station) {
     AudioStreaming& audio = station.audio;
     closeInputStream(station);
+    audio.inputWanted = true;
     if (station.ports.sound && station.ports.events) {
         audio.inputStream = station.ports.sound->openInput(
             static_cast<uint32_t>(station.state.inputRate), *station.ports.events);
@@ -81,12 +82,17 @@ void openInputStream(Station& station) {
 }
 
 void closeInputStream(Station& station) {
-    station.audio.inputStream.reset();
+    AudioStreaming& audio = station.audio;
+    audio.inputStream.reset();
+    audio.inputWanted = false;
+    audio.inputRecovery.announced = false;
+    ++audio.inputRecovery.attempt;
 }
 
 void openOutputStream(Station& station) {
     AudioStreaming& audio = station.audio;
     closeOutputStream(station);
+    audio.outputUse = OutputUse::idle;
     if (station.ports.sound && station.ports.events) {
         audio.outputStream = station.ports.sound->openOutput(
             static_cast<uint32_t>(station.state.outputRate), *station.ports.events);
@@ -97,13 +103,18 @@ void openOutputStream(Station& station) {
 
 void startOutputStream(Station& station) {
     AudioStreaming& audio = station.audio;
+    if (audio.outputUse == OutputUse::idle) audio.outputUse = OutputUse::playing;
     if (!audio.outputStream) return;
     queueBuffer(*audio.outputStream, audio.outputBufferA, kOutputBufferBytes, kBufferA);
     queueBuffer(*audio.outputStream, audio.outputBufferB, kOutputBufferBytes, kBufferB);
 }
 
 void closeOutputStream(Station& station) {
-    station.audio.outputStream.reset();
+    AudioStreaming& audio = station.audio;
+    audio.outputStream.reset();
+    audio.outputUse = OutputUse::closed;
+    audio.outputRecovery.announced = false;
+    ++audio.outputRecovery.attempt;
 }
 
 void closeAudio(Station& station) {

@@ -23,12 +23,29 @@ static_assert(kInputBufferBytes == 44801 && kOutputBufferBytes == 23040);
 inline constexpr SoundBufferId kBufferA = 0;
 inline constexpr SoundBufferId kBufferB = 1;
 
+// What the operator's commands ask of the output: a lost stream comes back to this.
+enum class OutputUse : uint8_t { closed, idle, playing };
+
+// One direction's way back after a loss.
+struct StreamRecovery {
+    // The open stream has announced itself.
+    bool announced = false;
+    // Failed openings since the stream last worked: the next pause grows with them.
+    uint32_t failures = 0;
+    // The retry asked for last; a retry naming another is stale. Every open and close moves it.
+    uint64_t attempt = 0;
+};
+
 struct AudioStreaming {
     // Created zero-filled at the first event, never resized.
     std::vector<uint8_t> inputBufferA, inputBufferB;
     std::vector<uint8_t> outputBufferA, outputBufferB;
     // Open streams; empty when closed. Opening a direction that is open closes it first.
     std::unique_ptr<SoundStream> inputStream, outputStream;
+    // What the commands asked for, kept while a lost stream is away.
+    bool inputWanted = false;
+    OutputUse outputUse = OutputUse::closed;
+    StreamRecovery inputRecovery, outputRecovery;
 };
 
 // Creates the buffers at the first event. Runs at the start of every event.
@@ -38,7 +55,8 @@ void setUpAudioForEvent(Station& station);
 bool fromOpenStream(const AudioStreaming& audio, const SoundNotice& notice);
 
 // Streams open at the station's rates. A stream that cannot be opened is reported with
-// SoundLost on station.ports.events; the station carries on without it.
+// SoundLost on station.ports.events; the station carries on without it. Opening and closing
+// record what the operator asked for, which a lost stream comes back to.
 void openInputStream(Station& station);
 void closeInputStream(Station& station);
 void openOutputStream(Station& station);
@@ -47,7 +65,7 @@ void startOutputStream(Station& station);
 void closeOutputStream(Station& station);
 void closeAudio(Station& station);
 
-// SoundOpened: queue both input buffers, A first, and start recording.
+// SoundOpened of an input: queue both input buffers, A first, and start recording.
 void handleInputOpened(Station& station, const SoundNotice& notice);
 // BufferRecorded: demodulate, reconstruct and paint the buffer (or hand it to the
 // lock), then queue it again.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ports/capture.h"
+#include "ports/event_timer.h"
 #include "ports/events.h"
 #include "ports/sound.h"
 #include "ports/transmit_picture_source.h"
@@ -23,6 +24,9 @@ struct StationPorts {
     EventSink* events = nullptr;
     // Where each transmitted frame's picture comes from.
     TransmitPictureSource* txSource = nullptr;
+    // Where the station asks for a retry after a lost stream; without one a lost stream stays
+    // closed until the next command.
+    EventTimer* timer = nullptr;
 };
 
 struct Station {

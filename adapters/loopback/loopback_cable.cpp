@@ -125,7 +125,8 @@ std::unique_ptr<SoundStream> LoopbackCable::open(bool input, uint32_t rate, Even
     // The stream names the port before the port joins the cable and can report anything.
     auto stream = std::make_unique<LoopbackStream>(shared_from_this(), port);
     if (!attach(port, rate, error)) return nullptr;
-    if (input) events.post(soundOpened(stream->serial()));
+    events.post(soundOpened(input ? SoundDirection::input : SoundDirection::output,
+                            stream->serial(), "the loopback cable"));
     return stream;
 }
 

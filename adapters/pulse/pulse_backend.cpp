@@ -13,14 +13,25 @@ bool PulseBackend::connect(std::chrono::milliseconds timeout) {
     return connection_ != nullptr;
 }
 
+bool PulseBackend::startConnection() {
+    if (connection_) {
+        PulseConnection::Lock lock(*connection_);
+        if (!connection_->ended()) return true;
+    }
+    connection_.reset();
+    lastError_.clear();
+    connection_ = PulseConnection::start(settings_.clientName, lastError_);
+    return connection_ != nullptr;
+}
+
 std::unique_ptr<SoundStream> PulseBackend::openInput(uint32_t rate, EventSink& events) {
-    if (!connect()) return nullptr;
+    if (!startConnection()) return nullptr;
     return openPulseStream(connection_, PulseDirection::record, rate, settings_.inputDevice, events,
                            settings_.timeout, lastError_);
 }
 
 std::unique_ptr<SoundStream> PulseBackend::openOutput(uint32_t rate, EventSink& events) {
-    if (!connect()) return nullptr;
+    if (!startConnection()) return nullptr;
     return openPulseStream(connection_, PulseDirection::playback, rate, settings_.outputDevice,
                            events, settings_.timeout, lastError_);
 }

@@ -1,7 +1,9 @@
 // The sound layer on a PulseAudio server (PipeWire desktops serve the same through
 // pipewire-pulse): recording from a named source (a sink's monitor will do) or the default
 // one, playing to a named sink or the default one. The connection is made on demand and
-// made again after the server has gone away.
+// made again after the server has gone away. Opening a stream never waits for the server:
+// the stream reports SoundOpened or SoundLost once the server has answered or the timeout
+// has passed.
 #pragma once
 
 #include <chrono>
@@ -30,6 +32,10 @@ class PulseBackend : public SoundBackend {
     std::string lastError() const override { return lastError_; }
 
   private:
+    // A connection that is ready or still connecting, started now when there is none or the
+    // last one ended; false with lastError() set when none can start.
+    bool startConnection();
+
     PulseSettings settings_;
     std::shared_ptr<PulseConnection> connection_;
     std::string lastError_;

@@ -42,10 +42,20 @@ class PulseStream : public SoundStream {
     static void onUnderflow(pa_stream* stream, void* self);
     static void onWatchdog(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv,
                            void* self);
+    static void onOpenTimeout(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv,
+                              void* self);
 
+    SoundDirection direction() const {
+        return input_ ? SoundDirection::input : SoundDirection::output;
+    }
     std::string kindText() const { return input_ ? "recording" : "playback"; }
     std::string deviceText() const;
     std::string openFailureText() const;
+    void onConnectionChanged();
+    void connectStream();
+    void becomeReady();
+    // With the lock held, on a ready recording stream.
+    void startRecording();
     void lose(const std::string& why);
     void record(const uint8_t* bytes, size_t count);
     void feed(size_t wanted);
@@ -61,13 +71,17 @@ class PulseStream : public SoundStream {
     const bool input_;
     std::string device_;
     EventSink& events_;
+    pa_sample_spec spec_{};
     pa_stream* stream_ = nullptr;
     pa_time_event* watchdog_ = nullptr;
+    pa_time_event* openTimer_ = nullptr;
     size_t frameBytes_ = 1;
     bool opened_ = false;
     bool failed_ = false;
     // Recording: started. Playback: written to since opened.
     bool running_ = false;
+    // Recording: told to start before the stream was ready.
+    bool startWhenReady_ = false;
     bool inGap_ = false;
     uint64_t starved_ = 0;
     pa_usec_t lastActivity_ = 0;
@@ -83,11 +97,8 @@ std::string PulseStream::deviceText() const {
 }
 
 std::string PulseStream::openFailureText() const {
+    if (connection_->ended()) return connection_->endedText();
     int code = pa_context_errno(connection_->context());
-    if (!connection_->ready()) {
-        return "The sound server at " + PulseConnection::serverName() + " went away (" +
-               pa_strerror(code) + ")";
-    }
     if (code == PA_ERR_NOENTITY) {
         return std::string(input_ ? "No recording device (source) named \""
                                   : "No playback device (sink) named \"") +
@@ -98,26 +109,41 @@ std::string PulseStream::openFailureText() const {
 }
 
 bool PulseStream::open(uint32_t rate, std::chrono::milliseconds timeout, std::string& error) {
-    PulseConnection::Lock lock(*connection_);
-    if (!connection_->ready()) {
-        error = openFailureText();
-        return false;
-    }
-    pa_sample_spec spec{};
-    spec.format = input_ ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = rate;
-    spec.channels = input_ ? 1 : 2;
-    if (!pa_sample_spec_valid(&spec)) {
+    spec_.format = input_ ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    spec_.rate = rate;
+    spec_.channels = input_ ? 1 : 2;
+    if (!pa_sample_spec_valid(&spec_)) {
         error = "The sound server cannot take " + std::to_string(rate) + " samples per second";
         return false;
     }
-    frameBytes_ = pa_frame_size(&spec);
+    frameBytes_ = pa_frame_size(&spec_);
     silence_.assign(4096, input_ ? 128 : 0);
+    PulseConnection::Lock lock(*connection_);
+    const auto usec = static_cast<pa_usec_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(timeout).count());
+    openTimer_ =
+        pa_context_rttime_new(connection_->context(), pa_rtclock_now() + usec, onOpenTimeout, this);
+    connection_->watch(this, [this] { onConnectionChanged(); });
+    onConnectionChanged();
+    return true;
+}
+
+void PulseStream::onConnectionChanged() {
+    if (failed_) return;
+    if (connection_->ended()) {
+        lose(connection_->endedText());
+    } else if (connection_->ready() && !stream_) {
+        connectStream();
+    }
+}
+
+// Runs with the lock held once the context is ready.
+void PulseStream::connectStream() {
     stream_ = pa_stream_new(connection_->context(), input_ ? "kora receive" : "kora transmit",
-                            &spec, nullptr);
+                            &spec_, nullptr);
     if (!stream_) {
-        error = openFailureText();
-        return false;
+        lose(openFailureText());
+        return;
     }
     pa_stream_set_state_callback(stream_, onState, this);
     pa_buffer_attr attr{};
@@ -128,14 +154,17 @@ bool PulseStream::open(uint32_t rate, std::chrono::milliseconds timeout, std::st
     attr.tlength = static_cast<uint32_t>(-1);
     const char* device = device_.empty() ? nullptr : device_.c_str();
     auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
+    // A named device is the operator's choice: the server must not carry the stream off to
+    // another device when it is missing or removed.
+    if (device) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
     int connected;
     if (input_) {
-        attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(kRecordFragmentUsec, &spec));
+        attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(kRecordFragmentUsec, &spec_));
         pa_stream_set_read_callback(stream_, onRead, this);
         flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_START_CORKED);
         connected = pa_stream_connect_record(stream_, device, &attr, flags);
     } else {
-        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kPlaybackTargetUsec, &spec));
+        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kPlaybackTargetUsec, &spec_));
         // The server's timing updates give the stream's played position (playedFrames).
         flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_INTERPOLATE_TIMING |
                                                PA_STREAM_AUTO_TIMING_UPDATE);
@@ -143,31 +172,44 @@ bool PulseStream::open(uint32_t rate, std::chrono::milliseconds timeout, std::st
         pa_stream_set_underflow_callback(stream_, onUnderflow, this);
         connected = pa_stream_connect_playback(stream_, device, &attr, flags, nullptr, nullptr);
     }
-    pa_stream* stream = stream_;
-    bool settled =
-        connected >= 0 && connection_->waitFor(
-                              [stream] {
-                                  pa_stream_state_t state = pa_stream_get_state(stream);
-                                  return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-                              },
-                              timeout);
-    if (connected < 0 || pa_stream_get_state(stream_) != PA_STREAM_READY) {
-        error = settled || connected < 0
-                    ? openFailureText()
-                    : "The " + kindText() + " stream on " + deviceText() + " did not open in time";
-        return false;
-    }
+    if (connected < 0) lose(openFailureText());
+}
+
+void PulseStream::becomeReady() {
     opened_ = true;
+    if (openTimer_) {
+        connection_->api()->time_free(openTimer_);
+        openTimer_ = nullptr;
+    }
     lastActivity_ = pa_rtclock_now();
     watchdog_ = pa_context_rttime_new(connection_->context(), lastActivity_ + kWatchdogPeriodUsec,
                                       onWatchdog, this);
-    if (input_) events_.post(soundOpened(serial()));
-    return true;
+    events_.post(soundOpened(direction(), serial(), deviceText()));
+    if (startWhenReady_) startRecording();
+    if (!input_ && !queue_.empty()) {
+        running_ = true;
+        size_t writable = pa_stream_writable_size(stream_);
+        if (writable != static_cast<size_t>(-1)) feed(writable);
+    }
+}
+
+void PulseStream::onOpenTimeout(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
+                                void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    api->time_free(event);
+    me->openTimer_ = nullptr;
+    if (me->opened_) return;
+    me->lose(
+        me->stream_
+            ? "The " + me->kindText() + " stream on " + me->deviceText() + " did not open in time"
+            : "The sound server at " + PulseConnection::serverName() + " did not answer in time");
 }
 
 PulseStream::~PulseStream() {
     PulseConnection::Lock lock(*connection_);
+    connection_->unwatch(this);
     if (watchdog_) connection_->api()->time_free(watchdog_);
+    if (openTimer_) connection_->api()->time_free(openTimer_);
     if (!stream_) return;
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_read_callback(stream_, nullptr, nullptr);
@@ -180,16 +222,20 @@ PulseStream::~PulseStream() {
 void PulseStream::lose(const std::string& why) {
     if (failed_) return;
     failed_ = true;
-    events_.post(soundLost(input_ ? SoundDirection::input : SoundDirection::output, serial(), why));
+    events_.post(soundLost(direction(), serial(), why));
 }
 
 void PulseStream::onState(pa_stream* stream, void* self) {
     auto* me = static_cast<PulseStream*>(self);
     pa_stream_state_t state = pa_stream_get_state(stream);
-    if (!me->opened_ || PA_STREAM_IS_GOOD(state)) return;
-    if (!me->connection_->ready()) {
-        me->lose("The sound server at " + PulseConnection::serverName() + " went away (" +
-                 me->connection_->lastErrorText() + ")");
+    if (state == PA_STREAM_READY && !me->opened_) {
+        me->becomeReady();
+    } else if (PA_STREAM_IS_GOOD(state)) {
+        return;
+    } else if (!me->opened_) {
+        me->lose(me->openFailureText());
+    } else if (me->connection_->ended()) {
+        me->lose(me->connection_->endedText());
     } else {
         me->lose("The " + me->kindText() + " device " + me->deviceText() + " went away");
     }
@@ -279,8 +325,8 @@ void PulseStream::onWatchdog(pa_mainloop_api*, pa_time_event* event, const struc
 bool PulseStream::queue(std::span<uint8_t> bytes, SoundBufferId id) {
     PulseConnection::Lock lock(*connection_);
     const bool wasEmpty = queue_.empty();
-    if (!usable() || !queue_.push(bytes, id)) return false;
-    if (!input_) {
+    if (failed_ || !queue_.push(bytes, id)) return false;
+    if (!input_ && usable()) {
         // While nothing was queued the server had nothing to ask for: that pause is the
         // station's, so the silence limit counts from this buffer on.
         if (wasEmpty) lastActivity_ = pa_rtclock_now();
@@ -302,7 +348,15 @@ std::optional<uint64_t> PulseStream::playedFrames() const {
 
 void PulseStream::start() {
     PulseConnection::Lock lock(*connection_);
-    if (!input_ || !usable() || running_) return;
+    if (!input_ || failed_ || running_) return;
+    if (!usable()) {
+        startWhenReady_ = true;
+        return;
+    }
+    startRecording();
+}
+
+void PulseStream::startRecording() {
     running_ = true;
     inGap_ = false;
     lastActivity_ = pa_rtclock_now();

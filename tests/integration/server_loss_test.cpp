@@ -4,9 +4,9 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
+#include "tests/integration/private_sound_server.h"
 #include "tests/integration/sound_server_fixture.h"
 #include "tests/support/kora_process.h"
 #include "tests/support/temp_folder.h"
@@ -24,26 +24,9 @@ class ServerLossTest : public SoundServerTest {
         if (IsSkipped() || HasFatalFailure()) return;
         writeTestPicture(picture);
     }
-    // A case that failed half-way may have left its server running.
-    void TearDown() override { serverScript("stop"); }
-
-    int serverScript(const std::string& action) const {
-        return std::system(("KORA_PULSE_DIR=" + serverFolder + " " + soundServerScript() + " " +
-                            action + " >/dev/null 2>&1")
-                               .c_str());
-    }
-    pid_t serverPid() const {
-        std::ifstream pidFile(serverFolder + "/server.pid");
-        pid_t pid = 0;
-        pidFile >> pid;
-        return pid;
-    }
-    EnvironmentChanges privateServer() const {
-        return {{"PULSE_SERVER", "unix:" + serverFolder + "/native"}};
-    }
 
     TempFolder folder;
-    const std::string serverFolder = folder.file("server");
+    PrivateSoundServer server{folder.file("server")};
     const std::string frames = folder.subfolder("frames");
     const std::string picture = folder.file("picture.ppm");
 };
@@ -78,19 +61,19 @@ TEST_F(ServerLossTest, LosingTheServerEndsTheCommandWithStatusThree) {
     for (const Case& c : cases) {
         std::filesystem::remove_all(frames);
         std::filesystem::create_directories(frames);
-        ASSERT_EQ(serverScript("start"), 0) << c.name;
-        KoraProcess child(c.args, privateServer());
+        ASSERT_TRUE(server.start()) << c.name;
+        KoraProcess child(c.args, server.clientEnvironment());
         std::this_thread::sleep_for(milliseconds(2000));
-        const pid_t server = serverPid();
-        ASSERT_GT(server, 0);
-        kill(server, c.signal);
+        const pid_t serverProcess = server.pid();
+        ASSERT_GT(serverProcess, 0);
+        kill(serverProcess, c.signal);
         const auto lostAt = std::chrono::steady_clock::now();
         EXPECT_EQ(child.wait(seconds(10)), 3) << c.name << ": " << child.standardError();
         EXPECT_LT(std::chrono::steady_clock::now() - lostAt, seconds(5)) << c.name;
         EXPECT_NE(child.standardError().find(c.message), std::string::npos)
             << c.name << ": " << child.standardError();
-        if (c.signal == SIGSTOP) kill(server, SIGCONT);
-        serverScript("stop");
+        if (c.signal == SIGSTOP) kill(serverProcess, SIGCONT);
+        server.stop();
         if (c.args[0] != "receive") continue;
         int written = 0;
         for (const auto& entry : std::filesystem::directory_iterator(frames)) {

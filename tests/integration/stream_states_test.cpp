@@ -9,9 +9,9 @@
 #include "headless/headless_window.h"
 #include "ports/event_queue.h"
 #include "station/control_ids.h"
-#include "station/station_events.h"
 #include "station/station.h"
 #include "station/station_commands.h"
+#include "station/station_events.h"
 #include "tests/integration/sound_server_fixture.h"
 #include "tests/support/event_kinds.h"
 #include "tests/support/kora_process.h"
@@ -100,7 +100,7 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     auto seen = run(milliseconds(1700));
     // Start-up: recording, output open and idle.
     EXPECT_TRUE(station.audio.inputStream && station.audio.outputStream);
-    EXPECT_EQ(seen[kOpenedKind], 1);
+    EXPECT_EQ(seen[kOpenedKind], 2);  // each stream announces itself
     EXPECT_GE(seen[kRecordedKind], 2);
     EXPECT_EQ(seen[kPlayedKind], 0);
     ServerStreams server = serverStreams();

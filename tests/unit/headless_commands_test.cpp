@@ -61,19 +61,30 @@ TEST_F(HeadlessCommandsTest, BadOptionsExitWithStatusTwoAndOneLine) {
     }
 }
 
-TEST_F(HeadlessCommandsTest, NoServerAnsweringIsSoundLostForPulseAndTheCableOtherwise) {
-    KoraProcess pulse({"receive", "-o", frames, "--audio", "pulse"}, noServer);
-    EXPECT_EQ(pulse.wait(seconds(5)), 3);
-    EXPECT_NE(pulse.standardError().find("No sound server answered"), std::string::npos)
-        << pulse.standardError();
+// Receiving nothing from a cable no one plays into would be a failure reported as success:
+// without a server the sound commands stop unless the cable is asked for.
+TEST_F(HeadlessCommandsTest, NoServerAnsweringIsSoundLostUnlessTheCableIsAskedFor) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"receive", "-o", frames},
+        {"receive", "-o", frames, "--audio", "pulse", "--input-device", "no-such-device"},
+        {"transmit", picture},
+        {"transceive", picture, "-o", frames, "--output-device", "no-such-device"},
+    };
+    for (const std::vector<std::string>& args : refused) {
+        KoraProcess child(args, noServer);
+        EXPECT_EQ(child.wait(seconds(5)), 3) << args[0] << " " << args.back();
+        EXPECT_NE(child.standardError().find("No sound server answered"), std::string::npos)
+            << child.standardError();
+        EXPECT_NE(child.standardError().find("--audio loopback"), std::string::npos)
+            << child.standardError();
+    }
+    EXPECT_EQ(framesWritten(), 0);
 
     // The cable carries silence: only the manual chain makes pictures of it.
-    KoraProcess automatic({"receive", "-o", frames, "--frames", "1", "--lock", "off"}, noServer);
-    EXPECT_EQ(automatic.wait(seconds(10)), 0) << automatic.standardError();
-    EXPECT_NE(automatic.standardError().find(
-                  "No sound server answered; using the built-in loopback cable"),
-              std::string::npos)
-        << automatic.standardError();
+    KoraProcess cable(
+        {"receive", "-o", frames, "--frames", "1", "--lock", "off", "--audio", "loopback"},
+        noServer);
+    EXPECT_EQ(cable.wait(seconds(10)), 0) << cable.standardError();
     EXPECT_EQ(framesWritten(), 1);
 }
 

@@ -106,7 +106,8 @@ TEST_F(CableTest, NotificationsNameTheStreamAndTheFinishedBuffersInOrder) {
     auto input = openInput();
     auto output = openOutput();
     ASSERT_TRUE(input && output);
-    const std::vector<Notice> opened = {{kOpenedKind, input->serial(), 0, 0}};
+    const std::vector<Notice> opened = {{kOpenedKind, input->serial(), 0, 0},
+                                        {kOpenedKind, output->serial(), 0, 0}};
     EXPECT_EQ(noticesIn(drain(events)), opened);
 
     Buffer inA(5, 10), inB(5, 11);
@@ -220,7 +221,8 @@ TEST(LoopbackBackendTest, TwoStationsShareOneCable) {
     input->start();
     cable->advance(3);
     EXPECT_EQ(recorded.bytes, (std::vector<uint8_t>{129, 130, 131}));
-    // Each station hears of its own buffers only.
+    // Each station hears of its own stream and buffers only.
+    EXPECT_EQ(senderEvents.tryTake()->index(), kOpenedKind);
     EXPECT_EQ(senderEvents.tryTake()->index(), kPlayedKind);
     EXPECT_FALSE(senderEvents.tryTake());
 }

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "ports/event_queue.h"
-#include "station/station_events.h"
 #include "station/station.h"
 #include "station/station_commands.h"
+#include "station/station_events.h"
 
 namespace station_fakes {
 
@@ -90,7 +90,7 @@ class RecordingBackend : public SoundBackend {
         inputRates.push_back(rate);
         if (failInput) return nullptr;
         auto stream = std::make_unique<RecordingStream>("in", SoundDirection::input, log_, events);
-        events.post(soundOpened(stream->serial()));
+        events.post(soundOpened(SoundDirection::input, stream->serial()));
         lastInput = stream.get();
         return stream;
     }
@@ -98,7 +98,10 @@ class RecordingBackend : public SoundBackend {
         log_.push_back("out.open " + std::to_string(rate));
         outputRates.push_back(rate);
         if (failOutput) return nullptr;
-        return std::make_unique<RecordingStream>("out", SoundDirection::output, log_, events);
+        auto stream =
+            std::make_unique<RecordingStream>("out", SoundDirection::output, log_, events);
+        events.post(soundOpened(SoundDirection::output, stream->serial()));
+        return stream;
     }
     std::string lastError() const override { return error; }
 

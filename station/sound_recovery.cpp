@@ -1,0 +1,109 @@
+#include "station/sound_recovery.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "station/station.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kFirstPause{500};
+constexpr std::chrono::milliseconds kLongestPause{2000};
+
+bool isInput(SoundDirection direction) {
+    return direction == SoundDirection::input;
+}
+
+StreamRecovery& recoveryOf(AudioStreaming& audio, SoundDirection direction) {
+    return isInput(direction) ? audio.inputRecovery : audio.outputRecovery;
+}
+
+std::unique_ptr<SoundStream>& streamOf(AudioStreaming& audio, SoundDirection direction) {
+    return isInput(direction) ? audio.inputStream : audio.outputStream;
+}
+
+bool wanted(const AudioStreaming& audio, SoundDirection direction) {
+    return isInput(direction) ? audio.inputWanted : audio.outputUse != OutputUse::closed;
+}
+
+const char* soundName(SoundDirection direction) {
+    return isInput(direction) ? "Sound input" : "Sound output";
+}
+
+std::string secondsText(std::chrono::milliseconds pause) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", static_cast<double>(pause.count()) / 1000.0);
+    return text;
+}
+
+// The loss names the stream now open in its direction; a stream that could not be made at
+// all (stream 0) stands for the direction while none is open.
+bool concernsOpenStream(AudioStreaming& audio, const SoundNotice& notice) {
+    if (notice.stream == 0) return !streamOf(audio, notice.direction);
+    return fromOpenStream(audio, notice);
+}
+
+}  // namespace
+
+std::chrono::milliseconds retryPause(uint32_t failures) {
+    const uint32_t doublings = std::min<uint32_t>(failures, 8);
+    return std::min(kFirstPause * (1u << doublings), kLongestPause);
+}
+
+void handleSoundOpened(Station& station, const SoundOpened& opened) {
+    AudioStreaming& audio = station.audio;
+    if (!fromOpenStream(audio, opened.sound)) return;
+    StreamRecovery& recovery = recoveryOf(audio, opened.sound.direction);
+    recovery.announced = true;
+    if (recovery.failures > 0) {
+        recovery.failures = 0;
+        std::string text = std::string(soundName(opened.sound.direction)) + " is back";
+        if (!opened.device.empty()) text += " on " + opened.device;
+        station.ports.window->showStatus(text);
+    }
+    if (isInput(opened.sound.direction)) handleInputOpened(station, opened.sound);
+}
+
+void handleSoundLost(Station& station, const SoundLost& lost) {
+    AudioStreaming& audio = station.audio;
+    const SoundDirection direction = lost.sound.direction;
+    if (!concernsOpenStream(audio, lost.sound)) {
+        station.ports.window->showStatus(lost.reason);
+        return;
+    }
+    StreamRecovery& recovery = recoveryOf(audio, direction);
+    std::string text = lost.reason;
+    if (lost.sound.stream != 0 && !recovery.announced) {
+        text = std::string(soundName(direction)) + " could not be opened: " + text;
+    }
+    // The mode stays as the commands left it; only the stream goes.
+    streamOf(audio, direction).reset();
+    recovery.announced = false;
+    EventTimer* timer = station.ports.timer;
+    if (!timer || !wanted(audio, direction)) {
+        station.ports.window->showStatus(text);
+        return;
+    }
+    const std::chrono::milliseconds pause = retryPause(recovery.failures);
+    ++recovery.failures;
+    station.ports.window->showStatus(text + "; trying again in " + secondsText(pause));
+    timer->postAfter(pause, SoundRetryDue{direction, ++recovery.attempt});
+}
+
+void handleSoundRetryDue(Station& station, const SoundRetryDue& due) {
+    AudioStreaming& audio = station.audio;
+    StreamRecovery& recovery = recoveryOf(audio, due.direction);
+    if (due.attempt != recovery.attempt || streamOf(audio, due.direction) ||
+        !wanted(audio, due.direction)) {
+        return;
+    }
+    // The failures counted so far stay: the pause keeps growing until an opening works.
+    if (isInput(due.direction)) {
+        openInputStream(station);
+    } else {
+        const bool playing = audio.outputUse == OutputUse::playing;
+        openOutputStream(station);
+        if (playing) startOutputStream(station);
+    }
+}
