@@ -61,19 +61,15 @@ class Progress {
 // A read error part way: bad input, with how far the pictures got.
 int damaged(const std::string& error, int written) {
     return fail(error + " (" + std::to_string(written) + " picture" + (written == 1 ? "" : "s") +
-                " written before it, each whole)");
+                " written, each whole)");
 }
 
-// A file whose header announces more sound than it holds ends early without an error from the
-// reader: say so, since the pictures are fewer than the header promised.
-void warnIfCutShort(const DecodeRun& run, const SoundFileReader& reader, int64_t read) {
-    if (stopRequested() || !reader.endedShort()) return;
-    const int64_t announced = reader.frames() - run.settings.offset;
-    std::fprintf(stderr,
-                 "kora decode: warning: %s ends after %lld of the %lld samples its header "
-                 "announces; the pictures before that are whole\n",
-                 run.soundPath.c_str(), static_cast<long long>(read),
-                 static_cast<long long>(announced));
+// A recording cut short decodes whole up to the cut: a warning, since the pictures are
+// fewer than its header promised.
+void warnIfCutShort(const SoundFileReader& reader) {
+    if (stopRequested() || reader.cutShort().empty()) return;
+    std::fprintf(stderr, "kora decode: warning: %s; the pictures before that are whole\n",
+                 reader.cutShort().c_str());
 }
 
 int writeFailure(const std::string& error) {
@@ -127,7 +123,7 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
     if (read == 0 && !stopRequested())
         return fail(run.soundPath + ": no sound could be read from it");
     printSummary(run, writer.written(), leftOver, "");
-    warnIfCutShort(run, reader, read);
+    warnIfCutShort(reader);
     return kExitOk;
 }
 
@@ -169,7 +165,7 @@ int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
     if (read == 0 && !stopRequested())
         return fail(run.soundPath + ": no sound could be read from it");
     printSummary(run, writer.written(), leftOver, lockSummary(&receiver, state.frameLength));
-    warnIfCutShort(run, reader, read);
+    warnIfCutShort(reader);
     return kExitOk;
 }
 

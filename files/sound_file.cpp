@@ -1,5 +1,6 @@
 #include "files/sound_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,8 +8,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "files/muted_standard_error.h"
+#include "files/recording_ends.h"
 #include "rx/picture_file.h"
 #include "signal/signal_format.h"
 
@@ -22,6 +26,50 @@ std::string folderOf(const std::string& path) {
 std::string baseOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// libsndfile's texts without their "Error : " and closing full stop.
+std::string libraryText(std::string text) {
+    for (const char* prefix : {"Internal error : ", "Error : "}) {
+        if (text.starts_with(prefix)) text.erase(0, std::strlen(prefix));
+    }
+    if (text.ends_with('.')) text.pop_back();
+    return text;
+}
+
+// Why libsndfile could not open a regular file that can be read, whose first bytes are
+// start, in words about the file: its own texts speak of SF_INFO structs, and of pipes for
+// anything it cannot parse.
+std::string openFailureReason(const uint8_t (&start)[2]) {
+    char log[4096] = {};
+    sf_command(nullptr, SFC_GET_LOG_INFO, log, sizeof log);
+    // A header parsed but found impossible is followed in the log by the values read from it.
+    if (const char* values = std::strstr(log, "Sample rate :")) {
+        long long rate = std::strtoll(values + std::strlen("Sample rate :"), nullptr, 10);
+        const char* channels = std::strstr(values, "Channels");
+        const long count = channels ? std::strtol(std::strchr(channels, ':') + 1, nullptr, 10) : 1;
+        // Headers hold the rate unsigned; libsndfile shows the largest ones as negative.
+        if (rate < 0) rate += 1LL << 32;
+        if (rate == 0 || rate > INT32_MAX) {
+            return "its header gives a sample rate of " + std::to_string(rate) +
+                   " samples per second, which no recording has";
+        }
+        if (count <= 0) return "its header gives " + std::to_string(count) + " channels";
+    }
+    if (start[0] == 0xFF && (start[1] & 0xE0) == 0xE0)
+        return "it starts as MPEG sound would, but none of it can be decoded";
+    std::string text = libraryText(sf_strerror(nullptr));
+    if (text.find("regular file") != std::string::npos)
+        text = "no sound format recognises its contents";
+    return "not a sound file that can be read (" + text + ")";
+}
+
+sf_count_t readFrames(SNDFILE* file, int16_t* into, sf_count_t count) {
+    return sf_readf_short(file, into, count);
+}
+
+sf_count_t readFrames(SNDFILE* file, float* into, sf_count_t count) {
+    return sf_readf_float(file, into, count);
 }
 
 int rawFormatOf(RawSamples samples) {
@@ -192,6 +240,7 @@ bool rawSamplesNamed(const std::string& name, RawSamples& samples) {
 
 SoundFileReader::~SoundFileReader() {
     if (file_) sf_close(file_);
+    if (fd_ >= 0) close(fd_);
 }
 
 bool SoundFileReader::open(const RecordingChoice& choice, std::string& error) {
@@ -210,11 +259,33 @@ bool SoundFileReader::open(const RecordingChoice& choice, std::string& error) {
         info_.channels = choice.raw->channels;
         info_.format = rawFormatOf(choice.raw->samples);
     }
-    file_ = fromInput ? sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE)
-                      : sf_open(choice.path.c_str(), SFM_READ, &info_);
+    uint8_t start[2] = {};
+    if (!fromInput) {
+        fd_ = ::open(choice.path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error = path_ + ": " + std::strerror(errno);
+            return false;
+        }
+        if (pread(fd_, start, sizeof start, 0) != sizeof start) start[0] = 0;
+    }
+    {
+        // libsndfile closes the descriptor it is given when it fails, whatever it is told; a
+        // duplicate shares the file's position, which tells how far its decoder has read.
+        MutedStandardError muted;
+        file_ = fromInput ? sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE)
+                          : sf_open_fd(fcntl(fd_, F_DUPFD_CLOEXEC, 0), SFM_READ, &info_, SF_TRUE);
+    }
     if (!file_) {
-        error = path_ + ": not a sound file that can be read (" + sf_strerror(nullptr) + ")";
+        error = path_ + ": " +
+                (fromInput ? "not a sound stream that can be read (" +
+                                 libraryText(sf_strerror(nullptr)) + ")"
+                           : openFailureReason(start));
         return false;
+    }
+    if (fd_ >= 0) {
+        struct stat file {};
+        fileBytes_ = fstat(fd_, &file) == 0 ? file.st_size : 0;
+        announced_ = std::max<int64_t>(info_.frames, wavAnnouncedFrames(fd_).value_or(0));
     }
     if (info_.samplerate < kLowRate || info_.samplerate > kMaxFileRate) {
         error = path_ + ": sample rate " + std::to_string(info_.samplerate) +
@@ -251,10 +322,6 @@ bool SoundFileReader::open(const RecordingChoice& choice, std::string& error) {
     return true;
 }
 
-bool SoundFileReader::endedShort() const {
-    return lengthKnown_ && recordedFramesRead_ < info_.frames;
-}
-
 bool SoundFileReader::skip(int64_t count, std::string& error) {
     std::vector<uint8_t> discard(4096);
     while (count > 0) {
@@ -269,14 +336,9 @@ bool SoundFileReader::skip(int64_t count, std::string& error) {
 
 int64_t SoundFileReader::readSamples(uint8_t* out, int64_t count, std::string& error) {
     if (resampler_) return readResampled(out, count, error);
-    interleaved_.resize(static_cast<size_t>(count) * static_cast<size_t>(info_.channels));
-    sf_count_t got = sf_readf_short(file_, interleaved_.data(), count);
-    if (got < count && sf_error(file_) != SF_ERR_NO_ERROR) {
-        error = path_ + ": " + sf_strerror(file_);
-        return -1;
-    }
-    recordedFramesRead_ += got;
-    for (sf_count_t i = 0; i < got; ++i) {
+    const int64_t got = readInterleaved(interleaved_, count, error);
+    if (got < 0) return -1;
+    for (int64_t i = 0; i < got; ++i) {
         const int16_t sample = interleaved_[static_cast<size_t>(i) * info_.channels + channel_];
         out[i] = eightBitOf(sample);
     }
@@ -286,13 +348,8 @@ int64_t SoundFileReader::readSamples(uint8_t* out, int64_t count, std::string& e
 int64_t SoundFileReader::readResampled(uint8_t* out, int64_t count, std::string& error) {
     constexpr sf_count_t kPiece = 4096;
     while (static_cast<int64_t>(converted_.size() - convertedTaken_) < count && !recordingEnded_) {
-        interleavedFloat_.resize(static_cast<size_t>(kPiece) * info_.channels);
-        const sf_count_t got = sf_readf_float(file_, interleavedFloat_.data(), kPiece);
-        if (got < kPiece && sf_error(file_) != SF_ERR_NO_ERROR) {
-            error = path_ + ": " + sf_strerror(file_);
-            return -1;
-        }
-        recordedFramesRead_ += got;
+        const int64_t got = readInterleaved(interleavedFloat_, kPiece, error);
+        if (got < 0) return -1;
         if (got == 0) {
             resampler_->finish(converted_);
             recordingEnded_ = true;
@@ -315,4 +372,57 @@ int64_t SoundFileReader::readResampled(uint8_t* out, int64_t count, std::string&
         convertedTaken_ = 0;
     }
     return given;
+}
+
+template <typename Sample>
+int64_t SoundFileReader::readInterleaved(std::vector<Sample>& interleaved, int64_t count,
+                                         std::string& error) {
+    interleaved.resize(static_cast<size_t>(count) * static_cast<size_t>(info_.channels));
+    sf_count_t got = 0;
+    bool readFailed = false;
+    {
+        MutedStandardError muted;
+        got = readFrames(file_, interleaved.data(), count);
+        readFailed = got < count && sf_error(file_) != SF_ERR_NO_ERROR;
+    }
+    if (readFailed) error = path_ + ": " + libraryText(sf_strerror(file_));
+    recordedFramesRead_ += got;
+    if (got < count && !judgeTheEnd(readFailed, error)) return -1;
+    return got;
+}
+
+// A recording that ends where its file ends was cut short, and what came before is whole;
+// one whose decoder stops with more of the file to come, or whose stream, known to its last
+// page, comes up short of what that page announces, has lost sound part way. Standard input
+// tells neither where it ends nor, often, its length: it ends where it ends.
+bool SoundFileReader::judgeTheEnd(bool readFailed, std::string& error) {
+    if (ended_) return true;
+    ended_ = true;
+    const bool atFileEnd = fd_ < 0 || lseek(fd_, 0, SEEK_CUR) >= fileBytes_;
+    const std::string samples = std::to_string(recordedFramesRead_) + " samples";
+    if (readFailed && !atFileEnd) {
+        error = path_ + ": damaged after " + samples + ": " + libraryText(sf_strerror(file_));
+        return false;
+    }
+    if (readFailed) {
+        cutShort_ = path_ + " ends part way through a block, after " + samples;
+        return true;
+    }
+    if (fd_ < 0) return true;
+    const bool ogg = (info_.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
+    if (!lengthKnown_) {
+        if (ogg && !oggReachesItsLastPage(fd_)) {
+            cutShort_ = path_ + " ends after " + samples + ", before the last page of its stream";
+        }
+        return true;
+    }
+    if (recordedFramesRead_ >= announced_) return true;
+    const std::string ofAnnounced =
+        std::to_string(recordedFramesRead_) + " of the " + std::to_string(announced_) + " samples ";
+    if (ogg || !atFileEnd) {
+        error = path_ + ": damaged part way: " + ofAnnounced + "its stream announces could be read";
+        return false;
+    }
+    cutShort_ = path_ + " ends after " + ofAnnounced + "its header announces";
+    return true;
 }

@@ -73,7 +73,9 @@ struct RecordingChoice {
 };
 
 // A recording opened for reading at the station's rate. One at 8000 or 11025 samples per
-// second is read as it stands; any other rate goes through a resampler on the way.
+// second is read as it stands; any other rate goes through a resampler on the way. Where a
+// read comes up short it tells a file cut short (cutShort() says where) from one damaged part
+// way (a read error). Nothing libsndfile's decoders print reaches the terminal.
 class SoundFileReader {
   public:
     SoundFileReader() = default;
@@ -92,21 +94,30 @@ class SoundFileReader {
     // The samples at the station's rate that the header announces (as near as a rate change
     // allows); meaningful when lengthKnown().
     int64_t frames() const { return frames_; }
-    // After the end has been read: the recording held less than its header announced.
-    bool endedShort() const;
     // Skips count samples; false at a read error.
     bool skip(int64_t count, std::string& error);
     // Reads up to count samples of the chosen channel as unsigned 8-bit samples, the way a
     // sound card delivering 8-bit input gives them: (s >> 8) + 128 of the 16-bit value.
-    // Returns the number read (fewer at the end); -1 with error set at a read error.
+    // Returns the number read (fewer at the end); -1 with error set at a read error, and at
+    // the end of a recording found to have lost sound part way.
     int64_t readSamples(uint8_t* out, int64_t count, std::string& error);
+    // Empty until the end of a recording that stops before its header or its stream says
+    // it should; then where it stops, naming the path. What was read before is whole.
+    const std::string& cutShort() const { return cutShort_; }
 
   private:
+    // Reads up to count frames of the recording into interleaved; the number read, and
+    // -1 with error set at a read error or damage found at the end.
+    template <typename Sample>
+    int64_t readInterleaved(std::vector<Sample>& interleaved, int64_t count, std::string& error);
+    bool judgeTheEnd(bool readFailed, std::string& error);
     // Reads up to count frames of the recording, interleaved, into interleaved_; -1 at an error.
     int64_t readRecorded(int64_t count, std::string& error);
     int64_t readResampled(uint8_t* out, int64_t count, std::string& error);
 
     SNDFILE* file_ = nullptr;
+    // The file's own descriptor, beside libsndfile's duplicate; -1 for standard input.
+    int fd_ = -1;
     SF_INFO info_{};
     std::string path_;
     int channel_ = 0;
@@ -122,4 +133,9 @@ class SoundFileReader {
     std::vector<float> converted_;
     size_t convertedTaken_ = 0;
     bool recordingEnded_ = false;
+    int64_t fileBytes_ = 0;
+    // What the header announces where libsndfile counts only what the file holds.
+    int64_t announced_ = 0;
+    bool ended_ = false;
+    std::string cutShort_;
 };

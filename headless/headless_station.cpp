@@ -224,7 +224,8 @@ int HeadlessSession::run() {
         liveSource_ = LiveTransmitSource::open(*run_.liveSource, error);
         if (!liveSource_) {
             std::fprintf(stderr, "kora %s: %s\n", name, error.c_str());
-            return kExitFailure;
+            // A file that plays no pictures is bad input; a camera that fails is not.
+            return run_.liveSource->kind == VideoSourceKind::videoFile ? kExitUsage : kExitFailure;
         }
         liveSource_->setStatusHandler(
             [this](const std::string& text) { window_.showStatus(text); });

@@ -68,6 +68,38 @@ std::string controlName(const char* label) {
     return name;
 }
 
+// Waits until the pipeline has its first picture ready or reports an error, whichever comes
+// first; FAILURE with error set on an error or when neither comes in time.
+GstStateChangeReturn awaitStart(GstElement* pipeline, std::string& error) {
+    GstBus* bus = gst_element_get_bus(pipeline);
+    const auto filter = static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE);
+    const gint64 deadline = g_get_monotonic_time() + GST_TIME_AS_USECONDS(kStartTimeout);
+    GstStateChangeReturn result = GST_STATE_CHANGE_FAILURE;
+    error = "it does not start";
+    for (;;) {
+        const gint64 left = deadline - g_get_monotonic_time();
+        GstMessage* message =
+            left > 0 ? gst_bus_timed_pop_filtered(bus, left * GST_USECOND, filter) : nullptr;
+        if (!message) {
+            break;
+        }
+        const bool failed = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
+        const bool done = failed || GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline);
+        if (failed) {
+            error = errorText(message);
+        } else if (done) {
+            result = GST_STATE_CHANGE_SUCCESS;
+            error.clear();
+        }
+        gst_message_unref(message);
+        if (done) {
+            break;
+        }
+    }
+    gst_object_unref(bus);
+    return result;
+}
+
 }  // namespace
 
 VideoPipeline::VideoPipeline(const VideoSourceChoice& spec) : spec_(spec) {}
@@ -208,6 +240,7 @@ bool VideoPipeline::build(const std::vector<VideoDevice>& cameras, std::string& 
     }
     if (decoder) {
         g_signal_connect(decoder, "pad-added", G_CALLBACK(onPadAdded), this);
+        g_signal_connect(decoder, "no-more-pads", G_CALLBACK(onNoMorePads), this);
     }
     if (!linked) {
         error = "its pipeline cannot be linked";
@@ -218,10 +251,11 @@ bool VideoPipeline::build(const std::vector<VideoDevice>& cameras, std::string& 
 bool VideoPipeline::play(std::string& error) {
     GstStateChangeReturn result = gst_element_set_state(pipeline_, GST_STATE_PLAYING);
     if (result == GST_STATE_CHANGE_ASYNC) {
-        result = gst_element_get_state(pipeline_, nullptr, nullptr, kStartTimeout);
-    }
-    if (result == GST_STATE_CHANGE_FAILURE || result == GST_STATE_CHANGE_ASYNC) {
+        result = awaitStart(pipeline_, error);
+    } else if (result == GST_STATE_CHANGE_FAILURE) {
         error = pendingError(pipeline_, "it does not start");
+    }
+    if (result == GST_STATE_CHANGE_FAILURE) {
         gst_element_set_state(pipeline_, GST_STATE_NULL);
         return false;
     }
@@ -235,6 +269,22 @@ void VideoPipeline::takeBus() {
         onBusMessage(bus, message, this);
     }
     gst_object_unref(bus);
+}
+
+// A file whose streams are all known and none of them pictures: an error, so that the start
+// fails at once instead of waiting for a picture that never comes.
+void VideoPipeline::onNoMorePads(GstElement* decoder, gpointer self) {
+    auto* pipeline = static_cast<VideoPipeline*>(self);
+    GstPad* entry = gst_element_get_static_pad(pipeline->decodedEntry_, "sink");
+    const bool linked = gst_pad_is_linked(entry);
+    gst_object_unref(entry);
+    if (linked) {
+        return;
+    }
+    GError* error =
+        g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_WRONG_TYPE, "it holds no pictures");
+    gst_element_post_message(decoder, gst_message_new_error(GST_OBJECT(decoder), error, nullptr));
+    g_error_free(error);
 }
 
 void VideoPipeline::onPadAdded(GstElement*, GstPad* pad, gpointer self) {

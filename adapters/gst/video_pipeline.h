@@ -68,6 +68,7 @@ class VideoPipeline : public QObject {
     void takeBus();
 
     static void onPadAdded(GstElement* decoder, GstPad* pad, gpointer self);
+    static void onNoMorePads(GstElement* decoder, gpointer self);
     static GstFlowReturn onNewSample(GstElement* sink, gpointer self);
     static GstBusSyncReply onBusMessage(GstBus* bus, GstMessage* message, gpointer self);
 

@@ -59,7 +59,7 @@ TEST_F(TransmitSourceTest, UnusableSourcesAreRefused) {
     };
     const Case cases[] = {
         {{"transmit", "--source", "camera:/dev/video99", "--audio", "loopback"}, 1, "/dev/video99"},
-        {{"transmit", "--source", notes, "--audio", "loopback"}, 1, notes},
+        {{"transmit", "--source", notes, "--audio", "loopback"}, 2, notes},
         {{"transmit", "--source", folder.file("gone.png")}, 2, "gone.png"},
         {{"transmit", notes, "--source", "test"}, 2, "exactly one IMAGE or --source"},
         {{"transceive", "-o", frames}, 2, "exactly one IMAGE or --source"},

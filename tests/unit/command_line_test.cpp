@@ -1,5 +1,6 @@
-// The offline commands from the outside: a picture encoded and decoded comes back, and bad
-// input is refused with a one-line message, exit status 2 and nothing half-written.
+// The offline commands from the outside: a picture encoded and decoded comes back, the sound
+// file gets the umask's mode, a decode reads in pieces, and the pictures of an earlier run
+// are replaced only when asked.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -14,21 +15,10 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/kora_process.h"
 #include "tests/support/picture_match.h"
+#include "tests/support/sound_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-void writeWav(const std::string& path, int rate, int format, const std::vector<short>& samples,
-              int channels = 1) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size()) / channels);
-    sf_close(file);
-}
 
 // A smooth test card: the receiver's low-pass filters pass it without much loss.
 int cardLevel(int x, int y) {
@@ -101,108 +91,8 @@ TEST(CommandLine, EncodedPictureDecodesBack) {
     EXPECT_GE(best, 0.9);
 }
 
-TEST(CommandLine, RefusesBadInput) {
-    TempFolder folder;
-    const std::string good = folder.file("good.wav");
-    writeWav(good, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<short>(6000, 0));
-    const std::string slow = folder.file("slow.wav");
-    writeWav(slow, 4000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<short>(6000, 0));
-    const std::string fast = folder.file("fast.wav");
-    writeWav(fast, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<short>(6000, 0));
-    const std::string empty = folder.file("empty.wav");
-    std::ofstream(empty).close();
-    const std::string headerOnly = folder.file("header-only.wav");
-    writeWav(headerOnly, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
-    const std::string oneSample = folder.file("one-sample.wav");
-    writeWav(oneSample, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {0});
-    const std::string almostAFrame = folder.file("almost-a-frame.wav");
-    writeWav(almostAFrame, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<short>(5759, 0));
-    const std::string text = folder.file("notes.wav");
-    std::ofstream(text) << "these are notes, not sound\n";
-    const std::string truncated = folder.file("truncated.wav");
-    {
-        std::vector<uint8_t> bytes = readFileBytes(good);
-        bytes.resize(30);
-        std::ofstream(truncated, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
-    // Compressed sound cut off two thirds of the way: no length in it to check against, and
-    // nothing to decode; it is bad input, not a run that wrote nothing.
-    const std::string cut = folder.file("cut.ogg");
-    std::vector<short> tone(3 * 5760);
-    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<short>(8000 * std::sin(i * 1.3));
-    writeWav(cut, 8000, SF_FORMAT_OGG | SF_FORMAT_VORBIS, tone);
-    {
-        std::vector<uint8_t> bytes = readFileBytes(cut);
-        bytes.resize(bytes.size() * 2 / 3);
-        std::ofstream(cut, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    const std::string picture = folder.file("card.png");
-    ASSERT_TRUE(testCard().save(QString::fromStdString(picture)));
-    const std::string out = folder.file("out");
-    std::filesystem::create_directory(out);
-
-    struct Case {
-        std::vector<std::string> args;
-        std::string mentions;
-    };
-    const std::vector<Case> cases = {
-        {{"decode", folder.file("missing.wav"), "-o", out}, "missing.wav"},
-        {{"decode", empty, "-o", out}, "empty.wav"},
-        {{"decode", headerOnly, "-o", out}, "no sound"},
-        {{"decode", oneSample, "-o", out}, "too short for one frame (1 samples; a frame is 5760)"},
-        {{"decode", almostAFrame, "-o", out, "--lock", "off"}, "too short for one frame (5759"},
-        {{"decode", truncated, "-o", out}, "truncated.wav"},
-        {{"decode", text, "-o", out}, "notes.wav"},
-        {{"decode", cut, "-o", out}, "cut.ogg: "},
-        {{"decode", slow, "-o", out}, "sample rate 4000 is not supported; use 8000 to 768000"},
-        {{"decode", fast, "-o", out}, "too short for one frame (1088 samples"},
-        {{"decode", good, "-o", out, "--channel", "2"}, "has 1 channel; --channel must be 1..1"},
-        {{"decode", good, "-o", out, "--rate", "44100"}, "8000 or 11025"},
-        {{"decode", good, "-o", out, "--channels", "2"}, "give its --raw-rate too"},
-        {{"decode", "-", "-o", out, "--raw-rate", "48000", "--raw-format", "s12"}, "s16le"},
-        {{"encode", picture, "-o", folder.file("x.wav"), "--out-rate", "4000"}, "8000..768000"},
-        {{"decode", good, "-o", good + "/pictures"}, "cannot be made, " + good + " is a file"},
-        {{"decode", good, "-o", out, "--format", "jpeg"}, "bmp or png"},
-        {{"decode", good, "-o", out, "--scale", "0"}, "--scale must be within 1..16"},
-        {{"decode", out, "-o", out}, "out: a folder, not a file"},
-        {{"decode", good, "-o", ""}, "-o names no folder"},
-        {{"encode", out, "-o", folder.file("x.wav")}, "out: a folder, not a file"},
-        {{"encode", picture, "-o", ""}, "-o names no file"},
-        {{"transmit", "--source", out}, "out: a folder, not a file (a source is camera"},
-        {{"decode", good, "-o", good}, "not a folder"},
-        {{"decode", good, "-o", out, "--lowpass", "900"}, "800, 1200 or 1500"},
-        {{"decode", good, "-o", out, "--lock", "off", "--frame-length", "0"}, "1..44800"},
-        {{"decode", good, "-o", out, "--lock", "off", "--frame-length", "44801"}, "1..44800"},
-        {{"decode", good, "-o", out, "--lock", "off", "--slant", "4000"}, "--slant"},
-        {{"decode", good, "-o", out, "--contrast", "lots"}, "whole number"},
-        {{"decode", good}, "-o DIR"},
-        {{"decode", good, "-o", out, "--speed", "2"}, "--speed"},
-        {{"encode", text, "-o", folder.file("x.wav")}, "notes.wav"},
-        {{"encode", folder.file("missing.png"), "-o", folder.file("x.wav")}, "missing.png"},
-        {{"encode", picture, "-o", folder.file("x.wav"), "--rate", "44100"}, "8000 or 11025"},
-        {{"encode", picture, "-o", folder.file("x.wav"), "--frames", "0"}, "--frames"},
-        {{"encode", picture, "-o", folder.file("nowhere/x.wav")}, "nowhere/x.wav"},
-        {{"transmogrify"}, "transmogrify"},
-    };
-    const std::vector<std::string> before = folder.entries();
-    for (const Case& c : cases) {
-        CommandResult result = runKora(c.args);
-        std::string shown;
-        for (const std::string& arg : c.args) shown += arg + " ";
-        EXPECT_EQ(result.status, 2) << shown << ": " << result.err;
-        EXPECT_NE(result.err.find(c.mentions), std::string::npos) << shown << ": " << result.err;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-        EXPECT_EQ(folder.entries(), before) << shown;
-        EXPECT_TRUE(std::filesystem::is_empty(out)) << shown;
-    }
-}
-
-// A file that is written gets the mode the umask allows; something other than a file in the
-// way is bad input (exit 2) and is left as it was; good options but an output that cannot be
-// written are a failure while running (exit 1).
-TEST(CommandLine, EncodeWritesWithTheUmaskAndReplacesNothingButAFile) {
+// A file that is written gets the mode the umask allows.
+TEST(CommandLine, EncodeWritesWithTheUmask) {
     TempFolder folder;
     const std::string picture = folder.file("card.png");
     ASSERT_TRUE(testCard().save(QString::fromStdString(picture)));
@@ -215,20 +105,6 @@ TEST(CommandLine, EncodeWritesWithTheUmaskAndReplacesNothingButAFile) {
     EXPECT_EQ(std::filesystem::status(sound).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read | std::filesystem::perms::others_read);
-
-    // A pipe in the way is bad input, and stays a pipe.
-    const std::string pipe = folder.file("pipe.wav");
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    CommandResult onPipe = runKora({"encode", picture, "-o", pipe});
-    EXPECT_EQ(onPipe.status, 2) << onPipe.err;
-    EXPECT_NE(onPipe.err.find("a pipe"), std::string::npos) << onPipe.err;
-    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
-
-    // /proc takes no new files, whoever asks.
-    CommandResult refused = runKora({"encode", picture, "-o", "/proc/kora-card.wav"});
-    EXPECT_EQ(refused.status, 1) << refused.err;
-    EXPECT_NE(refused.err.find("/proc/kora-card.wav"), std::string::npos) << refused.err;
-    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
 }
 
 // A folder that holds frame pictures is refused, its pictures untouched, unless the run is told
@@ -286,7 +162,8 @@ TEST(CommandLine, DecodesInPiecesAndLeavesTheShortTail) {
     TempFolder folder;
     const std::string sound = folder.file("tone.wav");
     // Unsigned 8-bit samples are taken byte for byte; 2.5 frames of 5600 samples after 100.
-    writeWav(sound, 11025, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, std::vector<short>(100 + 14000, 256));
+    writeSound(sound, 11025, SF_FORMAT_WAV | SF_FORMAT_PCM_U8,
+               std::vector<short>(100 + 14000, 256));
     const std::string out = folder.file("out");
     std::filesystem::create_directory(out);
     CommandResult result = runKora(

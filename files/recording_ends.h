@@ -1,0 +1,15 @@
+// What a recording's own structure says about where it ends, read beside libsndfile, which
+// reports only the sound it finds: the sound a WAV header announces, and whether an Ogg
+// stream reaches its last page. Both read the open file with pread and leave its position.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+// The sample frames the data chunk of a RIFF WAV announces; nothing for any other file or a
+// header that cannot be walked.
+std::optional<int64_t> wavAnnouncedFrames(int fd);
+
+// true when the file ends with a whole Ogg page that marks the end of its stream; a stream
+// cut short ends in a part of a page or in a page that promises more.
+bool oggReachesItsLastPage(int fd);
