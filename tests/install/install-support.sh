@@ -9,7 +9,21 @@ finish() {
     [ "$failures" -eq 0 ] || { echo "$failures failed" >&2; exit 1; }
 }
 
-# check_runs PROGRAM: the installed program answers --version with its version, turns a
+# expected_tree APP_ID: every file an installation holds, below its prefix, sorted.
+expected_tree() {
+    local id=$1
+    echo "bin/kora
+share/applications/$id.desktop
+share/icons/hicolor/128x128/apps/$id.png
+share/icons/hicolor/16x16/apps/$id.png
+share/icons/hicolor/32x32/apps/$id.png
+share/icons/hicolor/48x48/apps/$id.png
+share/icons/hicolor/scalable/apps/$id.svg
+share/man/man1/kora.1
+share/metainfo/$id.metainfo.xml"
+}
+
+# check_runs PROGRAM VERSION PICTURE: the installed program answers --version with its version, turns a
 # picture into sound and that sound back into a picture, all from where it is installed.
 check_runs() {
     local program=$1 version=$2 picture=$3 work
