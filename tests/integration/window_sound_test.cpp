@@ -11,6 +11,7 @@
 #include "tests/integration/pulse_station_window.h"
 #include "tests/integration/sound_server_fixture.h"
 #include "tests/support/picture_match.h"
+#include "tests/support/sent_picture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -80,6 +81,37 @@ TEST_F(WindowSoundTest, ReceiveOnAFrozenServerLeavesTheWindowResponsive) {
     EXPECT_TRUE(rig->waitUntil([&] { return rig->recorded >= before + 2; }, seconds(15)))
         << rig->status();
     EXPECT_TRUE(rig->station.audio.inputStream);
+}
+
+// TX+RX when the server is killed: the status line says so and tells of the retries; once the
+// server is started again both streams come back in TX+RX, and the RX screen shows the picture
+// sent again.
+TEST_F(WindowSoundTest, TheWindowCarriesOnInTheSameModeWhenTheServerIsBack) {
+    rig->window.command(kTxRxButtonId);
+    ASSERT_TRUE(rig->waitUntil([this] { return rig->played >= 2; }, seconds(5)));
+
+    server.signal(SIGKILL);
+    EXPECT_TRUE(rig->waitUntil(
+        [this] { return rig->status().find("trying again in") != std::string::npos; }, seconds(5)))
+        << rig->status();
+    EXPECT_NE(rig->status().find("went away"), std::string::npos) << rig->status();
+    EXPECT_FALSE(rig->station.audio.inputStream && rig->station.audio.outputStream);
+    rig->waitUntil([] { return false; }, milliseconds(1500));
+
+    ASSERT_TRUE(server.start());
+    const int recorded = rig->recorded, played = rig->played;
+    EXPECT_TRUE(rig->waitUntil(
+        [&] { return rig->recorded >= recorded + 4 && rig->played >= played + 4; }, seconds(20)))
+        << rig->status();
+    EXPECT_NE(rig->status().find("is back"), std::string::npos) << rig->status();
+    EXPECT_EQ(rig->station.audio.outputUse, OutputUse::playing);
+    EXPECT_TRUE(rig->station.audio.inputWanted);
+
+    BottomUpImage shown;
+    ASSERT_TRUE(rig->window.copyClientArea(391, 30, 96, 120, shown));
+    EXPECT_GE(
+        picture_match::alignedCorrelation(picture_match::greyOf(shown), rig->station.txPicture),
+        0.85);
 }
 
 }  // namespace
