@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/headless_options.h"
 #include "cli/options.h"
+#include "cli/transmit_options.h"
 #include "headless/stop_signal.h"
 
 namespace {
@@ -15,6 +16,7 @@ void printOverview(FILE* to) {
     std::fprintf(to,
                  "usage: kora [--input-device NAME] [--output-device NAME] "
                  "[--audio pulse|loopback]\n"
+                 "            [--fit stretch|crop|pad]\n"
                  "       kora COMMAND [OPTIONS]   (kora COMMAND --help for its options)\n"
                  "       kora --help | --version\n\n"
                  "With no command kora opens the station window.\n\nCommands:\n");
@@ -34,9 +36,11 @@ int openStationWindow(int argc, char** argv, const std::vector<std::string>& arg
     ParsedOptions parsed;
     std::string error;
     SoundChoice choice;
-    if (!parseOptions(args, {{"--input-device"}, {"--output-device"}, {"--audio"}}, parsed,
-                      error) ||
-        !readAudioChoice(parsed, AudioKind::automatic, choice, error)) {
+    PictureFit fit = PictureFit::pad;
+    if (!parseOptions(args, {{"--input-device"}, {"--output-device"}, {"--audio"}, {"--fit"}},
+                      parsed, error) ||
+        !readAudioChoice(parsed, AudioKind::automatic, choice, error) ||
+        !readPictureFit(parsed, fit, error)) {
         std::fprintf(stderr, "kora: %s\n", error.c_str());
         return kExitUsage;
     }
@@ -45,7 +49,7 @@ int openStationWindow(int argc, char** argv, const std::vector<std::string>& arg
                      parsed.positional[0].c_str());
         return kExitUsage;
     }
-    return runStationWindow(argc, argv, choice);
+    return runStationWindow(argc, argv, choice, fit);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "station/station_commands.h"
 #include "station/station_events.h"
 
-int runStationWindow(int argc, char** argv, const SoundChoice& choice) {
+int runStationWindow(int argc, char** argv, const SoundChoice& choice, PictureFit fit) {
     QApplication application(argc, argv);
     // Desktops match the window to the installed desktop entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(KORA_APP_ID));
@@ -40,6 +40,7 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice) {
         stationWindowActions(station));
     QtCapturePreview capture(window.clientArea(),
                              [&window](const std::string& text) { window.showStatus(text); });
+    capture.setFit(fit);
     // A lost stream is opened again after a pause, so the window carries on when the server or
     // the device comes back.
     station.ports = StationPorts{&window, sound.get(), &capture, &queue, &capture, &timer};

@@ -2,6 +2,8 @@
 // the window is closed. Returns the exit status.
 #pragma once
 
+#include "files/picture_fit.h"
 #include "headless/sound_choice.h"
 
-int runStationWindow(int argc, char** argv, const SoundChoice& choice);
+// fit: how the preview's frames of another shape become the picture sent.
+int runStationWindow(int argc, char** argv, const SoundChoice& choice, PictureFit fit);

@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/receive_settings.h"
+#include "cli/transmit_options.h"
 #include "files/picture_loading.h"
 #include "files/sound_file.h"
 #include "headless/stop_signal.h"
@@ -20,7 +21,8 @@ int fail(const std::string& message) {
 int runEncode(const CommandArgs& args) {
     ParsedOptions parsed;
     std::string error;
-    if (!parseOptions(args, {{"-o"}, {"--rate"}, {"--out-rate"}, {"--frames"}}, parsed, error))
+    if (!parseOptions(args, {{"-o"}, {"--rate"}, {"--out-rate"}, {"--frames"}, {"--fit"}}, parsed,
+                      error))
         return fail(error);
     if (parsed.positional.size() != 1) return fail("give exactly one IMAGE (kora encode --help)");
     if (!parsed.values.count("-o")) return fail("give the sound file to write with -o OUT.wav");
@@ -34,8 +36,10 @@ int runEncode(const CommandArgs& args) {
     if (!readInteger(parsed, "--out-rate", kLowRate, kMaxFileRate, fileRate, error))
         return fail(error);
 
+    PictureFit fit = PictureFit::pad;
+    if (!readPictureFit(parsed, fit, error)) return fail(error);
     BottomUpImage image;
-    if (!loadTransmitImage(parsed.positional[0], image, error)) return fail(error);
+    if (!loadTransmitImage(parsed.positional[0], fit, image, error)) return fail(error);
     TxPicture picture;
     transmitPictureOf(image, picture);
 

@@ -20,6 +20,7 @@ int runTransceive(const CommandArgs& args) {
                                {"--output-device"},
                                {"--audio"},
                                {"--source"},
+                               {"--fit"},
                                keepGoingOption()});
     ParsedOptions parsed;
     std::string error;
@@ -39,7 +40,8 @@ int runTransceive(const CommandArgs& args) {
         !readAudioChoice(parsed, namesDevice ? AudioKind::pulse : AudioKind::loopback, run.sound,
                          error) ||
         !readPictureSeries(parsed, run.outputFolder, run.pictures, error) ||
-        !readTransmitSource(parsed, name, run.picture, run.liveSource, error) ||
+        !readPictureFit(parsed, run.fit, error) ||
+        !readTransmitSource(parsed, name, run.fit, run.picture, run.liveSource, error) ||
         !readRadioOptions(parsed, run.ptt, run.keying, error)) {
         return usageFailure(name, error);
     }

@@ -16,6 +16,7 @@ int runTransmit(const CommandArgs& args) {
                                {"--output-device"},
                                {"--audio"},
                                {"--source"},
+                               {"--fit"},
                                {"--loop", false},
                                keepGoingOption()});
     if (!parseOptions(args, specs, parsed, error)) {
@@ -32,7 +33,8 @@ int runTransmit(const CommandArgs& args) {
     run.keepGoing = parsed.has("--keep-going");
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
         !readAudioChoice(parsed, AudioKind::pulse, run.sound, error) ||
-        !readTransmitSource(parsed, name, run.picture, run.liveSource, error) ||
+        !readPictureFit(parsed, run.fit, error) ||
+        !readTransmitSource(parsed, name, run.fit, run.picture, run.liveSource, error) ||
         !readRadioOptions(parsed, run.ptt, run.keying, error)) {
         return usageFailure(name, error);
     }

@@ -3,7 +3,14 @@
 #include "adapters/gst/source_picture_feed.h"
 #include "files/picture_loading.h"
 
-bool readTransmitSource(const ParsedOptions& parsed, const std::string& command,
+bool readPictureFit(const ParsedOptions& parsed, PictureFit& fit, std::string& error) {
+    const auto given = parsed.values.find("--fit");
+    if (given == parsed.values.end() || pictureFitNamed(given->second, fit)) return true;
+    error = "--fit must be stretch, crop or pad (got \"" + given->second + "\")";
+    return false;
+}
+
+bool readTransmitSource(const ParsedOptions& parsed, const std::string& command, PictureFit fit,
                         BottomUpImage& picture, std::optional<VideoSourceChoice>& live,
                         std::string& error) {
     const auto source = parsed.values.find("--source");
@@ -13,14 +20,14 @@ bool readTransmitSource(const ParsedOptions& parsed, const std::string& command,
         return false;
     }
     if (!hasSource) {
-        return loadTransmitImage(parsed.positional[0], picture, error);
+        return loadTransmitImage(parsed.positional[0], fit, picture, error);
     }
     VideoSourceChoice spec;
     if (!parseSourceArgument(source->second, spec, error)) {
         return false;
     }
     if (spec.kind == VideoSourceKind::imageFile) {
-        return loadTransmitImage(spec.path, picture, error);
+        return loadTransmitImage(spec.path, fit, picture, error);
     }
     live = spec;
     return true;

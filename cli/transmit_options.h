@@ -8,10 +8,15 @@
 
 #include "adapters/gst/video_source_choice.h"
 #include "cli/options.h"
+#include "files/picture_fit.h"
 #include "ports/window.h"
 
-// Fills picture, or live for a camera, the test picture or a video; false with error set
-// for a missing or doubled choice or a picture that cannot be read.
-bool readTransmitSource(const ParsedOptions& parsed, const std::string& command,
+// --fit stretch|crop|pad: how a picture or frame of another shape becomes the picture sent;
+// leaves fit alone when absent.
+bool readPictureFit(const ParsedOptions& parsed, PictureFit& fit, std::string& error);
+
+// Fills picture (brought to size as fit says), or live for a camera, the test picture or a
+// video; false with error set for a missing or doubled choice or a picture that cannot be read.
+bool readTransmitSource(const ParsedOptions& parsed, const std::string& command, PictureFit fit,
                         BottomUpImage& picture, std::optional<VideoSourceChoice>& live,
                         std::string& error);

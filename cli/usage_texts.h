@@ -3,13 +3,16 @@
 
 inline constexpr const char* kEncodeUsage =
     "usage: kora encode IMAGE -o OUT.wav [--rate 8000|11025] [--out-rate R] [--frames N]\n"
+    "                   [--fit stretch|crop|pad]\n"
     "\n"
     "Synthesises the transmitted signal for a picture into a WAV file (16-bit PCM, 2 channels,\n"
     "the picture on the left channel, the right channel silent): N identical frames of 5760\n"
     "sample frames each, exactly what the station sends for that picture.\n"
     "\n"
     "  IMAGE          any picture Qt reads (PNG, JPEG, BMP, PPM, ...); 93 x 120 is used pixel\n"
-    "                 for pixel, any other size is first scaled smoothly to 93 x 120\n"
+    "                 for pixel, any other size is first brought to 93 x 120 as --fit says\n"
+    "  --fit F        pad (default): scaled to fit, its shape kept, with black bars; crop:\n"
+    "                 scaled to fill, the overhang cut off; stretch: scaled to 93 x 120\n"
     "  -o OUT.wav     the sound file to write\n"
     "  --rate R       the station's rate, 8000 (default, 1.4 frames/s) or 11025 (1.9 frames/s)\n"
     "  --out-rate R   write the file at R samples per second, 8000..768000, resampled from the\n"
@@ -92,7 +95,8 @@ inline constexpr const char* kReceiveUsage =
 
 inline constexpr const char* kTransmitUsage =
     "usage: kora transmit IMAGE|--source SOURCE [--frames N | --loop] [--rate 8000|11025]\n"
-    "                     [--output-device NAME] [--audio pulse|loopback] [--keep-going]\n"
+    "                     [--fit stretch|crop|pad] [--output-device NAME]\n"
+    "                     [--audio pulse|loopback] [--keep-going]\n"
     "                     [--ptt METHOD] [--ptt-lead MS] [--ptt-tail MS] [--ptt-invert]\n"
     "                     [--max-transmit SECONDS]\n"
     "\n"
@@ -104,7 +108,8 @@ inline constexpr const char* kTransmitUsage =
     "with status 1 when the --source does not start or sends no picture within 5 seconds.\n"
     "\n"
     "  IMAGE                any picture Qt reads; 93 x 120 is sent pixel for pixel, any other\n"
-    "                       size is first scaled smoothly to 93 x 120\n"
+    "                       size is first brought to 93 x 120 as --fit says\n"
+    "  --fit F              pad (default), crop or stretch, as for kora encode\n"
     "  --source SOURCE      send a live source instead, its newest picture in every frame (sized\n"
     "                       as IMAGE is): camera (the first one), camera:NAME (a camera's name or\n"
     "                       device, e.g. camera:/dev/video0), test (the moving test picture), or\n"

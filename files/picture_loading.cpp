@@ -6,7 +6,8 @@
 #include "rx/picture_file.h"
 #include "tx/grey_conversion.h"
 
-bool loadTransmitImage(const std::string& path, BottomUpImage& image, std::string& error) {
+bool loadTransmitImage(const std::string& path, PictureFit fit, BottomUpImage& image,
+                       std::string& error) {
     if (!checkReadableFile(path, error)) return false;
     QImageReader reader(QString::fromStdString(path));
     QImage read = reader.read();
@@ -14,7 +15,7 @@ bool loadTransmitImage(const std::string& path, BottomUpImage& image, std::strin
         error = path + ": cannot read the picture (" + reader.errorString().toStdString() + ")";
         return false;
     }
-    transmitImageOfFrame(read, image);
+    transmitImageOfFrame(read, fit, image);
     return true;
 }
 
@@ -22,12 +23,9 @@ void transmitPictureOf(const BottomUpImage& image, TxPicture& picture) {
     convertToTxPicture(image.bytes.data(), image.rowBytes, picture);
 }
 
-void transmitImageOfFrame(const QImage& frame, BottomUpImage& image) {
-    QImage sized = frame;
-    if (sized.width() != kTxColumns || sized.height() != kTxRows) {
-        sized = sized.scaled(kTxColumns, kTxRows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    const QImage rgb = sized.convertToFormat(QImage::Format_RGB888);
+void transmitImageOfFrame(const QImage& frame, PictureFit fit, BottomUpImage& image) {
+    const QImage rgb =
+        fitPicture(frame, QSize(kTxColumns, kTxRows), fit).convertToFormat(QImage::Format_RGB888);
     image.width = kTxColumns;
     image.height = kTxRows;
     image.rowBytes = (kTxColumns * 3 + 3) / 4 * 4;

@@ -221,7 +221,7 @@ int HeadlessSession::run() {
     std::string notice;
     std::string error;
     if (run_.liveSource) {
-        liveSource_ = LiveTransmitSource::open(*run_.liveSource, error);
+        liveSource_ = LiveTransmitSource::open(*run_.liveSource, run_.fit, error);
         if (!liveSource_) {
             std::fprintf(stderr, "kora %s: %s\n", name, error.c_str());
             // A file that plays no pictures is bad input; a camera that fails is not.

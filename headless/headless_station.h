@@ -11,6 +11,7 @@
 #include "adapters/gst/video_source_choice.h"
 #include "adapters/ptt/ptt_choice.h"
 #include "files/frame_files.h"
+#include "files/picture_fit.h"
 #include "headless/receive_run.h"
 #include "headless/sound_choice.h"
 #include "ports/window.h"
@@ -39,6 +40,8 @@ struct HeadlessRun {
     // A camera, the test picture or a video: its newest frame replaces picture before every
     // frame's picture is taken.
     std::optional<VideoSourceChoice> liveSource;
+    // How a picture or frame of another shape becomes the picture sent.
+    PictureFit fit = PictureFit::pad;
     // The receive settings: the lock's choices, or the manual chain's values (frameLength,
     // slant, brightness, contrast, ncoFrequency, lowPassCutoff, lineCount) applied over the
     // window initialisation's, and the samples to skip.

@@ -8,12 +8,12 @@ constexpr std::chrono::seconds kFirstFrameTimeout{5};
 }  // namespace
 
 std::unique_ptr<LiveTransmitSource> LiveTransmitSource::open(const VideoSourceChoice& spec,
-                                                             std::string& error) {
+                                                             PictureFit fit, std::string& error) {
     std::unique_ptr<LiveTransmitSource> live(new LiveTransmitSource);
     if (!QCoreApplication::instance()) {
         live->application_ = std::make_unique<QCoreApplication>(live->argc_, live->argv_);
     }
-    live->feed_ = SourcePictureFeed::open(spec, kFirstFrameTimeout, error);
+    live->feed_ = SourcePictureFeed::open(spec, fit, kFirstFrameTimeout, error);
     if (!live->feed_) {
         return nullptr;
     }

@@ -14,7 +14,7 @@
 // need to reach this thread when the program has none.
 class LiveTransmitSource {
   public:
-    static std::unique_ptr<LiveTransmitSource> open(const VideoSourceChoice& spec,
+    static std::unique_ptr<LiveTransmitSource> open(const VideoSourceChoice& spec, PictureFit fit,
                                                     std::string& error);
     void setStatusHandler(VideoPipeline::StatusHandler handler);
     void latestImage(BottomUpImage& image) { feed_->latestImage(image); }

@@ -31,11 +31,11 @@ bool parseSourceArgument(const std::string& text, VideoSourceChoice& spec, std::
     return true;
 }
 
-SourcePictureFeed::SourcePictureFeed(std::unique_ptr<VideoPipeline> pipeline)
-    : pipeline_(std::move(pipeline)) {}
+SourcePictureFeed::SourcePictureFeed(std::unique_ptr<VideoPipeline> pipeline, PictureFit fit)
+    : pipeline_(std::move(pipeline)), fit_(fit) {}
 
 std::unique_ptr<SourcePictureFeed> SourcePictureFeed::open(
-    const VideoSourceChoice& spec, std::chrono::milliseconds firstFrameTimeout,
+    const VideoSourceChoice& spec, PictureFit fit, std::chrono::milliseconds firstFrameTimeout,
     std::string& error) {
     if (!QCoreApplication::instance()) {
         error = "a live source needs a QCoreApplication on the calling thread";
@@ -47,7 +47,7 @@ std::unique_ptr<SourcePictureFeed> SourcePictureFeed::open(
     if (!pipeline) {
         return nullptr;
     }
-    std::unique_ptr<SourcePictureFeed> feed(new SourcePictureFeed(std::move(pipeline)));
+    std::unique_ptr<SourcePictureFeed> feed(new SourcePictureFeed(std::move(pipeline), fit));
     const auto deadline = std::chrono::steady_clock::now() + firstFrameTimeout;
     for (;;) {
         feed->takeArrivedFrames();
@@ -68,7 +68,7 @@ void SourcePictureFeed::setStatusHandler(VideoPipeline::StatusHandler handler) {
 
 void SourcePictureFeed::latestImage(BottomUpImage& image) {
     takeArrivedFrames();
-    transmitImageOfFrame(pipeline_->latestFrame(), image);
+    transmitImageOfFrame(pipeline_->latestFrame(), fit_, image);
 }
 
 void SourcePictureFeed::takeArrivedFrames() {

@@ -1,6 +1,7 @@
 // Live pictures for a transmitter without a window: the newest frame of a camera, the test
 // picture or a video file, made into the TX screen's picture exactly as a picture file is
-// (93 x 120 is used pixel for pixel, any other size is first scaled smoothly to 93 x 120).
+// (93 x 120 is used pixel for pixel, any other size is first brought to 93 x 120 as the fit
+// says).
 // Frames reach the caller's thread as queued calls, taken whenever it asks for the latest
 // picture: the caller's thread needs a QCoreApplication but no running event loop.
 #pragma once
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "adapters/gst/video_pipeline.h"
+#include "files/picture_fit.h"
 #include "ports/window.h"
 
 // "camera" (the first camera), "camera:NAME" (by name or device path), "test", or a file:
@@ -21,7 +23,7 @@ class SourcePictureFeed {
   public:
     // Starts the source and waits up to firstFrameTimeout for its first frame; nullptr with
     // error set when it does not start or sends nothing in that time.
-    static std::unique_ptr<SourcePictureFeed> open(const VideoSourceChoice& spec,
+    static std::unique_ptr<SourcePictureFeed> open(const VideoSourceChoice& spec, PictureFit fit,
                                                    std::chrono::milliseconds firstFrameTimeout,
                                                    std::string& error);
 
@@ -32,8 +34,9 @@ class SourcePictureFeed {
     void latestImage(BottomUpImage& image);
 
   private:
-    explicit SourcePictureFeed(std::unique_ptr<VideoPipeline> pipeline);
+    SourcePictureFeed(std::unique_ptr<VideoPipeline> pipeline, PictureFit fit);
     void takeArrivedFrames();
 
     std::unique_ptr<VideoPipeline> pipeline_;
+    PictureFit fit_;
 };

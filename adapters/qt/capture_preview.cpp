@@ -17,6 +17,7 @@ QtCapturePreview::~QtCapturePreview() {
 void QtCapturePreview::open() {
     delete window_;
     window_ = new CaptureWindow(clientArea_);
+    window_->setFit(fit_);
     std::unique_ptr<VideoPipeline> source;
     if (chosen_) {
         std::string error;
@@ -32,6 +33,11 @@ void QtCapturePreview::open() {
     window_->setPreviewRate(CaptureWindow::kPreviewRate);
     window_->setPreview(true);
     window_->setGeometry(CaptureWindow::kPlacedGeometry);
+}
+
+void QtCapturePreview::setFit(PictureFit fit) {
+    fit_ = fit;
+    if (window_) window_->setFit(fit);
 }
 
 void QtCapturePreview::disconnect() {

@@ -36,6 +36,9 @@ class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
     void showFormatDialog() override;
     bool composeTxSquare(BottomUpImage& square) override;
 
+    // How frames of another shape fill the preview, for this preview and every later one.
+    void setFit(PictureFit fit);
+
     // The live preview; nullptr before open() and after disconnect().
     CaptureWindow* window() const { return window_; }
     std::vector<VideoDevice> cameras() const { return listCameras_(); }
@@ -56,4 +59,5 @@ class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
     std::optional<VideoSourceChoice> chosen_;
     // The format chosen for a source, applied again when that source is opened.
     std::optional<VideoFormat> chosenFormat_;
+    PictureFit fit_ = PictureFit::pad;
 };

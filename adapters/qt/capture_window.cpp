@@ -44,11 +44,20 @@ void CaptureWindow::paintEvent(QPaintEvent*) {
     paintShown(painter);
 }
 
+void CaptureWindow::setFit(PictureFit fit) {
+    fit_ = fit;
+    update();
+}
+
 void CaptureWindow::paintShown(QPainter& painter) const {
     if (frame_.isNull()) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), frame_);
+    if (fit_ == PictureFit::stretch) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), frame_);
+        return;
+    }
+    painter.drawImage(0, 0, fitPicture(frame_, size(), fit_));
 }

@@ -1,6 +1,6 @@
 // The camera preview on the TX screen: a child of the main window's client area showing the
-// newest frame of its video source scaled to its size, at most one new frame per preview
-// interval. The window owns its source: destroying it disconnects the source.
+// newest frame of its video source brought to its size as the fit says, at most one new frame
+// per preview interval. The window owns its source: destroying it disconnects the source.
 #pragma once
 
 #include <QImage>
@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "adapters/gst/video_pipeline.h"
+#include "files/picture_fit.h"
 
 class QPainter;
 
@@ -34,10 +35,13 @@ class CaptureWindow : public QWidget {
 
     void setPreviewRate(std::chrono::milliseconds interval);
     void setPreview(bool on) { previewOn_ = on; }
+    // How a frame of another shape than the preview's fills it; one of its own shape is shown
+    // pixel for pixel.
+    void setFit(PictureFit fit);
 
     const QImage& shownFrame() const { return frame_; }
-    // Paints what the preview shows over (0, 0) to its size: the latest frame scaled to fit,
-    // black before the first.
+    // Paints what the preview shows over (0, 0) to its size: the latest frame fitted, black
+    // before the first.
     void paintShown(QPainter& painter) const;
 
   protected:
@@ -49,5 +53,6 @@ class CaptureWindow : public QWidget {
     std::unique_ptr<VideoPipeline> source_;
     std::chrono::milliseconds previewRate_{0};
     bool previewOn_ = false;
+    PictureFit fit_ = PictureFit::pad;
     QImage frame_;
 };

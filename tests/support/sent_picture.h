@@ -21,7 +21,7 @@ inline GreyPicture greyOf(const BottomUpImage& image) {
 // cannot be loaded.
 inline bool loadSentPicture(const std::string& path, TxPicture& sent, std::string& error) {
     BottomUpImage image;
-    if (!loadTransmitImage(path, image, error)) return false;
+    if (!loadTransmitImage(path, PictureFit::pad, image, error)) return false;
     transmitPictureOf(image, sent);
     return true;
 }

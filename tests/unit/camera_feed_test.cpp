@@ -73,7 +73,7 @@ TEST(TransmitImageOfFrame, UsesA93By120FramePixelForPixel) {
         }
     }
     BottomUpImage image;
-    transmitImageOfFrame(frame, image);
+    transmitImageOfFrame(frame, PictureFit::stretch, image);
     ASSERT_EQ(image.width, 93);
     ASSERT_EQ(image.height, 120);
     ASSERT_EQ(image.rowBytes, 280);
@@ -104,7 +104,7 @@ TEST(TransmitImageOfFrame, ScalesOtherSizesSmoothlyTo93By120) {
             }
         }
         BottomUpImage image;
-        transmitImageOfFrame(frame, image);
+        transmitImageOfFrame(frame, PictureFit::stretch, image);
         int far = 0;
         for (int y = 0; y < 120; ++y) {
             for (int x = 0; x < 93; ++x) {
@@ -122,7 +122,9 @@ TEST(TransmitImageOfFrame, ScalesOtherSizesSmoothlyTo93By120) {
 TEST(SourcePictureFeed, SendsTheSourcesNewestPicture) {
     testApplication();
     std::string error;
-    auto feed = SourcePictureFeed::open(solidTestPicture(qRgb(255, 0, 0)), 5s, error);
+    // Stretched, a solid frame of any shape fills the whole picture.
+    auto feed =
+        SourcePictureFeed::open(solidTestPicture(qRgb(255, 0, 0)), PictureFit::stretch, 5s, error);
     ASSERT_NE(feed, nullptr) << error;
     BottomUpImage image;
     feed->latestImage(image);
@@ -143,9 +145,10 @@ TEST(SourcePictureFeed, RefusesASourceThatDoesNotStart) {
     TempFolder folder;
     writeTextFile(folder.file("notes.png"), "no picture");
     std::string error;
-    EXPECT_EQ(SourcePictureFeed::open(
-                  {VideoSourceKind::imageFile, {}, folder.file("notes.png"), {}}, 5s, error),
-              nullptr);
+    EXPECT_EQ(
+        SourcePictureFeed::open({VideoSourceKind::imageFile, {}, folder.file("notes.png"), {}},
+                                PictureFit::pad, 5s, error),
+        nullptr);
     EXPECT_TRUE(error.starts_with("picture " + folder.file("notes.png") + ": ")) << error;
 }
 

@@ -15,6 +15,7 @@
 #include "adapters/qt/capture_format_dialog.h"
 #include "adapters/qt/capture_preview.h"
 #include "adapters/qt/capture_source_dialog.h"
+#include "tests/support/shape_card.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/camera_test_support.h"
 #include "tx/grey_conversion.h"
@@ -106,6 +107,8 @@ TEST_F(PreviewTest, SolidColoursGiveTheirGreyLevelsOverTheSentPart) {
                           {qRgb(255, 0, 0), 76},      {qRgb(0, 255, 0), 150},
                           {qRgb(0, 0, 255), 29},      {qRgb(128, 128, 128), 128}};
     auto preview = makePreview();
+    // Stretched, a solid frame of any shape fills the whole preview.
+    preview->setFit(PictureFit::stretch);
     preview->open();
     const int backgroundGrey = greyOf(158, 202, 245);
     for (const Case& c : cases) {
@@ -177,6 +180,36 @@ TEST_F(PreviewTest, SentPartMapsRowsAndColumnsAndNothingElseCounts) {
     const TxPicture patterned = sentPicture(*preview, &patternSquare);
     ASSERT_NE(plainSquare.bytes, patternSquare.bytes);
     EXPECT_EQ(std::memcmp(plain.cells, patterned.cells, sizeof plain.cells), 0);
+}
+
+// A landscape picture file as the preview's source: with pad and crop the square on it is sent
+// square, with pad between black bars above and below; stretch squeezes it as before.
+TEST_F(PreviewTest, FitsKeepTheShapeOfALandscapePicture) {
+    TempFolder folder;
+    const std::string path = folder.file("landscape.png");
+    ASSERT_TRUE(shape_card::card({200, 100}, 50).save(QString::fromStdString(path)));
+    struct Case {
+        PictureFit fit;
+        double shape;
+        bool barAbove;
+    };
+    const Case cases[] = {{PictureFit::pad, 1.0, true},
+                          {PictureFit::crop, 1.0, false},
+                          {PictureFit::stretch, 0.42, false}};
+    for (const Case& c : cases) {
+        auto preview = makePreview();
+        preview->setFit(c.fit);
+        preview->open();
+        use(*preview, {VideoSourceKind::imageFile, {}, path, {}});
+        ASSERT_TRUE(waitUntil([&] { return preview->window()->shownFrame().width() == 200; }));
+        const TxPicture sent = sentPicture(*preview);
+        // Rows 2 and on are the preview's.
+        const shape_card::Box box = shape_card::whiteBox(
+            kTxColumns, kTxRows - 2, [&](int x, int y) { return sent.cells[y + 2][x]; });
+        EXPECT_NEAR(box.shape(), c.shape, 0.1) << box.width() << " x " << box.height();
+        EXPECT_EQ(sent.cells[10][46] == 0, c.barAbove) << sent.cells[10][46];
+        EXPECT_GT(sent.cells[60][10], 0);
+    }
 }
 
 TEST_F(PreviewTest, OpeningAgainLeavesExactlyOneLivePreview) {

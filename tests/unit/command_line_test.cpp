@@ -91,6 +91,27 @@ TEST(CommandLine, EncodedPictureDecodesBack) {
     EXPECT_GE(best, 0.9);
 }
 
+// --fit reaches the picture: pad is the default, and a picture of another shape is sent
+// differently by each fit.
+TEST(CommandLine, EncodeSendsAPictureOfAnotherShapeAsTheFitSays) {
+    TempFolder folder;
+    const std::string wide = folder.file("wide.png");
+    ASSERT_TRUE(testCard().scaled(186, 120).save(QString::fromStdString(wide)));
+    auto encoded = [&](const std::vector<std::string>& options) {
+        const std::string sound = folder.file("wide" + std::to_string(options.size()) +
+                                              (options.empty() ? "" : options.back()) + ".wav");
+        std::vector<std::string> args = {"encode", wide, "-o", sound};
+        args.insert(args.end(), options.begin(), options.end());
+        EXPECT_EQ(runKora(args).status, 0);
+        return readFileBytes(sound);
+    };
+    const std::vector<uint8_t> byDefault = encoded({});
+    EXPECT_EQ(encoded({"--fit", "pad"}), byDefault);
+    EXPECT_NE(encoded({"--fit", "crop"}), byDefault);
+    EXPECT_NE(encoded({"--fit", "stretch"}), byDefault);
+    EXPECT_NE(encoded({"--fit", "stretch"}), encoded({"--fit", "crop"}));
+}
+
 // A file that is written gets the mode the umask allows.
 TEST(CommandLine, EncodeWritesWithTheUmask) {
     TempFolder folder;

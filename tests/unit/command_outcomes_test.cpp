@@ -339,6 +339,8 @@ TEST_F(CommandOutcomes, BadInputIsRefusedWithItsReasonAndNothingWritten) {
         {{"decode", good, "-o", "{out}", "--format", "jpeg"}, 2, {"bmp or png"}},
         {{"decode", good, "-o", "{out}", "--scale", "0"}, 2, {"--scale must be within 1..16"}},
         {{"encode", picture, "-o", x, "--out-rate", "4000"}, 2, {"8000..768000"}},
+        {{"encode", picture, "-o", x, "--fit", "zoom"}, 2, {"stretch, crop or pad"}},
+        {{"transmit", picture, "--fit", "zoom"}, 2, {"stretch, crop or pad"}},
         {{"encode", picture, "-o", x, "--rate", "44100"}, 2, {"8000 or 11025"}},
         {{"encode", picture, "-o", x, "--frames", "0"}, 2, {"--frames"}},
         {{"transmogrify"}, 2, {"transmogrify"}},
