@@ -2,15 +2,20 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QTimer>
 #include <cstdio>
 
 #include "adapters/qt/capture_preview.h"
 #include "adapters/qt/event_pump.h"
 #include "adapters/qt/main_window.h"
 #include "adapters/qt/qt_event_timer.h"
+#include "app/radio_menu.h"
 #include "cli/options.h"
+#include "headless/stop_signal.h"
 #include "ports/event_queue.h"
+#include "station/keyed_output.h"
 #include "station/main_window_layout.h"
+#include "station/radio_keying.h"
 #include "station/station.h"
 #include "station/station_commands.h"
 #include "station/station_events.h"
@@ -33,6 +38,9 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice, PictureFi
 
     EventQueue queue;
     QtEventTimer timer(queue);
+    // The output streams key the radio until they close, so the keying outlives the station.
+    RadioKeying radio;
+    KeyedSoundBackend keyedSound(*sound, radio);
     Station station;
     MainWindow window(
         stationWindowDescription(),
@@ -43,7 +51,8 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice, PictureFi
     capture.setFit(fit);
     // A lost stream is opened again after a pause, so the window carries on when the server or
     // the device comes back.
-    station.ports = StationPorts{&window, sound.get(), &capture, &queue, &capture, &timer};
+    station.ports = StationPorts{&window, &keyedSound, &capture, &queue, &capture, &timer};
+    installRadioMenu(window, radio);
     applyStartValues(station.state);
 
     startStation(station);
@@ -51,6 +60,14 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice, PictureFi
     if (!notice.empty()) window.showStatus(notice);
 
     EventPump pump(queue, [&window](const Event& event) { window.dispatch(event); });
+    // Ctrl-C or a termination closes the window as Exit does: the streams closed and the
+    // radio released before the program ends.
+    catchStopSignals();
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, &window, [&window] {
+        if (stopRequested() && !window.isDestroyed()) window.close();
+    });
+    stopWatch.start(100);
     const int status = QApplication::exec();
     // Streams still open (the loop ended some other way) are closed before the window goes.
     if (!window.isDestroyed()) window.close();

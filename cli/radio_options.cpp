@@ -1,12 +1,5 @@
 #include "cli/radio_options.h"
 
-namespace {
-
-constexpr int64_t kLongestLeadMs = 5000;
-constexpr int64_t kLongestTransmitSeconds = 24 * 3600;
-
-}  // namespace
-
 std::vector<OptionSpec> radioOptions() {
     return {{"--ptt"}, {"--ptt-lead"}, {"--ptt-tail"}, {"--ptt-invert", false}, {"--max-transmit"}};
 }
@@ -24,8 +17,8 @@ bool readRadioOptions(const ParsedOptions& parsed, PttChoice& ptt, KeyingTimes& 
     int64_t lead = keying.lead.count();
     int64_t tail = keying.tail.count();
     int64_t longest = keying.maxTransmit.count();
-    if (!readInteger(parsed, "--ptt-lead", 0, kLongestLeadMs, lead, error) ||
-        !readInteger(parsed, "--ptt-tail", 0, kLongestLeadMs, tail, error) ||
+    if (!readInteger(parsed, "--ptt-lead", 0, kLongestPttLeadMs, lead, error) ||
+        !readInteger(parsed, "--ptt-tail", 0, kLongestPttLeadMs, tail, error) ||
         !readInteger(parsed, "--max-transmit", 1, kLongestTransmitSeconds, longest, error)) {
         return false;
     }

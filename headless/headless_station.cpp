@@ -163,21 +163,15 @@ void HeadlessSession::playOut() {
 // The radio is opened before any sound, so that one that cannot be keyed stops the run before
 // it starts; each later transmission opens it again only if it failed meanwhile.
 bool HeadlessSession::openRadio() {
-    if (!transmits(run_.mode) || run_.ptt.method == PttMethod::none) return true;
+    if (!transmits(run_.mode)) return true;
     std::string error;
-    auto opened = std::make_shared<std::unique_ptr<PushToTalk>>(openPushToTalk(run_.ptt, error));
-    if (!*opened) {
+    auto opener = pushToTalkOpener(run_.ptt, error);
+    if (!error.empty()) {
         std::fprintf(stderr, "kora %s: the radio cannot be keyed: %s\n", run_.commandName.c_str(),
                      error.c_str());
         return false;
     }
-    const PttChoice choice = run_.ptt;
-    radio_.configure(
-        [opened, choice](std::string& why) {
-            if (*opened) return std::move(*opened);
-            return openPushToTalk(choice, why);
-        },
-        run_.keying);
+    radio_.configure(std::move(opener), run_.keying);
     return true;
 }
 

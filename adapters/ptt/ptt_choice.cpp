@@ -150,3 +150,16 @@ std::unique_ptr<PushToTalk> openPushToTalk(const PttChoice& choice, std::string&
     }
     return nullptr;
 }
+
+std::function<std::unique_ptr<PushToTalk>(std::string& error)> pushToTalkOpener(
+    const PttChoice& choice, std::string& error) {
+    if (choice.method == PttMethod::none) {
+        error.clear();
+        return {};
+    }
+    auto opened = std::make_shared<std::unique_ptr<PushToTalk>>(openPushToTalk(choice, error));
+    return [opened, choice](std::string& why) {
+        if (*opened) return std::move(*opened);
+        return openPushToTalk(choice, why);
+    };
+}

@@ -4,12 +4,17 @@
 // line) or cm108:HIDRAW[:GPIO] (a USB sound interface's GPIO, 3 unless given).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "ports/push_to_talk.h"
 
 enum class PttMethod { none, cat, rigctld, rts, dtr, cm108 };
+
+// The longest lead or tail, and the longest maximum transmit time, an operator may set.
+inline constexpr int kLongestPttLeadMs = 5000;
+inline constexpr int kLongestTransmitSeconds = 24 * 3600;
 
 inline constexpr int kDefaultCm108Gpio = 3;
 inline constexpr int kMaxCm108Gpio = 8;
@@ -38,3 +43,9 @@ bool hasPolarity(PttMethod method);
 // Opens the device and leaves it released. nullptr for none (error empty) or when it cannot
 // be opened (error set).
 std::unique_ptr<PushToTalk> openPushToTalk(const PttChoice& choice, std::string& error);
+
+// Opens the device at once, to tell straight away whether it can be keyed (error set when not),
+// and gives what opens it for each transmission: this device first, a freshly opened one after
+// it has been given up. Empty for none.
+std::function<std::unique_ptr<PushToTalk>(std::string& error)> pushToTalkOpener(
+    const PttChoice& choice, std::string& error);
