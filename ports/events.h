@@ -30,6 +30,9 @@ struct BufferPlayed {
 struct SoundLost {
     SoundNotice sound;
     std::string reason;
+    // The radio stopped the transmission (it could not be keyed, failed or ran past its
+    // maximum transmit time): opening the output again would key it again, so it stays closed.
+    bool radioStopped = false;
 };
 // Something the operator should know, shown on the status line.
 struct StatusText {

@@ -62,7 +62,9 @@ class KeyedOutputStream : public SoundStream {
     void stop(const std::string& why) {
         sound_.reset();
         radio_.release();
-        events_.post(soundLost(SoundDirection::output, serial(), why));
+        SoundLost lost{SoundNotice{SoundDirection::output, serial(), 0, 0}, why};
+        lost.radioStopped = true;
+        events_.post(std::move(lost));
     }
 
     RadioKeying& radio_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "station/station.h"
+#include "station/station_commands.h"
 
 namespace {
 
@@ -70,6 +71,14 @@ void handleSoundLost(Station& station, const SoundLost& lost) {
     const SoundDirection direction = lost.sound.direction;
     if (!concernsOpenStream(audio, lost.sound)) {
         station.ports.window->showStatus(lost.reason);
+        return;
+    }
+    // A station that keeps going receives again once the radio has stopped a transmission, as
+    // a radio's own time-out does; it transmits again only when the operator says so.
+    if (lost.radioStopped) {
+        streamOf(audio, direction).reset();
+        station.ports.window->showStatus(lost.reason);
+        if (station.ports.timer) receive(station);
         return;
     }
     StreamRecovery& recovery = recoveryOf(audio, direction);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ports/event_timer.h"
 #include "station/control_ids.h"
 #include "station/keyed_output.h"
 #include "station_fakes.h"
@@ -326,4 +327,34 @@ TEST(RadioKeying, WithoutARadioTransmissionsGoOutUnkeyed) {
     EXPECT_FALSE(none.keyed());
     EXPECT_THAT(plain.logSince(plain.log.size() - 2),
                 ElementsAre("out.queue A 23040", "out.queue B 23040"));
+}
+
+// A station that keeps going (the window) opens lost sound again, but never a transmission
+// the radio stopped: that one would key the radio again. It receives instead.
+TEST(RadioKeying, AStationThatKeepsGoingReceivesAgainOnceTheRadioStoppedATransmission) {
+    struct CountingTimer : EventTimer {
+        void postAfter(std::chrono::milliseconds, Event) override { ++planned; }
+        int planned = 0;
+    };
+    KeyedRig rig({0ms, 0ms, 1s});
+    CountingTimer timer;
+    rig.station.ports.timer = &timer;
+    rig.start();
+    rig.command(kTransmitButtonId);
+    std::this_thread::sleep_for(1s);
+    rig.playOutput();
+    EXPECT_EQ(timer.planned, 0);
+    EXPECT_FALSE(rig.radioKeying.keyed());
+    EXPECT_EQ(rig.station.mode, StationMode::receive);
+    EXPECT_NE(rig.station.audio.inputStream, nullptr);
+    EXPECT_FALSE(rig.outputOpen());
+    EXPECT_EQ(rig.window.statuses.back(),
+              "Transmission stopped: the maximum transmit time of 1 s was reached; the radio is "
+              "released");
+    // An ordinary loss of the sound is still opened again.
+    rig.command(kTransmitButtonId);
+    rig.peeking.reports->post(
+        soundLost(SoundDirection::output, rig.peeking.output->serial(), "device removed"));
+    rig.pump();
+    EXPECT_EQ(timer.planned, 1);
 }
