@@ -39,7 +39,9 @@ int runEncode(const CommandArgs& args) {
     PictureFit fit = PictureFit::pad;
     if (!readPictureFit(parsed, fit, error)) return fail(error);
     BottomUpImage image;
-    if (!loadTransmitImage(parsed.positional[0], fit, image, error)) return fail(error);
+    std::string warning;
+    if (!loadTransmitImage(parsed.positional[0], fit, image, error, &warning)) return fail(error);
+    if (!warning.empty()) std::fprintf(stderr, "kora encode: warning: %s\n", warning.c_str());
     TxPicture picture;
     transmitPictureOf(image, picture);
 

@@ -1,7 +1,23 @@
 #include "cli/transmit_options.h"
 
+#include <cstdio>
+
 #include "adapters/gst/source_picture_feed.h"
 #include "files/picture_loading.h"
+
+namespace {
+
+bool loadPicture(const std::string& path, const std::string& command, PictureFit fit,
+                 BottomUpImage& picture, std::string& error) {
+    std::string warning;
+    if (!loadTransmitImage(path, fit, picture, error, &warning)) return false;
+    if (!warning.empty()) {
+        std::fprintf(stderr, "kora %s: warning: %s\n", command.c_str(), warning.c_str());
+    }
+    return true;
+}
+
+}  // namespace
 
 bool readPictureFit(const ParsedOptions& parsed, PictureFit& fit, std::string& error) {
     const auto given = parsed.values.find("--fit");
@@ -20,14 +36,14 @@ bool readTransmitSource(const ParsedOptions& parsed, const std::string& command,
         return false;
     }
     if (!hasSource) {
-        return loadTransmitImage(parsed.positional[0], fit, picture, error);
+        return loadPicture(parsed.positional[0], command, fit, picture, error);
     }
     VideoSourceChoice spec;
     if (!parseSourceArgument(source->second, spec, error)) {
         return false;
     }
     if (spec.kind == VideoSourceKind::imageFile) {
-        return loadTransmitImage(spec.path, fit, picture, error);
+        return loadPicture(spec.path, command, fit, picture, error);
     }
     live = spec;
     return true;

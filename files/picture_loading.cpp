@@ -2,19 +2,70 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QStringList>
 
+#include "files/muted_standard_error.h"
 #include "rx/picture_file.h"
 #include "tx/grey_conversion.h"
 
+namespace {
+
+// Qt's image plugins report what libpng and libjpeg say through Qt's message handler, which
+// prints it. While an object lives, what this thread's plugins say is kept instead, to be
+// named in the command's own message; other threads' messages go on as before.
+class ImagePluginMessages {
+  public:
+    ImagePluginMessages() {
+        kept_ = &messages_;
+        previous_ = qInstallMessageHandler(&ImagePluginMessages::take);
+    }
+    ~ImagePluginMessages() {
+        qInstallMessageHandler(previous_);
+        kept_ = nullptr;
+    }
+    ImagePluginMessages(const ImagePluginMessages&) = delete;
+    ImagePluginMessages& operator=(const ImagePluginMessages&) = delete;
+
+    std::string text() const { return messages_.join("; ").toStdString(); }
+
+  private:
+    // Qt's handler is a plain function: where the messages go is known to it by these.
+    static void take(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (kept_) {
+            kept_->append(message);
+        } else if (previous_) {
+            previous_(type, context, message);
+        }
+    }
+
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline thread_local QStringList* kept_ = nullptr;
+    QStringList messages_;
+};
+
+}  // namespace
+
 bool loadTransmitImage(const std::string& path, PictureFit fit, BottomUpImage& image,
-                       std::string& error) {
+                       std::string& error, std::string* warning) {
     if (!checkReadableFile(path, error)) return false;
     QImageReader reader(QString::fromStdString(path));
-    QImage read = reader.read();
+    QImage read;
+    std::string said;
+    {
+        // libpng prints its errors itself, the other plugins through Qt's messages.
+        MutedStandardError printed;
+        ImagePluginMessages messages;
+        read = reader.read();
+        said = messages.text();
+        const std::string text = printed.text();
+        if (!text.empty()) said = said.empty() ? text : text + "; " + said;
+    }
     if (read.isNull()) {
-        error = path + ": cannot read the picture (" + reader.errorString().toStdString() + ")";
+        error = path + ": cannot read the picture (" + reader.errorString().toStdString() +
+                (said.empty() ? "" : ": " + said) + ")";
         return false;
     }
+    if (warning && !said.empty()) *warning = path + ": " + said;
     transmitImageOfFrame(read, fit, image);
     return true;
 }

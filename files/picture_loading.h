@@ -10,8 +10,10 @@
 #include "tx/tx_picture.h"
 
 // The picture as 120 bottom-up rows of 93 pixels (blue, green, red), padded to 4 bytes.
+// What the image plugins say of a damaged file is named in error, or, when a picture could
+// still be read (a JPEG cut short shows grey below the cut), in warning; never printed.
 bool loadTransmitImage(const std::string& path, PictureFit fit, BottomUpImage& image,
-                       std::string& error);
+                       std::string& error, std::string* warning = nullptr);
 
 // The picture to transmit for a frame of any size: 120 bottom-up rows of 93 pixels (blue,
 // green, red), padded to 4 bytes.

@@ -1,6 +1,6 @@
-// Every command given what a careless or a hostile user might give it: recordings cut short
-// or damaged part way, impossible headers, something other than a file where one is read or
-// written, pictures of an earlier run. Each case checks the exit status, the one line on
+// Every command given what a careless or a hostile user might give it: recordings and pictures
+// cut short or damaged part way, impossible headers, something other than a file where one is
+// read or written, pictures of an earlier run. Each case checks the exit status, the one line on
 // standard error (no library speaks for itself), and what is left on disk: the pictures
 // written, no temporary file, the things in the way as they were.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -226,6 +227,16 @@ TEST_F(CommandOutcomes, BadInputIsRefusedWithItsReasonAndNothingWritten) {
         bytes.resize(bytes.size() * 2 / 3);
         return bytes;
     }());
+    // Pictures cut off part way: a PNG is refused, a JPEG shows grey below the cut.
+    const std::string cutPng = made.folder.file("cut.png");
+    const std::string cutJpeg = made.folder.file("cut.jpg");
+    for (const std::string& cutPicture : {cutPng, cutJpeg}) {
+        ASSERT_TRUE(
+            QImage(QString::fromStdString(made.picture)).save(QString::fromStdString(cutPicture)));
+        std::vector<uint8_t> bytes = readFileBytes(cutPicture);
+        bytes.resize(bytes.size() / 2);
+        writeFileBytes(cutPicture, bytes);
+    }
     const std::string fifo = made.folder.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string folder = made.folder.subfolder("a-folder");
@@ -272,6 +283,14 @@ TEST_F(CommandOutcomes, BadInputIsRefusedWithItsReasonAndNothingWritten) {
         {{"encode", folder, "-o", x}, 2, {"a-folder: a folder, not a file"}},
         {{"encode", text, "-o", x}, 2, {"notes.wav"}},
         {{"encode", made.folder.file("missing.png"), "-o", x}, 2, {"missing.png"}},
+        {{"encode", cutPng, "-o", x}, 2, {cutPng + ": cannot read the picture (", "libpng"}},
+        {{"encode", cutJpeg, "-o", x},
+         0,
+         {"warning: " + cutJpeg + ": Corrupt JPEG data"},
+         0,
+         nullptr,
+         [](const std::string& here) { EXPECT_TRUE(fs::is_regular_file(here + "/x.wav")); }},
+        {{"transmit", cutPng, "--audio", "loopback"}, 2, {cutPng + ": cannot read the picture"}},
         {{"transmit", "--source", folder},
          2,
          {"a-folder: a folder, not a file (a source is camera"}},
