@@ -19,6 +19,8 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
 using namespace std::chrono_literals;
 
 namespace {
@@ -227,7 +229,8 @@ TEST(RadioKeying, ARadioThatCannotBeKeyedSendsNothingAndIsTriedAgainNextTime) {
         rig.radio.keys = failure.keys;
         rig.start();
         rig.command(kTransmitButtonId);
-        EXPECT_TRUE(rig.peeking.output->queued.empty());
+        // The refused stream is closed by now; its calls stay in the log.
+        EXPECT_THAT(rig.log, Not(Contains(StartsWith("out.queue"))));
         EXPECT_FALSE(rig.outputOpen());
         EXPECT_THAT(rig.window.statuses,
                     ElementsAre(modeStatusText(StationMode::transmit), failure.message));
@@ -302,11 +305,12 @@ TEST(RadioKeying, AReleaseThatFailsIsTriedOnceMoreAndThenReported) {
 }
 
 TEST(RadioKeying, ANewRadioTakesOverOnceTheKeyedOneIsReleased) {
+    // The second radio outlives the rig, whose keying releases it on the way out.
+    CallLog otherLog;
+    FakeRadio other{otherLog};
     KeyedRig rig;
     rig.start();
     rig.command(kTransmitButtonId);
-    CallLog otherLog;
-    FakeRadio other{otherLog};
     rig.radioKeying.configure(openerFor(other), {0ms, 0ms, 600s});
     rig.playOutput();
     EXPECT_TRUE(rig.radioKeying.keyed());
