@@ -70,6 +70,16 @@ class KeepGoingTest : public SoundServerTest {
         EXPECT_GE(picture_match::alignedCorrelation(frames + last, sent), 0.85);
     }
 
+    // Pictures go on being written after the return; then Ctrl-C ends both cleanly.
+    void resumeAndStop(KoraProcess& receiver, KoraProcess& transmitter, int beforeReturn) const {
+        EXPECT_TRUE(waitUntil([&] { return written() >= beforeReturn + 4; }, seconds(20)))
+            << receiver.standardError();
+        receiver.signal(SIGINT);
+        transmitter.signal(SIGINT);
+        EXPECT_EQ(receiver.wait(seconds(10)), 0) << receiver.standardError();
+        EXPECT_EQ(transmitter.wait(seconds(10)), 0) << transmitter.standardError();
+    }
+
     // The receive and transmit commands that keep going, on this server.
     std::vector<std::string> receiveArgs(const std::string& device = {}) const {
         std::vector<std::string> args = {"receive", "-o",  frames,    "--keep-going",
@@ -120,13 +130,7 @@ TEST_F(KeepGoingTest, PicturesResumeWhenTheServerIsBack) {
         std::chrono::duration<double, std::milli>(Clock::now() - answered).count();
     std::printf("receive --keep-going was back %.0f ms after the server answered again\n",
                 recoveredMs);
-    EXPECT_TRUE(waitUntil([&] { return written() >= beforeReturn + 4; }, seconds(20)))
-        << receiver.standardError();
-
-    receiver.signal(SIGINT);
-    transmitter.signal(SIGINT);
-    EXPECT_EQ(receiver.wait(seconds(10)), 0) << receiver.standardError();
-    EXPECT_EQ(transmitter.wait(seconds(10)), 0) << transmitter.standardError();
+    resumeAndStop(receiver, transmitter, beforeReturn);
     EXPECT_NE(receiver.standardError().find("trying again in"), std::string::npos);
     EXPECT_NE(transmitter.standardError().find("Sound output is back"), std::string::npos)
         << transmitter.standardError();
@@ -198,12 +202,7 @@ TEST_F(KeepGoingTest, AnUnpluggedDeviceIsNamedAndUsedAgainWhenItIsBack) {
         },
         seconds(20)))
         << receiver.standardError();
-    EXPECT_TRUE(waitUntil([&] { return written() >= beforeReturn + 4; }, seconds(20)))
-        << receiver.standardError();
-    receiver.signal(SIGINT);
-    transmitter.signal(SIGINT);
-    EXPECT_EQ(receiver.wait(seconds(10)), 0) << receiver.standardError();
-    EXPECT_EQ(transmitter.wait(seconds(10)), 0) << transmitter.standardError();
+    resumeAndStop(receiver, transmitter, beforeReturn);
     EXPECT_NE(transmitter.standardError().find("Sound output is back on kora_plug"),
               std::string::npos)
         << transmitter.standardError();
