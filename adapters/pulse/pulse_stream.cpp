@@ -339,7 +339,8 @@ bool PulseStream::queue(std::span<uint8_t> bytes, SoundBufferId id) {
 
 std::optional<uint64_t> PulseStream::playedFrames() const {
     PulseConnection::Lock lock(*connection_);
-    if (input_ || !stream_ || !opened_) return std::nullopt;
+    if (input_ || !stream_) return std::nullopt;
+    if (!opened_) return 0;
     pa_usec_t played = 0;
     if (pa_stream_get_time(stream_, &played) < 0) return 0;
     const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
