@@ -1,6 +1,10 @@
-// kora encode: a picture becomes a WAV of the frames the station transmits for it.
+// kora encode: a picture, or a video frame by frame, becomes a WAV of the frames the station
+// transmits for it.
+#include <QImageReader>
 #include <cstdio>
+#include <memory>
 
+#include "adapters/gst/video_file_frames.h"
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/receive_settings.h"
@@ -8,9 +12,12 @@
 #include "files/picture_loading.h"
 #include "files/sound_file.h"
 #include "headless/stop_signal.h"
+#include "rx/picture_file.h"
 #include "tx/synthesis.h"
 
 namespace {
+
+constexpr int64_t kMaxFrames = 100000;
 
 int fail(const std::string& message) {
     return usageFailure("encode", message);
@@ -29,7 +36,7 @@ int runEncode(const CommandArgs& args) {
     int32_t rate = kLowRate;
     int64_t frames = 1;
     if (!readRate(parsed, rate, error) ||
-        !readInteger(parsed, "--frames", 1, 100000, frames, error)) {
+        !readInteger(parsed, "--frames", 1, kMaxFrames, frames, error)) {
         return fail(error);
     }
     int64_t fileRate = rate;
@@ -38,13 +45,23 @@ int runEncode(const CommandArgs& args) {
 
     PictureFit fit = PictureFit::pad;
     if (!readPictureFit(parsed, fit, error)) return fail(error);
-    BottomUpImage image;
-    std::string warning;
-    if (!loadTransmitImage(parsed.positional[0], fit, image, error, &warning)) return fail(error);
-    if (!warning.empty()) std::fprintf(stderr, "kora encode: warning: %s\n", warning.c_str());
+    const std::string& input = parsed.positional[0];
+    if (!checkReadableFile(input, error)) return fail(error);
+    // A picture is sent in every frame; a video gives each frame the picture it shows at the
+    // frame's start, and by default as many frames as it lasts.
     TxPicture picture;
-    transmitPictureOf(image, picture);
-
+    std::unique_ptr<VideoFileFrames> video;
+    if (QImageReader(QString::fromStdString(input)).canRead()) {
+        BottomUpImage image;
+        std::string warning;
+        if (!loadTransmitImage(input, fit, image, error, &warning)) return fail(error);
+        if (!warning.empty()) std::fprintf(stderr, "kora encode: warning: %s\n", warning.c_str());
+        transmitPictureOf(image, picture);
+    } else {
+        video = VideoFileFrames::open(input, error);
+        if (!video) return fail(input + ": neither a picture nor a video (" + error + ")");
+        if (!parsed.has("--frames")) frames = kMaxFrames;
+    }
     std::vector<int16_t> frame(kFrameSamples * 2, 0);
     synthesiseFrame(picture, rate, frame.data());
 
@@ -55,10 +72,24 @@ int runEncode(const CommandArgs& args) {
     // left behind.
     StereoWavWriter writer;
     bool written = writer.open(out, rate, static_cast<int>(fileRate), error);
-    for (int64_t i = 0; written && i < frames; ++i) {
+    int64_t encoded = 0;
+    for (; written && encoded < frames; ++encoded) {
         if (stopRequested()) {
             std::fprintf(stderr, "kora encode: stopped; %s was not written\n", out.c_str());
             return kExitFailure;
+        }
+        if (video) {
+            QImage shown;
+            const double start = static_cast<double>(encoded) * kFrameSamples / rate;
+            if (!video->frameAt(start, shown, error)) {
+                if (error.empty()) break;
+                std::fprintf(stderr, "kora encode: %s: %s\n", input.c_str(), error.c_str());
+                return kExitFailure;
+            }
+            BottomUpImage image;
+            transmitImageOfFrame(shown, fit, image);
+            transmitPictureOf(image, picture);
+            synthesiseFrame(picture, rate, frame.data());
         }
         written = writer.append(frame.data(), kFrameSamples, error);
     }
@@ -67,8 +98,8 @@ int runEncode(const CommandArgs& args) {
         return kExitFailure;
     }
     std::printf("Encoded %lld frame%s of %s at %d samples/s into %s",
-                static_cast<long long>(frames), frames == 1 ? "" : "s",
-                parsed.positional[0].c_str(), rate, out.c_str());
+                static_cast<long long>(encoded), encoded == 1 ? "" : "s", input.c_str(), rate,
+                out.c_str());
     if (fileRate != rate) std::printf(" at %lld samples/s", static_cast<long long>(fileRate));
     std::printf("\n");
     return kExitOk;

@@ -2,12 +2,14 @@
 #pragma once
 
 inline constexpr const char* kEncodeUsage =
-    "usage: kora encode IMAGE -o OUT.wav [--rate 8000|11025] [--out-rate R] [--frames N]\n"
+    "usage: kora encode IMAGE|VIDEO -o OUT.wav [--rate 8000|11025] [--out-rate R] [--frames N]\n"
     "                   [--fit stretch|crop|pad]\n"
     "\n"
     "Synthesises the transmitted signal for a picture into a WAV file (16-bit PCM, 2 channels,\n"
     "the picture on the left channel, the right channel silent): N identical frames of 5760\n"
-    "sample frames each, exactly what the station sends for that picture.\n"
+    "sample frames each, exactly what the station sends for that picture. A video gives one\n"
+    "frame per frame time (0.72 s at 8000, 0.52 s at 11025), each carrying the picture the\n"
+    "video shows at that frame's start, for as long as the video lasts or N frames.\n"
     "\n"
     "  IMAGE          any picture Qt reads (PNG, JPEG, BMP, PPM, ...); 93 x 120 is used pixel\n"
     "                 for pixel, any other size is first brought to 93 x 120 as --fit says\n"
@@ -17,7 +19,8 @@ inline constexpr const char* kEncodeUsage =
     "  --rate R       the station's rate, 8000 (default, 1.4 frames/s) or 11025 (1.9 frames/s)\n"
     "  --out-rate R   write the file at R samples per second, 8000..768000, resampled from the\n"
     "                 station's rate (default: the station's rate, sample for sample)\n"
-    "  --frames N     number of frames, default 1\n";
+    "  VIDEO          any video GStreamer plays (AVI, MP4, WebM, ...)\n"
+    "  --frames N     number of frames, default 1 (a video: all of it)\n";
 
 inline constexpr const char* kDecodeUsage =
     "usage: kora decode SOUND|- -o DIR [--rate 8000|11025] [--channel N]\n"

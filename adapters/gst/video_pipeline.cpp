@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "adapters/gst/gst_frames.h"
 #include "adapters/gst/gst_setup.h"
 #include "adapters/gst/video_formats.h"
 
@@ -35,27 +36,6 @@ void setCaps(GstElement* capsFilter, const std::string& text) {
     GstCaps* caps = gst_caps_from_string(text.c_str());
     g_object_set(capsFilter, "caps", caps, nullptr);
     gst_caps_unref(caps);
-}
-
-std::string errorText(GstMessage* message) {
-    GError* error = nullptr;
-    gst_message_parse_error(message, &error, nullptr);
-    std::string text = error ? error->message : "unknown error";
-    g_clear_error(&error);
-    return text;
-}
-
-// The first error waiting on the bus, or fallback when there is none.
-std::string pendingError(GstElement* pipeline, const char* fallback) {
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-    gst_object_unref(bus);
-    if (!message) {
-        return fallback;
-    }
-    std::string text = errorText(message);
-    gst_message_unref(message);
-    return text;
 }
 
 // "BRIGHTNESS" and "Brightness" alike become "Brightness".
@@ -86,7 +66,7 @@ GstStateChangeReturn awaitStart(GstElement* pipeline, std::string& error) {
         const bool failed = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
         const bool done = failed || GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline);
         if (failed) {
-            error = errorText(message);
+            error = gstErrorText(message);
         } else if (done) {
             result = GST_STATE_CHANGE_SUCCESS;
             error.clear();
@@ -253,7 +233,7 @@ bool VideoPipeline::play(std::string& error) {
     if (result == GST_STATE_CHANGE_ASYNC) {
         result = awaitStart(pipeline_, error);
     } else if (result == GST_STATE_CHANGE_FAILURE) {
-        error = pendingError(pipeline_, "it does not start");
+        error = pendingGstError(pipeline_, "it does not start");
     }
     if (result == GST_STATE_CHANGE_FAILURE) {
         gst_element_set_state(pipeline_, GST_STATE_NULL);
@@ -329,24 +309,12 @@ GstFlowReturn VideoPipeline::onNewSample(GstElement* sink, gpointer self) {
         gst_sample_unref(sample);
         return GST_FLOW_OK;
     }
-    GstVideoInfo info;
-    GstVideoFrame frame;
-    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) ||
-        !gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
-        gst_sample_unref(sample);
+    const QImage image = imageOfSample(sample);
+    gst_sample_unref(sample);
+    if (image.isNull()) {
         return GST_FLOW_OK;
     }
     pipeline->lastFrame_ = now;
-    const int width = GST_VIDEO_FRAME_WIDTH(&frame);
-    const int height = GST_VIDEO_FRAME_HEIGHT(&frame);
-    const auto* pixels = static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        std::copy_n(pixels + static_cast<ptrdiff_t>(y) * stride, width * 4, image.scanLine(y));
-    }
-    gst_video_frame_unmap(&frame);
-    gst_sample_unref(sample);
     QMetaObject::invokeMethod(
         pipeline, [pipeline, image] { pipeline->deliverFrame(image); }, Qt::QueuedConnection);
     return GST_FLOW_OK;
@@ -355,7 +323,7 @@ GstFlowReturn VideoPipeline::onNewSample(GstElement* sink, gpointer self) {
 GstBusSyncReply VideoPipeline::onBusMessage(GstBus*, GstMessage* message, gpointer self) {
     auto* pipeline = static_cast<VideoPipeline*>(self);
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-        std::string text = errorText(message);
+        std::string text = gstErrorText(message);
         QMetaObject::invokeMethod(
             pipeline, [pipeline, text] { pipeline->reportError(text); }, Qt::QueuedConnection);
     } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {

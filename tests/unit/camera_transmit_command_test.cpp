@@ -1,7 +1,9 @@
 // kora transmit and transceive with --source: a video of the test picture sent over the
 // loopback cable comes back as that picture, the test source runs, and sources that cannot
-// be used are refused before any sound is made.
+// be used are refused before any sound is made; kora encode turns a video into sound frame by
+// frame.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <QImage>
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
 #include "tests/unit/camera_test_support.h"
+#include "tx/synthesis.h"
 
 namespace {
 
@@ -47,6 +50,75 @@ TEST_F(TransmitSourceTest, TestSourceIsTransmitted) {
     KoraProcess child({"transceive", "--source", "test", "-o", frames, "--frames", "3"});
     ASSERT_EQ(child.wait(seconds(30)), 0) << child.standardError();
     EXPECT_EQ(framesWritten(), 3);
+}
+
+// The grey level of the one-level picture whose synthesised frame is nearest to frame number
+// `frame` of left.
+int nearestGrey(const std::vector<short>& left, size_t frame) {
+    int best = -1;
+    double bestDistance = 0;
+    std::vector<int16_t> synthesised(2 * kFrameSamples);
+    for (int grey = 0; grey < 256; ++grey) {
+        TxPicture picture;
+        for (auto& row : picture.cells) std::fill(std::begin(row), std::end(row), grey);
+        synthesiseFrame(picture, kLowRate, synthesised.data());
+        double distance = 0;
+        for (int n = 0; n < kFrameSamples; ++n) {
+            const double d = left[frame * kFrameSamples + n] - synthesised[2 * n];
+            distance += d * d;
+        }
+        if (best < 0 || distance < bestDistance) {
+            best = grey;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// encode with a video: each frame of sound carries the picture the video shows at that frame's
+// start, one frame per frame time for as long as the video lasts. The video: one second each of
+// black, white and mid grey; frames start at 0, 0.72, 1.44, 2.16 and 2.88 s.
+TEST_F(TransmitSourceTest, EncodeSendsAVideoFramePerFrameTime) {
+    for (int i = 0; i < 30; ++i) {
+        const int level = i < 10 ? 0 : i < 20 ? 255 : 128;
+        QImage still(160, 120, QImage::Format_RGB32);
+        still.fill(qRgb(level, level, level));
+        char name[32];
+        std::snprintf(name, sizeof name, "/still-%03d.png", i);
+        ASSERT_TRUE(still.save(QString::fromStdString(folder.path() + name)));
+    }
+    const std::string video = folder.file("steps.avi");
+    std::string error;
+    ASSERT_TRUE(runPipelineToEnd("multifilesrc location=" + folder.path() +
+                                     "/still-%03d.png index=0 caps=image/png,framerate=10/1 ! "
+                                     "pngdec ! videoconvert ! jpegenc quality=100 ! avimux ! "
+                                     "filesink location=" +
+                                     video,
+                                 error))
+        << error;
+    const std::string sound = folder.file("steps.wav");
+    KoraProcess encode({"encode", video, "-o", sound});
+    ASSERT_EQ(encode.wait(seconds(30)), 0) << encode.standardError();
+    EXPECT_NE(encode.standardOutput().find("Encoded 5 frames of"), std::string::npos)
+        << encode.standardOutput();
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(sound.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(info.frames, 5 * 5760);
+    std::vector<short> stereo(static_cast<size_t>(info.frames) * 2);
+    sf_readf_short(file, stereo.data(), info.frames);
+    sf_close(file);
+    std::vector<short> left;
+    for (size_t i = 0; i < stereo.size(); i += 2) left.push_back(stereo[i]);
+    const int greys[] = {0, 0, 255, 128, 128};
+    for (size_t frame = 0; frame < 5; ++frame) {
+        EXPECT_NEAR(nearestGrey(left, frame), greys[frame], 2) << "frame " << frame;
+    }
+
+    KoraProcess limited({"encode", video, "-o", sound, "--frames", "2"});
+    ASSERT_EQ(limited.wait(seconds(30)), 0) << limited.standardError();
+    EXPECT_NE(limited.standardOutput().find("Encoded 2 frames of"), std::string::npos);
 }
 
 TEST_F(TransmitSourceTest, UnusableSourcesAreRefused) {

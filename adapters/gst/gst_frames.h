@@ -1,0 +1,16 @@
+// What the GStreamer pipelines share: the text of an error message on a bus, and a BGRx video
+// sample as a QImage.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <QImage>
+#include <string>
+
+std::string gstErrorText(GstMessage* message);
+
+// The first error waiting on the pipeline's bus, or fallback when there is none.
+std::string pendingGstError(GstElement* pipeline, const char* fallback);
+
+// A sample of video/x-raw,format=BGRx as a Format_RGB32 picture; null when it cannot be read.
+QImage imageOfSample(GstSample* sample);
