@@ -49,7 +49,9 @@ int openStationWindow(int argc, char** argv, const std::vector<std::string>& arg
                      parsed.positional[0].c_str());
         return kExitUsage;
     }
-    return runStationWindow(argc, argv, choice, fit);
+    const GivenSoundOptions given{parsed.has("--audio"), parsed.has("--input-device"),
+                                  parsed.has("--output-device")};
+    return runStationWindow(argc, argv, choice, given, fit);
 }
 
 }  // namespace

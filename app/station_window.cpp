@@ -1,6 +1,8 @@
 #include "app/station_window.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTimer>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "adapters/qt/qt_event_timer.h"
 #include "app/radio_menu.h"
 #include "cli/options.h"
+#include "files/capture_encoder.h"
 #include "headless/stop_signal.h"
 #include "ports/event_queue.h"
 #include "station/keyed_output.h"
@@ -20,13 +23,40 @@
 #include "station/station_commands.h"
 #include "station/station_events.h"
 
-int runStationWindow(int argc, char** argv, const SoundChoice& choice, PictureFit fit) {
+namespace {
+
+// Where captures go until the operator chooses a folder: kora in the user's Pictures folder.
+std::string defaultCaptureFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QDir(pictures.isEmpty() ? QDir::homePath() : pictures)
+        .filePath(QStringLiteral("kora"))
+        .toStdString();
+}
+
+// The window's actions, with what the station runs with written down after each command.
+WindowActions rememberingActions(Station& station, SettingsFile& settings) {
+    WindowActions actions = stationWindowActions(station);
+    actions.command = [&station, &settings, command = actions.command](int id) {
+        command(id);
+        rememberStationChoices(settings, station);
+    };
+    return actions;
+}
+
+}  // namespace
+
+int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
+                     const GivenSoundOptions& given, PictureFit fit) {
     QApplication application(argc, argv);
     // Desktops match the window to the installed desktop entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(KORA_APP_ID));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Only the window's destruction ends the program, not a closed message box.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    SettingsFile settings;
+    const RememberedChoices remembered = readRememberedChoices(settings);
+    const SoundChoice choice = withRememberedSound(givenChoice, given, remembered);
 
     std::string notice;
     std::string error;
@@ -45,19 +75,28 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice, PictureFi
     MainWindow window(
         stationWindowDescription(),
         [&station](const Event& event) { handleStationEvent(station, event); },
-        stationWindowActions(station));
+        rememberingActions(station, settings));
     QtCapturePreview capture(window.clientArea(),
                              [&window](const std::string& text) { window.showStatus(text); });
     capture.setFit(fit);
+    if (remembered.videoSource) capture.preferSource(*remembered.videoSource);
+    capture.setSourceChosenHandler(
+        [&settings](const VideoSourceChoice& source) { rememberVideoSource(settings, source); });
+    CaptureEncoder encoder;
     // A lost stream is opened again after a pause, so the window carries on when the server or
     // the device comes back.
     station.ports = StationPorts{&window, &keyedSound, &capture, &queue, &capture, &timer};
+    station.ports.pictureEncoder = &encoder;
     installRadioMenu(window, radio);
     applyStartValues(station.state);
+    station.captures.folder = defaultCaptureFolder();
+    applyRememberedChoices(station, remembered);
 
     startStation(station);
     window.show();
-    if (!notice.empty()) window.showStatus(notice);
+    for (const std::string& text : {settings.notice(), remembered.notice, notice}) {
+        if (!text.empty()) window.showStatus(text);
+    }
 
     EventPump pump(queue, [&window](const Event& event) { window.dispatch(event); });
     // Ctrl-C or a termination closes the window as Exit does: the streams closed and the
@@ -71,5 +110,7 @@ int runStationWindow(int argc, char** argv, const SoundChoice& choice, PictureFi
     const int status = QApplication::exec();
     // Streams still open (the loop ended some other way) are closed before the window goes.
     if (!window.isDestroyed()) window.close();
+    rememberStationChoices(settings, station);
+    settings.sync();
     return status;
 }

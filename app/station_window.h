@@ -2,8 +2,11 @@
 // the window is closed. Returns the exit status.
 #pragma once
 
+#include "app/remembered_choices.h"
 #include "files/picture_fit.h"
 #include "headless/sound_choice.h"
 
-// fit: how the preview's frames of another shape become the picture sent.
-int runStationWindow(int argc, char** argv, const SoundChoice& choice, PictureFit fit);
+// The sound options given win over the devices remembered from the last run; fit: how the
+// preview's frames of another shape become the picture sent.
+int runStationWindow(int argc, char** argv, const SoundChoice& choice,
+                     const GivenSoundOptions& given, PictureFit fit);

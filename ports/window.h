@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,14 @@ class WindowPort {
     // Shows a message box and returns once it is closed; events keep being dispatched.
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
     virtual void showStatus(const std::string& text) = 0;
+    // Asks for a folder, starting at start; nothing when the operator cancels or the window
+    // cannot ask.
+    virtual std::optional<std::string> chooseFolder(const std::string& caption,
+                                                    const std::string& start) {
+        (void)caption;
+        (void)start;
+        return std::nullopt;
+    }
     // Closes the window; the station is stopped as it goes.
     virtual void close() = 0;
     // Ends the event loop once the current event is handled.

@@ -39,3 +39,5 @@ inline constexpr int kRate8000CommandId = 403;
 inline constexpr int kRate11025CommandId = 404;
 inline constexpr int kHelpCommandId = 409;
 inline constexpr int kAboutCommandId = 410;
+inline constexpr int kCaptureFolderCommandId = 420;
+inline constexpr int kCapturePngCommandId = 421;

@@ -14,8 +14,9 @@ constexpr const char* kHelpLines[] = {
     "the thumb) and frame the picture vertically using the vertical slider",
     "4. SLANT ADJUST straightens a skewed picture; NCO ADJUST moves the local oscillator (used to "
     "improve resolution). Both work with the lock off",
-    "5. CAPTURE PICTURE saves the RX picture as the next free kora N.BMP; the status line names "
-    "the file",
+    "5. CAPTURE PICTURE saves the RX picture as the next free kora N.BMP in the capture folder "
+    "(kora in your Pictures folder until you choose another in the File menu, where PNG can be "
+    "chosen too); the status line gives the file's full path",
     "6. TX+RX transmits and receives at the same time. To see your own picture, connect the "
     "output to the input: with a cable, by recording the output's monitor, or with the built-in "
     "loopback cable (start kora with --audio loopback)",

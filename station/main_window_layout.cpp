@@ -161,7 +161,10 @@ constexpr ControlSpec kControls[] = {
     {"averageCheck", checkBox, kAverageCheckId, "A&verage", {340, 72, 45, 12}, kButton, option},
 };
 
-constexpr MenuItemSpec kFileItems[] = {{"&Exit", kExitCommandId}};
+constexpr MenuItemSpec kFileItems[] = {{"Capture &folder...", kCaptureFolderCommandId},
+                                       {"Save captures as &PNG", kCapturePngCommandId},
+                                       {nullptr, 0},
+                                       {"&Exit", kExitCommandId}};
 constexpr MenuItemSpec kInputItems[] = {{"&Adjust input", kAdjustInputCommandId}};
 constexpr MenuItemSpec kRateItems[] = {
     {"1.4fps", kRate8000CommandId}, {nullptr, 0}, {"1.9fps", kRate11025CommandId}};

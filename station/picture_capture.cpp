@@ -1,18 +1,28 @@
 #include "station/picture_capture.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "rx/picture_file.h"
 #include "rx/rx_picture.h"
+#include "station/control_ids.h"
+#include "station/station.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-bool nameTaken(const std::string& name) {
+bool pathTaken(const fs::path& path) {
     std::error_code error;
     // A dangling link counts as taken as well: writing through it would create its target.
-    return std::filesystem::symlink_status(name, error).type() !=
-           std::filesystem::file_type::not_found;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+}
+
+// A number is taken when a capture of either format has it, so that "kora 3" names one picture.
+bool numberTaken(const fs::path& folder, int number) {
+    return pathTaken(folder / captureFileName(number, false)) ||
+           pathTaken(folder / captureFileName(number, true));
 }
 
 // The 120 rows of 288 bytes the RX screen shows, bottom row first; nullptr before anything has
@@ -28,31 +38,80 @@ void showStatus(Station& station, const std::string& text) {
     if (station.ports.window) station.ports.window->showStatus(text);
 }
 
+fs::path captureFolder(const Station& station) {
+    std::error_code error;
+    const fs::path chosen =
+        station.captures.folder.empty() ? fs::path(".") : fs::path(station.captures.folder);
+    const fs::path absolute = fs::absolute(chosen, error);
+    if (error) return chosen;
+    fs::path normal = absolute.lexically_normal();
+    // "/home/op/./" names the folder as "/home/op".
+    if (!normal.has_filename() && normal != normal.root_path()) normal = normal.parent_path();
+    return normal;
+}
+
+// The bytes of the file in the chosen format; empty when they cannot be made.
+std::vector<uint8_t> pictureBytes(Station& station, const uint8_t* rows) {
+    if (!station.captures.png) {
+        return encodePictureFile(kLineSamples, kRxShownRows, kRxRowBytes, rows);
+    }
+    if (!station.ports.pictureEncoder) return {};
+    return station.ports.pictureEncoder->encodePng(rows);
+}
+
 }  // namespace
 
-std::string captureFileName(int number) {
-    return "kora " + std::to_string(number) + ".BMP";
+std::string captureFileName(int number, bool png) {
+    return "kora " + std::to_string(number) + (png ? ".PNG" : ".BMP");
 }
 
 bool capturePicture(Station& station) {
+    const fs::path folder = captureFolder(station);
     int32_t& number = station.state.captureCount;
     ++number;
-    while (nameTaken(captureFileName(number))) ++number;
-    const std::string name = captureFileName(number);
+    while (numberTaken(folder, number)) ++number;
+    const std::string path = (folder / captureFileName(number, station.captures.png)).string();
 
     const uint8_t* rows = shownRows(station);
     if (!rows) {
-        showStatus(station, "Could not save " + name + ": nothing has been received yet");
+        showStatus(station, "Could not save " + path + ": nothing has been received yet");
         return false;
     }
-    const std::vector<uint8_t> bytes =
-        encodePictureFile(kLineSamples, kRxShownRows, kRxRowBytes, rows);
+    const std::vector<uint8_t> bytes = pictureBytes(station, rows);
+    if (bytes.empty()) {
+        showStatus(station, "Could not save " + path + ": the picture could not be encoded");
+        return false;
+    }
+    std::error_code made;
+    fs::create_directories(folder, made);
+    if (made) {
+        showStatus(station, "Could not save " + path + ": the folder cannot be made (" +
+                                made.message() + ")");
+        return false;
+    }
     std::string error;
-    if (!writeFileWhole(name, bytes, ExistingFile::keep, error)) {
+    if (!writeFileWhole(path, bytes, ExistingFile::keep, error)) {
         // The reason names the file already.
         showStatus(station, "Could not save " + error);
         return false;
     }
-    showStatus(station, "Saved " + name);
+    showStatus(station, "Saved " + path);
     return true;
+}
+
+void chooseCaptureFolder(Station& station) {
+    const std::optional<std::string> chosen =
+        station.ports.window->chooseFolder("Capture folder", captureFolder(station).string());
+    if (!chosen || chosen->empty()) return;
+    station.captures.folder = *chosen;
+    showStatus(station, "Captures are saved in " + captureFolder(station).string());
+}
+
+void toggleCaptureFormat(Station& station) {
+    station.captures.png = !station.captures.png;
+    showCaptureChoices(station);
+}
+
+void showCaptureChoices(Station& station) {
+    station.ports.window->setCheck(kCapturePngCommandId, station.captures.png);
 }

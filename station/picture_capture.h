@@ -1,15 +1,32 @@
-// Saving the RX picture as the next numbered picture file, "kora N.BMP" in the current folder.
-// The pixels are the rows the RX screen shows: the lock's picture with the lock on, else the
-// rows the manual chain painted last. An existing file is never replaced: the number moves on
-// to the first free one, and captureCount becomes the number used. The file is written whole
-// or not at all, and the outcome is shown on the status line.
+// Saving the RX picture as the next numbered picture file, "kora N.BMP" (or "kora N.PNG") in
+// the capture folder. The pixels are the rows the RX screen shows: the lock's picture with the
+// lock on, else the rows the manual chain painted last. An existing file is never replaced: the
+// number moves on to the first one free in both formats, and captureCount becomes the number
+// used. The folder is made when it is missing; the file is written whole or not at all, and the
+// status line gives the outcome with the file's full path.
 #pragma once
 
 #include <string>
 
-#include "station/station.h"
+#include "ports/picture_encoder.h"
 
-std::string captureFileName(int number);
+struct Station;
+
+struct CaptureChoices {
+    // Where captures go; empty for the current folder.
+    std::string folder;
+    // PNG instead of BMP; it needs the station's picture encoder.
+    bool png = false;
+};
+
+std::string captureFileName(int number, bool png = false);
 
 // True when a file was written.
 bool capturePicture(Station& station);
+
+// The capture folder as chosen in the window's folder dialog, which starts at the current one.
+void chooseCaptureFolder(Station& station);
+// Switches between BMP and PNG captures; the menu item shows the one in use.
+void toggleCaptureFormat(Station& station);
+// The capture items of the menu shown for station.captures.
+void showCaptureChoices(Station& station);

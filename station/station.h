@@ -11,6 +11,7 @@
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
 #include "station/audio_streaming.h"
+#include "station/picture_capture.h"
 #include "station/receiver_lock.h"
 #include "station/station_mode.h"
 #include "station/station_state.h"
@@ -27,6 +28,8 @@ struct StationPorts {
     // Where the station asks for a retry after a lost stream; without one a lost stream stays
     // closed until the next command.
     EventTimer* timer = nullptr;
+    // Encodes captures saved as PNG; without one only BMP captures can be saved.
+    PictureEncoder* pictureEncoder = nullptr;
 };
 
 struct Station {
@@ -37,5 +40,6 @@ struct Station {
     ReceiverLock lock;
     TxPicture txPicture;
     StationMode mode = StationMode::receive;
+    CaptureChoices captures;
     StationPorts ports;
 };

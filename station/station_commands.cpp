@@ -56,6 +56,7 @@ void startStation(Station& station) {
     // The input records and the output is open but idle.
     station.mode = StationMode::receive;
     showStationMode(station);
+    showCaptureChoices(station);
 }
 
 void stopStation(Station& station) {
@@ -90,6 +91,12 @@ void runControlCommand(Station& station, int id) {
             break;
         case kCapturePictureButtonId:
             capturePicture(station);
+            break;
+        case kCaptureFolderCommandId:
+            chooseCaptureFolder(station);
+            break;
+        case kCapturePngCommandId:
+            toggleCaptureFormat(station);
             break;
         case kVideoSourceButtonId:
             showVideoSourceDialog(station);

@@ -98,6 +98,7 @@ bool QtCapturePreview::chooseSource(const VideoSourceChoice& spec, std::string& 
     connect(std::move(source));
     // An earlier notice (no camera, say) no longer tells what goes out.
     showStatus_("The TX screen now sends " + describeSource(spec));
+    if (sourceChosen_) sourceChosen_(spec);
     return true;
 }
 

@@ -45,6 +45,12 @@ class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
 
     // Switches the live preview to spec; on failure error says why and the source stays.
     bool chooseSource(const VideoSourceChoice& spec, std::string& error);
+    // The source to try first at the next open(), as if chosen in a run before.
+    void preferSource(const VideoSourceChoice& spec) { chosen_ = spec; }
+    // Runs after each source the operator chooses.
+    void setSourceChosenHandler(std::function<void(const VideoSourceChoice&)> handler) {
+        sourceChosen_ = std::move(handler);
+    }
     bool chooseFormat(const VideoFormat& format, std::string& error);
 
   private:
@@ -57,6 +63,7 @@ class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
     CameraLister listCameras_;
     QPointer<CaptureWindow> window_;
     std::optional<VideoSourceChoice> chosen_;
+    std::function<void(const VideoSourceChoice&)> sourceChosen_;
     // The format chosen for a source, applied again when that source is opened.
     std::optional<VideoFormat> chosenFormat_;
     PictureFit fit_ = PictureFit::pad;

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QIcon>
@@ -364,6 +365,14 @@ void MainWindow::showStatus(const std::string& text) {
     statusLine_->setText(metrics.elidedText(previousStatus_, Qt::ElideRight, width) + '\n' +
                          latest);
     statusLine_->setToolTip(previousStatus_ + '\n' + latestStatus_);
+}
+
+std::optional<std::string> MainWindow::chooseFolder(const std::string& caption,
+                                                    const std::string& start) {
+    const QString folder = QFileDialog::getExistingDirectory(this, QString::fromStdString(caption),
+                                                             QString::fromStdString(start));
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
 }
 
 void MainWindow::close() {

@@ -53,6 +53,8 @@ class MainWindow : public QMainWindow, public WindowPort {
     bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out);
     void messageBox(const std::string& caption, const std::string& text) override;
     void showStatus(const std::string& text) override;
+    std::optional<std::string> chooseFolder(const std::string& caption,
+                                            const std::string& start) override;
     void close() override;
     void quit() override;
 

@@ -29,7 +29,8 @@ TEST(WindowInitialisation, SetsControlsInOrder) {
                     "check 300 0", "check 301 0", "check 302 0", "check 303 1",
                     "text 501 Searching", "text 102 1.389",
                     // It receives: Receive is held down, and the rate in use is checked.
-                    "check 314 1", "check 313 0", "check 413 0", "check 403 1", "check 404 0"));
+                    "check 314 1", "check 313 0", "check 413 0", "check 403 1", "check 404 0",
+                    "check 421 0"));
     const StationState& state = rig.station.state;
     EXPECT_EQ(state.frameLength, 5760);
     EXPECT_EQ(state.lineCount, 60);

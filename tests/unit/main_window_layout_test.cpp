@@ -158,7 +158,8 @@ TEST(MainWindowLayout, MenusCarryTheCommandIds) {
         }
     }
     EXPECT_EQ(flat,
-              "[&File]&Exit402;[I&nput]&Adjust input411;"
+              "[&File]Capture &folder...420;Save captures as &PNG421;-;&Exit402;"
+              "[I&nput]&Adjust input411;"
               "[Change frame rate]1.4fps403;-;1.9fps404;[&Help]&Help409;-;&About410;");
 }
 

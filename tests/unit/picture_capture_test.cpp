@@ -6,9 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
 #include <fstream>
 
+#include "files/capture_encoder.h"
 #include "station/control_ids.h"
 #include "station_fakes.h"
 #include "tests/support/file_bytes.h"
@@ -28,6 +30,8 @@ class PictureCapture : public testing::Test {
     }
     void TearDown() override { std::filesystem::current_path(previous_); }
     void press() { rig.command(kCapturePictureButtonId); }
+    // The full path the status line names.
+    std::string saved(const std::string& name) const { return "Saved " + folder_.file(name); }
     std::vector<std::string> files() const { return folder_.entries(); }
 
     StationRig rig;
@@ -41,7 +45,7 @@ TEST_F(PictureCapture, WritesTheLockedPictureAsDisplayed) {
     rig.finishInput();
     ASSERT_TRUE(rig.station.lock.receiver);
     press();
-    EXPECT_THAT(rig.window.statuses, ElementsAre("Saved kora 1.BMP"));
+    EXPECT_THAT(rig.window.statuses, ElementsAre(saved("kora 1.BMP")));
     const std::vector<uint8_t> bytes = readFileBytes("kora 1.BMP");
     ASSERT_EQ(bytes.size(), 34614u);
     EXPECT_EQ(bytes[0], 0x42);
@@ -79,7 +83,7 @@ TEST_F(PictureCapture, NeverReplacesAnExistingFile) {
     std::filesystem::create_symlink("missing-target", "kora 3.BMP");
     rig.finishInput();
     press();
-    EXPECT_THAT(rig.window.statuses, ElementsAre("Saved kora 4.BMP"));
+    EXPECT_THAT(rig.window.statuses, ElementsAre(saved("kora 4.BMP")));
     EXPECT_EQ(rig.station.state.captureCount, 4);
     const std::vector<uint8_t> older = readFileBytes("kora 1.BMP");
     EXPECT_EQ(std::string(older.begin(), older.end()), "older picture");
@@ -114,14 +118,14 @@ TEST_F(PictureCapture, ReportsWhenThereIsNothingToSave) {
         ASSERT_EQ(fresh.station.lock.enabled, c.lock);
         fresh.command(kCapturePictureButtonId);
         ASSERT_EQ(fresh.window.statuses.size(), 1u);
-        EXPECT_EQ(fresh.window.statuses[0], "Could not save kora " +
+        EXPECT_EQ(fresh.window.statuses[0], "Could not save " + folder_.path() + "/kora " +
                                                 std::to_string(fresh.station.state.captureCount) +
                                                 ".BMP: nothing has been received yet");
         // The next press, once a buffer has come, tries the next number.
         fresh.finishInput();
         fresh.command(kCapturePictureButtonId);
         EXPECT_EQ(fresh.window.statuses.back(),
-                  "Saved kora " + std::to_string(fresh.station.state.captureCount) + ".BMP");
+                  saved("kora " + std::to_string(fresh.station.state.captureCount) + ".BMP"));
     }
     EXPECT_THAT(files(), ElementsAre("kora 2.BMP", "kora 3.BMP"));
 }
@@ -130,6 +134,65 @@ TEST_F(PictureCapture, ReportsAFolderThatCannotBeWritten) {
     std::filesystem::remove(folder_.path());  // the current folder is gone
     press();
     ASSERT_EQ(rig.window.statuses.size(), 1u);
-    EXPECT_THAT(rig.window.statuses[0], testing::StartsWith("Could not save kora 1.BMP: "));
+    EXPECT_THAT(rig.window.statuses[0], testing::StartsWith("Could not save "));
+    EXPECT_THAT(rig.window.statuses[0], testing::HasSubstr("kora 1.BMP: "));
     EXPECT_FALSE(std::filesystem::exists(folder_.path()));
+}
+
+TEST_F(PictureCapture, GoesToTheChosenFolderMadeWhenMissing) {
+    const std::string chosen = folder_.file("Pictures/kora");
+    rig.window.folderAnswer = chosen;
+    rig.command(kCaptureFolderCommandId);
+    ASSERT_EQ(rig.window.folderQuestions.size(), 1u);
+    // The dialog starts at the folder in use.
+    EXPECT_EQ(rig.window.folderQuestions[0], "Capture folder from " + folder_.path());
+    EXPECT_EQ(rig.window.statuses.back(), "Captures are saved in " + chosen);
+    rig.finishInput();
+    press();
+    EXPECT_EQ(rig.window.statuses.back(), "Saved " + chosen + "/kora 1.BMP");
+    EXPECT_EQ(readFileBytes(chosen + "/kora 1.BMP").size(), 34614u);
+
+    // Cancelling the dialog keeps the folder.
+    rig.window.folderAnswer.reset();
+    rig.command(kCaptureFolderCommandId);
+    EXPECT_EQ(rig.station.captures.folder, chosen);
+}
+
+TEST_F(PictureCapture, AFolderThatCannotBeMadeIsReported) {
+    std::ofstream("plain-file") << "not a folder";
+    rig.station.captures.folder = folder_.file("plain-file/kora");
+    rig.finishInput();
+    press();
+    EXPECT_THAT(rig.window.statuses.back(),
+                testing::StartsWith("Could not save " + folder_.file("plain-file/kora/kora 1.BMP") +
+                                    ": the folder cannot be made"));
+}
+
+TEST_F(PictureCapture, PngCapturesShareTheNumbersAndShowTheSamePixels) {
+    CaptureEncoder encoder;
+    rig.station.ports.pictureEncoder = &encoder;
+    rig.command(kLockCheckId);
+    rig.finishInput();
+    press();
+    rig.command(kCapturePngCommandId);
+    EXPECT_TRUE(rig.window.checks[kCapturePngCommandId]);
+    std::ofstream("kora 2.BMP") << "a picture of another run";
+    press();
+    // kora 2 is taken in BMP: the PNG takes the next number.
+    EXPECT_THAT(files(), ElementsAre("kora 1.BMP", "kora 2.BMP", "kora 3.PNG"));
+    EXPECT_EQ(rig.window.statuses.back(), saved("kora 3.PNG"));
+    const QImage png(QString::fromStdString(folder_.file("kora 3.PNG")));
+    ASSERT_EQ(png.size(), QSize(96, 120));
+    const uint8_t* rows = paintedRows(rig.station.rxPicture);
+    // Screen row 0 is the last of the bottom-up rows.
+    for (int y : {0, 60, 119}) {
+        const uint8_t* pixel = rows + (119 - y) * 288 + 3 * 40;
+        EXPECT_EQ(png.pixel(40, y), qRgb(pixel[2], pixel[1], pixel[0])) << "row " << y;
+    }
+
+    // Without an encoder the station says so and writes nothing.
+    rig.station.ports.pictureEncoder = nullptr;
+    press();
+    EXPECT_THAT(rig.window.statuses.back(), testing::HasSubstr("could not be encoded"));
+    EXPECT_EQ(files().size(), 3u);
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -183,6 +184,11 @@ class RecordingWindow : public WindowPort {
         boxes.emplace_back(caption, text);
     }
     void showStatus(const std::string& text) override { statuses.push_back(text); }
+    std::optional<std::string> chooseFolder(const std::string& caption,
+                                            const std::string& start) override {
+        folderQuestions.push_back(caption + " from " + start);
+        return folderAnswer;
+    }
     void close() override { ++closes; }
     void quit() override { ++quits; }
 
@@ -197,6 +203,9 @@ class RecordingWindow : public WindowPort {
     std::vector<uint8_t> lastPainted;
     std::vector<std::pair<std::string, std::string>> boxes;
     std::vector<std::string> statuses;
+    // What the folder dialog answers, and what it was asked.
+    std::optional<std::string> folderAnswer;
+    std::vector<std::string> folderQuestions;
     int closes = 0;
     int quits = 0;
 };
