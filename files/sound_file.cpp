@@ -37,9 +37,9 @@ std::string libraryText(std::string text) {
     return text;
 }
 
-// Why libsndfile could not open a regular file that can be read, whose first bytes are
-// start, in words about the file: its own texts speak of SF_INFO structs, and of pipes for
-// anything it cannot parse.
+// Why libsndfile could not open a regular file that can be read, or standard input, whose
+// first bytes are start (zeros for standard input, which cannot be read twice), in words about
+// the sound: its own texts speak of SF_INFO structs, and of pipes for anything it cannot parse.
 std::string openFailureReason(const uint8_t (&start)[2]) {
     char log[4096] = {};
     sf_command(nullptr, SFC_GET_LOG_INFO, log, sizeof log);
@@ -276,10 +276,7 @@ bool SoundFileReader::open(const RecordingChoice& choice, std::string& error) {
                           : sf_open_fd(fcntl(fd_, F_DUPFD_CLOEXEC, 0), SFM_READ, &info_, SF_TRUE);
     }
     if (!file_) {
-        error = path_ + ": " +
-                (fromInput ? "not a sound stream that can be read (" +
-                                 libraryText(sf_strerror(nullptr)) + ")"
-                           : openFailureReason(start));
+        error = path_ + ": " + openFailureReason(start);
         return false;
     }
     if (fd_ >= 0) {
