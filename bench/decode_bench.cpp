@@ -1,20 +1,16 @@
 // kora decode of a one-hour recording at 8000 samples per second (5000 frames of 5760
 // samples), run as the program itself: wall time per run and the child's peak memory.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <sndfile.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/kora_run.h"
 #include "tx/synthesis.h"
-
-extern char** environ;
 
 namespace {
 
@@ -50,31 +46,18 @@ void BM_DecodeOneHour(benchmark::State& state) {
     const std::string sound = hourRecording(folder);
     const std::string pictures = folder + "/pictures";
     std::filesystem::create_directory(pictures);
-    std::vector<std::string> args{KORA_BINARY, "decode", sound, "-o", pictures};
+    // Every run writes the same pictures again.
+    std::vector<std::string> args{"decode", sound, "-o", pictures, "--overwrite"};
     if (!locked) args.insert(args.end(), {"--lock", "off"});
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     long peakKilobytes = 0;
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, KORA_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("cannot start kora");
-            break;
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const KoraRun run = runKoraMeasured(args);
+        if (!run.succeeded) {
             state.SkipWithError("kora decode failed");
             break;
         }
-        peakKilobytes = std::max(peakKilobytes, usage.ru_maxrss);
+        peakKilobytes = std::max(peakKilobytes, run.peakKilobytes);
     }
-    posix_spawn_file_actions_destroy(&actions);
     state.counters["peak_MB"] = static_cast<double>(peakKilobytes) / 1024.0;
     std::filesystem::remove_all(folder);
 }

@@ -1,0 +1,41 @@
+// Runs the kora program from a benchmark, its standard output thrown away: whether it exited
+// with status 0, and the peak memory it used.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+struct KoraRun {
+    bool succeeded = false;
+    long peakKilobytes = 0;
+};
+
+// args: the words after the program's name.
+inline KoraRun runKoraMeasured(std::vector<std::string> args) {
+    args.insert(args.begin(), KORA_BINARY);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    KoraRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, KORA_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        run.peakKilobytes = usage.ru_maxrss;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
