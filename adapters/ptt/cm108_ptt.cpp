@@ -6,41 +6,30 @@
 #include <cerrno>
 
 #include "adapters/ptt/device_errors.h"
+#include "adapters/ptt/device_line_ptt.h"
 
 namespace {
 
-class Cm108Ptt : public PushToTalk {
+class Cm108Ptt : public DeviceLinePtt {
   public:
     Cm108Ptt(int fd, int gpio, bool inverted, const std::string& device)
-        : fd_(fd),
+        : DeviceLinePtt(fd, "GPIO " + std::to_string(gpio) + " on " + device),
           gpio_(gpio),
-          inverted_(inverted),
-          name_("GPIO " + std::to_string(gpio) + " on " + device) {}
-    ~Cm108Ptt() override {
-        std::string ignored;
-        if (keyed_) release(ignored);
-        close(fd_);
-    }
+          inverted_(inverted) {}
+    ~Cm108Ptt() override { releaseAndClose(); }
 
-    bool key(std::string& error) override { return drive(true, error); }
-    bool release(std::string& error) override { return drive(false, error); }
     // The interface keeps no state that can be read back: the report is sent again, which
     // fails once the device has gone.
     bool confirmKeyed(std::string& error) override {
-        if (deviceRemoved(fd_)) {
-            error = name_ + ": the device has gone";
-            return false;
-        }
-        return drive(true, error);
+        return stillPresent(error) && drive(true, error);
     }
-    std::string name() const override { return name_; }
 
-    bool drive(bool keyed, std::string& error) {
+    bool drive(bool keyed, std::string& error) override {
         const Cm108Report report = cm108Report(gpio_, keyed != inverted_);
         const ssize_t written = write(fd_, report.data(), report.size());
         if (written != static_cast<ssize_t>(report.size())) {
-            error = (keyed ? "keying " : "releasing ") + name_ + " failed: " +
-                    (written < 0 ? systemError(errno) : std::string("the report was cut short"));
+            error = failure(
+                keyed, written < 0 ? systemError(errno) : std::string("the report was cut short"));
             return false;
         }
         keyed_ = keyed;
@@ -48,11 +37,8 @@ class Cm108Ptt : public PushToTalk {
     }
 
   private:
-    int fd_;
     int gpio_;
     bool inverted_;
-    std::string name_;
-    bool keyed_ = false;
 };
 
 }  // namespace

@@ -8,31 +8,21 @@
 #include <cerrno>
 
 #include "adapters/ptt/device_errors.h"
+#include "adapters/ptt/device_line_ptt.h"
 
 namespace {
 
-class SerialLinePtt : public PushToTalk {
+class SerialLinePtt : public DeviceLinePtt {
   public:
-    SerialLinePtt(int fd, SerialLine line, bool inverted, std::string device)
-        : fd_(fd),
+    SerialLinePtt(int fd, SerialLine line, bool inverted, const std::string& device)
+        : DeviceLinePtt(fd, std::string(line == SerialLine::rts ? "RTS" : "DTR") + " on " + device),
           bit_(line == SerialLine::rts ? TIOCM_RTS : TIOCM_DTR),
-          inverted_(inverted),
-          name_(std::string(line == SerialLine::rts ? "RTS" : "DTR") + " on " + std::move(device)) {
-    }
-    ~SerialLinePtt() override {
-        std::string ignored;
-        if (keyed_) release(ignored);
-        close(fd_);
-    }
+          inverted_(inverted) {}
+    ~SerialLinePtt() override { releaseAndClose(); }
 
-    bool key(std::string& error) override { return drive(true, error); }
-    bool release(std::string& error) override { return drive(false, error); }
     bool confirmKeyed(std::string& error) override {
         int lines = 0;
-        if (deviceRemoved(fd_)) {
-            error = name_ + ": the device has gone";
-            return false;
-        }
+        if (!stillPresent(error)) return false;
         if (ioctl(fd_, TIOCMGET, &lines) != 0) {
             error = name_ + ": the modem lines cannot be read: " + systemError(errno);
             return false;
@@ -43,15 +33,13 @@ class SerialLinePtt : public PushToTalk {
         }
         return true;
     }
-    std::string name() const override { return name_; }
 
-    bool drive(bool keyed, std::string& error) {
+    bool drive(bool keyed, std::string& error) override {
         const bool set = keyed == lineSetWhenKeyed();
         if (ioctl(fd_, set ? TIOCMBIS : TIOCMBIC, &bit_) != 0) {
             const int code = errno;
-            error = (keyed ? "keying " : "releasing ") + name_ + " failed: " +
-                    (code == ENOTTY ? std::string("the device has no modem control lines")
-                                    : systemError(code));
+            error = failure(keyed, code == ENOTTY ? "the device has no modem control lines"
+                                                  : systemError(code));
             return false;
         }
         keyed_ = keyed;
@@ -61,11 +49,8 @@ class SerialLinePtt : public PushToTalk {
   private:
     bool lineSetWhenKeyed() const { return !inverted_; }
 
-    int fd_;
     int bit_;
     bool inverted_;
-    std::string name_;
-    bool keyed_ = false;
 };
 
 // Hang up on close with the normal polarity, so the kernel drops the line; not inverted,
