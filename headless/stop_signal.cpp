@@ -23,6 +23,8 @@ void catchStopSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal as well: dying of it would leave a keyed radio keyed.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 bool stopRequested() {

@@ -1,5 +1,6 @@
-// Ctrl-C and termination requests for the headless commands: the signal only raises a flag,
-// which the event loop reads so that it can shut the station down cleanly.
+// Ctrl-C, termination requests and a closed terminal (SIGINT, SIGTERM, SIGHUP) for the
+// commands and the window: the signal only raises a flag, which the event loop reads so that
+// it can shut the station down cleanly.
 #pragma once
 
 void catchStopSignals();

@@ -159,15 +159,19 @@ TEST_F(RadioCommandsTest, ASerialAdapterPulledOutMidTransmissionStopsIt) {
     EXPECT_THAT(child.standardError(), HasSubstr("the radio could not be released"));
 }
 
-TEST_F(RadioCommandsTest, CtrlCReleasesTheRadio) {
-    KoraProcess child(transmitArgs("cm108:" + hidraw, {"--loop"}));
-    ASSERT_TRUE(waitUntilKeyed()) << child.standardError();
-    child.signal(SIGINT);
-    EXPECT_EQ(child.wait(5s), 0) << child.standardError();
-    const auto reports = reportsOn(hidrawReader);
-    ASSERT_GE(reports.size(), 3u);
-    EXPECT_EQ(reports.front(), kGpio3Released);
-    EXPECT_EQ(reports.back(), kGpio3Released);
+TEST_F(RadioCommandsTest, CtrlCTerminationAndAClosedTerminalReleaseTheRadio) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        std::ofstream(hidraw, std::ios::trunc).close();
+        KoraProcess child(transmitArgs("cm108:" + hidraw, {"--loop"}));
+        ASSERT_TRUE(waitUntilKeyed()) << child.standardError();
+        child.signal(signal);
+        EXPECT_EQ(child.wait(5s), 0) << child.standardError();
+        const auto reports = reportsOn(hidrawReader);
+        ASSERT_GE(reports.size(), 3u);
+        EXPECT_EQ(reports.front(), kGpio3Released);
+        EXPECT_EQ(reports.back(), kGpio3Released);
+    }
 }
 
 TEST_F(RadioCommandsTest, AnInterfaceUnpluggedMidTransmissionStopsItWithStatusThree) {
