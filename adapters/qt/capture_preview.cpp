@@ -5,31 +5,40 @@
 #include "adapters/qt/tx_square.h"
 
 QtCapturePreview::QtCapturePreview(QWidget* clientArea, StatusHandler showStatus,
-                                   CameraLister listCameras)
+                                   CameraLister listCameras, SourceOpener openSource)
     : clientArea_(clientArea),
       showStatus_(std::move(showStatus)),
-      listCameras_(std::move(listCameras)) {}
+      listCameras_(std::move(listCameras)),
+      openPipeline_(std::move(openSource)) {
+    cameraWatch_.setInterval(kCameraWatchInterval);
+    QObject::connect(&cameraWatch_, &QTimer::timeout, [this] { lookForLostCamera(); });
+}
 
 QtCapturePreview::~QtCapturePreview() {
     delete window_;
 }
 
 void QtCapturePreview::open() {
+    cameraWatch_.stop();
+    lostCamera_.reset();
     delete window_;
     window_ = new CaptureWindow(clientArea_);
     window_->setFit(fit_);
     std::unique_ptr<VideoPipeline> source;
+    VideoSourceChoice opened;
     if (chosen_) {
         std::string error;
         source = openSource(*chosen_, error);
-        if (!source) {
+        if (source) {
+            opened = *chosen_;
+        } else {
             showStatus_(error);
         }
     }
     if (!source) {
-        source = openDefaultSource();
+        source = openDefaultSource(opened);
     }
-    connect(std::move(source));
+    connect(std::move(source), opened);
     window_->setPreviewRate(CaptureWindow::kPreviewRate);
     window_->setPreview(true);
     window_->setGeometry(CaptureWindow::kPlacedGeometry);
@@ -41,12 +50,14 @@ void QtCapturePreview::setFit(PictureFit fit) {
 }
 
 void QtCapturePreview::disconnect() {
+    cameraWatch_.stop();
+    lostCamera_.reset();
     delete window_;
 }
 
 std::unique_ptr<VideoPipeline> QtCapturePreview::openSource(const VideoSourceChoice& spec,
                                                             std::string& error) {
-    std::unique_ptr<VideoPipeline> source = VideoPipeline::open(
+    std::unique_ptr<VideoPipeline> source = openPipeline_(
         spec, spec.kind == VideoSourceKind::camera ? listCameras_() : std::vector<VideoDevice>{},
         error);
     if (source && chosenFormat_ && spec == chosen_) {
@@ -56,29 +67,72 @@ std::unique_ptr<VideoPipeline> QtCapturePreview::openSource(const VideoSourceCho
     return source;
 }
 
-std::unique_ptr<VideoPipeline> QtCapturePreview::openDefaultSource() {
+std::unique_ptr<VideoPipeline> QtCapturePreview::openDefaultSource(VideoSourceChoice& opened) {
+    opened = {};
     const std::vector<VideoDevice> cameras = listCameras_();
     if (cameras.empty()) {
         showStatus_("No camera found: the TX screen shows the test picture");
     } else {
         const VideoSourceChoice camera{VideoSourceKind::camera, cameras.front().name, {}, {}};
         std::string error;
-        std::unique_ptr<VideoPipeline> source = VideoPipeline::open(camera, cameras, error);
+        std::unique_ptr<VideoPipeline> source = openPipeline_(camera, cameras, error);
         if (source) {
+            opened = camera;
             return source;
         }
         showStatus_(error + "; the TX screen shows the test picture");
     }
     std::string error;
-    std::unique_ptr<VideoPipeline> test = VideoPipeline::open({}, {}, error);
+    std::unique_ptr<VideoPipeline> test = openPipeline_({}, {}, error);
     if (!test) {
         showStatus_(error);
     }
     return test;
 }
 
-void QtCapturePreview::connect(std::unique_ptr<VideoPipeline> source) {
-    window_->connectSource(std::move(source), showStatus_);
+void QtCapturePreview::connect(std::unique_ptr<VideoPipeline> source,
+                               const VideoSourceChoice& spec) {
+    const VideoPipeline* live = source.get();
+    window_->connectSource(std::move(source), [this, spec, live](const std::string& text) {
+        // The failed source is still running this call: it is replaced once the call is over,
+        // unless another source has taken its place meanwhile.
+        QTimer::singleShot(0, &cameraWatch_, [this, spec, live, text] {
+            if (window_ && window_->source() == live) liveSourceFailed(spec, text);
+        });
+    });
+}
+
+void QtCapturePreview::liveSourceFailed(const VideoSourceChoice& spec, const std::string& text) {
+    showStatus_(text);
+    if (spec.kind != VideoSourceKind::camera || !window_ || lostCamera_) return;
+    std::string error;
+    std::unique_ptr<VideoPipeline> test = openPipeline_({}, {}, error);
+    if (!test) {
+        showStatus_(error);
+        return;
+    }
+    lostCamera_ = spec;
+    connect(std::move(test), {});
+    showStatus_(describeSource(spec) +
+                " went away: the TX screen shows the test picture until it is back");
+    cameraWatch_.start();
+}
+
+void QtCapturePreview::lookForLostCamera() {
+    if (!lostCamera_ || !window_) {
+        cameraWatch_.stop();
+        return;
+    }
+    const std::vector<VideoDevice> cameras = listCameras_();
+    if (!findCamera(cameras, lostCamera_->camera)) return;
+    std::string error;
+    std::unique_ptr<VideoPipeline> camera = openPipeline_(*lostCamera_, cameras, error);
+    if (!camera) return;
+    const VideoSourceChoice back = *lostCamera_;
+    lostCamera_.reset();
+    cameraWatch_.stop();
+    connect(std::move(camera), back);
+    showStatus_(describeSource(back) + " is back: the TX screen sends it again");
 }
 
 bool QtCapturePreview::chooseSource(const VideoSourceChoice& spec, std::string& error) {
@@ -95,7 +149,7 @@ bool QtCapturePreview::chooseSource(const VideoSourceChoice& spec, std::string& 
     }
     chosen_ = spec;
     chosenFormat_.reset();
-    connect(std::move(source));
+    connect(std::move(source), spec);
     // An earlier notice (no camera, say) no longer tells what goes out.
     showStatus_("The TX screen now sends " + describeSource(spec));
     if (sourceChosen_) sourceChosen_(spec);

@@ -5,9 +5,14 @@
 // picture controls, and the format; the choices outlive a disconnect and apply at the next
 // open(). As the picture source it composes the square the window shows (platform/qt/tx_square.h)
 // from the live preview, or from the test picture while none is open.
+//
+// A camera that fails while it runs (unplugged, say) gives way to the test picture, with a
+// notice; the cameras are looked at every two seconds until it is listed again, and then it is
+// opened once more and the status line says it is back.
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,9 +30,14 @@ class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
   public:
     using StatusHandler = std::function<void(const std::string&)>;
     using CameraLister = std::function<std::vector<VideoDevice>()>;
+    using SourceOpener = std::function<std::unique_ptr<VideoPipeline>(
+        const VideoSourceChoice&, const std::vector<VideoDevice>&, std::string&)>;
+
+    static constexpr std::chrono::milliseconds kCameraWatchInterval{2000};
 
     QtCapturePreview(QWidget* clientArea, StatusHandler showStatus,
-                     CameraLister listCameras = ::listCameras);
+                     CameraLister listCameras = ::listCameras,
+                     SourceOpener openSource = &VideoPipeline::open);
     ~QtCapturePreview() override;
 
     void open() override;
@@ -53,15 +63,26 @@ class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
     }
     bool chooseFormat(const VideoFormat& format, std::string& error);
 
+    // What an error of the running source leads to: shown on the status line, and for a
+    // camera the change to the test picture until the camera is back.
+    void liveSourceFailed(const VideoSourceChoice& spec, const std::string& text);
+
   private:
+    void lookForLostCamera();
     std::unique_ptr<VideoPipeline> openSource(const VideoSourceChoice& spec, std::string& error);
-    std::unique_ptr<VideoPipeline> openDefaultSource();
-    void connect(std::unique_ptr<VideoPipeline> source);
+    // The first camera, else the test picture; opened says which.
+    std::unique_ptr<VideoPipeline> openDefaultSource(VideoSourceChoice& opened);
+    // Shows source, opened for spec, in the preview.
+    void connect(std::unique_ptr<VideoPipeline> source, const VideoSourceChoice& spec);
 
     QWidget* clientArea_;
     StatusHandler showStatus_;
     CameraLister listCameras_;
+    SourceOpener openPipeline_;
     QPointer<CaptureWindow> window_;
+    // The camera that went away while it ran, looked for by cameraWatch_.
+    std::optional<VideoSourceChoice> lostCamera_;
+    QTimer cameraWatch_;
     std::optional<VideoSourceChoice> chosen_;
     std::function<void(const VideoSourceChoice&)> sourceChosen_;
     // The format chosen for a source, applied again when that source is opened.
