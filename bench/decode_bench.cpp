@@ -1,5 +1,6 @@
-// kora decode of a one-hour recording at 8000 samples per second (5000 frames of 5760
-// samples), run as the program itself: wall time per run and the child's peak memory.
+// kora decode of a one-hour recording (5000 frames of 5760 samples at the station's 8000
+// samples per second), made at 8000 or, as a sound card or SDR program would, at 48000 samples
+// per second, run as the program itself: wall time per run and the child's peak memory.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -16,8 +17,9 @@ namespace {
 
 constexpr int kFrames = 5000;
 
-// The recording: a synthesised frame of a grey ramp, repeated for an hour, mono 16-bit.
-std::string hourRecording(const std::string& folder) {
+// The recording at rate (8000 or a whole multiple of it): a synthesised frame of a grey ramp,
+// repeated for an hour, mono 16-bit; denser rates interpolated linearly between the samples.
+std::string hourRecording(const std::string& folder, int rate) {
     const std::string path = folder + "/hour.wav";
     TxPicture picture;
     for (int r = 0; r < kTxRows; ++r) {
@@ -26,24 +28,32 @@ std::string hourRecording(const std::string& folder) {
     }
     std::vector<int16_t> stereo(kFrameSamples * 2, 0);
     synthesiseFrame(picture, kLowRate, stereo.data());
-    std::vector<int16_t> mono(kFrameSamples);
-    for (int i = 0; i < kFrameSamples; ++i) mono[i] = stereo[2 * i];
+    const int factor = rate / kLowRate;
+    std::vector<int16_t> mono(static_cast<size_t>(kFrameSamples) * factor);
+    for (size_t i = 0; i < mono.size(); ++i) {
+        const size_t at = i / factor;
+        const double between = static_cast<double>(i % factor) / factor;
+        const int16_t from = stereo[2 * at];
+        const int16_t to = stereo[2 * ((at + 1) % kFrameSamples)];
+        mono[i] = static_cast<int16_t>(from + between * (to - from));
+    }
     SF_INFO info{};
-    info.samplerate = kLowRate;
+    info.samplerate = rate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    for (int i = 0; i < kFrames; ++i) sf_writef_short(file, mono.data(), kFrameSamples);
+    for (int i = 0; i < kFrames; ++i) sf_writef_short(file, mono.data(), mono.size());
     sf_close(file);
     return path;
 }
 
-// With the lock (the default) and with the manual chain.
+// With the lock (the default) and with the manual chain, recorded at 8000 or 48000.
 void BM_DecodeOneHour(benchmark::State& state) {
     const bool locked = state.range(0) == 1;
+    const int rate = static_cast<int>(state.range(1));
     std::string pattern = (std::filesystem::temp_directory_path() / "kora-bench-XXXXXX").string();
     const std::string folder = mkdtemp(pattern.data());
-    const std::string sound = hourRecording(folder);
+    const std::string sound = hourRecording(folder, rate);
     const std::string pictures = folder + "/pictures";
     std::filesystem::create_directory(pictures);
     // Every run writes the same pictures again.
@@ -65,9 +75,8 @@ void BM_DecodeOneHour(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DecodeOneHour)
-    ->ArgName("locked")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"locked", "rate"})
+    ->ArgsProduct({{1, 0}, {8000, 48000}})
     ->Unit(benchmark::kSecond)
     ->Iterations(2)
     ->UseRealTime();
