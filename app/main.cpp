@@ -16,7 +16,7 @@ void printOverview(FILE* to) {
     std::fprintf(to,
                  "usage: kora [--input-device NAME] [--output-device NAME] "
                  "[--audio pulse|loopback]\n"
-                 "            [--fit stretch|crop|pad]\n"
+                 "            [--fit stretch|crop|pad] [--monitor]\n"
                  "       kora COMMAND [OPTIONS]   (kora COMMAND --help for its options)\n"
                  "       kora --help | --version\n\n"
                  "With no command kora opens the station window.\n\nCommands:\n");
@@ -37,8 +37,10 @@ int openStationWindow(int argc, char** argv, const std::vector<std::string>& arg
     std::string error;
     SoundChoice choice;
     PictureFit fit = PictureFit::pad;
-    if (!parseOptions(args, {{"--input-device"}, {"--output-device"}, {"--audio"}, {"--fit"}},
-                      parsed, error) ||
+    if (!parseOptions(
+            args,
+            {{"--input-device"}, {"--output-device"}, {"--audio"}, {"--fit"}, {"--monitor", false}},
+            parsed, error) ||
         !readAudioChoice(parsed, AudioKind::automatic, choice, error) ||
         !readPictureFit(parsed, fit, error)) {
         std::fprintf(stderr, "kora: %s\n", error.c_str());
@@ -51,7 +53,7 @@ int openStationWindow(int argc, char** argv, const std::vector<std::string>& arg
     }
     const GivenSoundOptions given{parsed.has("--audio"), parsed.has("--input-device"),
                                   parsed.has("--output-device")};
-    return runStationWindow(argc, argv, choice, given, fit);
+    return runStationWindow(argc, argv, choice, given, fit, parsed.has("--monitor"));
 }
 
 }  // namespace

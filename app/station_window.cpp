@@ -10,6 +10,7 @@
 #include "adapters/qt/capture_preview.h"
 #include "adapters/qt/event_pump.h"
 #include "adapters/qt/main_window.h"
+#include "adapters/qt/monitor_window.h"
 #include "adapters/qt/qt_event_timer.h"
 #include "app/radio_menu.h"
 #include "cli/options.h"
@@ -18,6 +19,7 @@
 #include "ports/event_queue.h"
 #include "station/keyed_output.h"
 #include "station/main_window_layout.h"
+#include "station/picture_capture.h"
 #include "station/radio_keying.h"
 #include "station/station.h"
 #include "station/station_commands.h"
@@ -46,7 +48,7 @@ WindowActions rememberingActions(Station& station, SettingsFile& settings) {
 }  // namespace
 
 int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
-                     const GivenSoundOptions& given, PictureFit fit) {
+                     const GivenSoundOptions& given, PictureFit fit, bool openMonitor) {
     QApplication application(argc, argv);
     // Desktops match the window to the installed desktop entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(KORA_APP_ID));
@@ -88,12 +90,16 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     station.ports = StationPorts{&window, &keyedSound, &capture, &queue, &capture, &timer};
     station.ports.pictureEncoder = &encoder;
     installRadioMenu(window, radio);
+    MonitorWindow monitor([&station](const uint8_t* rows) { return captureRows(station, rows); });
+    monitor.addMenuTo(window);
+    station.ports.monitor = &monitor;
     applyStartValues(station.state);
     station.captures.folder = defaultCaptureFolder();
     applyRememberedChoices(station, remembered);
 
     startStation(station);
     window.show();
+    monitor.showIfWanted(openMonitor, window);
     for (const std::string& text : {settings.notice(), remembered.notice, notice}) {
         if (!text.empty()) window.showStatus(text);
     }
@@ -108,6 +114,7 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     });
     stopWatch.start(100);
     const int status = QApplication::exec();
+    monitor.rememberState();
     // Streams still open (the loop ended some other way) are closed before the window goes.
     if (!window.isDestroyed()) window.close();
     rememberStationChoices(settings, station);

@@ -7,6 +7,7 @@
 #include "headless/sound_choice.h"
 
 // The sound options given win over the devices remembered from the last run; fit: how the
-// preview's frames of another shape become the picture sent.
+// preview's frames of another shape become the picture sent. openMonitor opens the Monitor at
+// start whether or not it was open when the station last closed.
 int runStationWindow(int argc, char** argv, const SoundChoice& choice,
-                     const GivenSoundOptions& given, PictureFit fit);
+                     const GivenSoundOptions& given, PictureFit fit, bool openMonitor);

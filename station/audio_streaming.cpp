@@ -6,6 +6,7 @@
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
 #include "station/lock_controls.h"
+#include "station/monitor_feed.h"
 #include "station/output_refill.h"
 #include "station/station.h"
 
@@ -43,9 +44,11 @@ void reportOpenFailure(Station& station, SoundDirection direction) {
 // The lock takes the recorded samples as one more stretch of the stream.
 void receiveLockedBuffer(Station& station, const uint8_t* samples, size_t count) {
     WindowPort* window = station.ports.window;
-    receiveLocked(station.lock, station.state, samples, count, [window](const uint8_t* rows) {
-        if (window) window->receivedFrame(rows);
+    receiveLocked(station.lock, station.state, samples, count, [&station](const uint8_t* rows) {
+        if (station.ports.window) station.ports.window->receivedFrame(rows);
+        feedMonitorPicture(station, rows);
     });
+    feedMonitorRxRows(station, station.lock.receiver->rows());
     if (!window) return;
     window->paintRxPicture(station.lock.receiver->rows());
     window->showLockStatus(lockIndicator(station.lock));
@@ -140,6 +143,7 @@ void handleInputData(Station& station, const SoundNotice& notice) {
         bufferNamed(audio.inputBufferA, audio.inputBufferB, notice.buffer);
     if (!buffer) return;
     state.inputSelect = notice.buffer == kBufferA ? +1 : -1;
+    feedMonitorInput(station, buffer->data(), std::min<size_t>(notice.samples, buffer->size()));
     if (station.lock.enabled) {
         receiveLockedBuffer(station, buffer->data(), notice.samples);
     } else {
@@ -148,6 +152,9 @@ void handleInputData(Station& station, const SoundNotice& notice) {
                              pictureSettingsOf(state));
         const uint8_t* rows = paintedRows(station.rxPicture);
         if (rows && station.ports.window) station.ports.window->paintRxPicture(rows);
+        // Each buffer is one whole frame of the manual chain.
+        feedMonitorRxRows(station, rows);
+        feedMonitorPicture(station, rows);
     }
     if (audio.inputStream) {
         queueBuffer(*audio.inputStream, *buffer, inputLength(state), notice.buffer);

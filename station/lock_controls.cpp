@@ -1,6 +1,7 @@
 #include "station/lock_controls.h"
 
 #include "station/control_ids.h"
+#include "station/monitor_feed.h"
 #include "station/readout_format.h"
 #include "station/window_initialisation.h"
 
@@ -37,7 +38,9 @@ void checkLowPassOption(Station& station) {
 void rollPicture(Station& station, int lines) {
     rollLockedPicture(station.lock, lines);
     // The operator sees the picture move now, not when the next buffer comes in.
-    if (station.lock.receiver) station.ports.window->paintRxPicture(station.lock.receiver->rows());
+    if (!station.lock.receiver) return;
+    station.ports.window->paintRxPicture(station.lock.receiver->rows());
+    feedMonitorRxRows(station, station.lock.receiver->rows());
 }
 
 void toggleLock(Station& station) {
@@ -97,6 +100,7 @@ void showLockReadouts(Station& station) {
                                       : std::string(kManualIndicatorText);
     station.ports.window->setControlText(kLockIndicatorId, indicator);
     showReadout(station, kFrameRateReadoutId);
+    feedMonitorLock(station);
 }
 
 std::string frameRateText(const Station& station) {

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstring>
 
+#include "station/monitor_feed.h"
 #include "station/tx_screen.h"
 #include "tx/synthesis.h"
 
 void refillOutputBuffer(Station& station, std::vector<uint8_t>& target) {
     takeTxPicture(station);
+    feedMonitorTxPicture(station);
     // The buffer holds bytes; the synthesis writes 16-bit samples, so it works on a copy.
     std::array<int16_t, 2 * kFrameSamples> frames;
     if (target.size() < sizeof frames) return;

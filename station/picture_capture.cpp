@@ -66,13 +66,16 @@ std::string captureFileName(int number, bool png) {
 }
 
 bool capturePicture(Station& station) {
+    return captureRows(station, shownRows(station));
+}
+
+bool captureRows(Station& station, const uint8_t* rows) {
     const fs::path folder = captureFolder(station);
     int32_t& number = station.state.captureCount;
     ++number;
     while (numberTaken(folder, number)) ++number;
     const std::string path = (folder / captureFileName(number, station.captures.png)).string();
 
-    const uint8_t* rows = shownRows(station);
     if (!rows) {
         showStatus(station, "Could not save " + path + ": nothing has been received yet");
         return false;

@@ -30,3 +30,5 @@ void chooseCaptureFolder(Station& station);
 void toggleCaptureFormat(Station& station);
 // The capture items of the menu shown for station.captures.
 void showCaptureChoices(Station& station);
+// The same for a picture of the RX screen's layout kept elsewhere (the Monitor's strip).
+bool captureRows(Station& station, const uint8_t* bottomUpRows);

@@ -5,12 +5,14 @@
 #include "ports/capture.h"
 #include "ports/event_timer.h"
 #include "ports/events.h"
+#include "ports/monitor.h"
 #include "ports/sound.h"
 #include "ports/transmit_picture_source.h"
 #include "ports/window.h"
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
 #include "station/audio_streaming.h"
+#include "station/monitor_feed.h"
 #include "station/picture_capture.h"
 #include "station/receiver_lock.h"
 #include "station/station_mode.h"
@@ -30,6 +32,8 @@ struct StationPorts {
     EventTimer* timer = nullptr;
     // Encodes captures saved as PNG; without one only BMP captures can be saved.
     PictureEncoder* pictureEncoder = nullptr;
+    // The Monitor window, when there is one.
+    MonitorPort* monitor = nullptr;
 };
 
 struct Station {
@@ -41,5 +45,6 @@ struct Station {
     TxPicture txPicture;
     StationMode mode = StationMode::receive;
     CaptureChoices captures;
+    MonitorFeed monitorFeed;
     StationPorts ports;
 };

@@ -71,6 +71,7 @@ class LineLockReceiver {
     const uint8_t* rows() const { return picture_.rows(); }
     const LockStatus& status() const { return status_; }
     int32_t inputRate() const { return demodulator_.inputRate(); }
+    double oscillatorFrequency() const { return demodulator_.oscillatorFrequency(); }
     int64_t samplesReceived() const { return samplesReceived_; }
 
   private:

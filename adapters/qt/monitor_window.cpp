@@ -1,0 +1,232 @@
+#include "adapters/qt/monitor_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "adapters/qt/level_meter.h"
+#include "adapters/qt/monitor_settings.h"
+#include "adapters/qt/picture_view.h"
+#include "adapters/qt/spectrum_view.h"
+
+namespace {
+
+const QSize kDefaultSize(720, 700);
+// Beside the station window: the gap between the two, and the narrowest the Monitor opens.
+constexpr int kGapBeside = 8;
+constexpr int kNarrowestBeside = 480;
+// Slices kept waiting at most, in buffers: more means the display fell behind the input,
+// and the oldest are dropped to catch up.
+constexpr size_t kBuffersWaiting = 2;
+
+QString lockColour(LockShown state) {
+    switch (state) {
+        case LockShown::locked:
+            return QStringLiteral("#1a8f1a");
+        case LockShown::searching:
+            return QStringLiteral("#b36b00");
+        case LockShown::manual:
+            break;
+    }
+    return QStringLiteral("#555555");
+}
+
+}  // namespace
+
+MonitorWindow::MonitorWindow(PictureStrip::Save save) {
+    setWindowTitle(QStringLiteral("Monitor"));
+    setObjectName(QStringLiteral("monitor"));
+
+    picture_ = new PictureView(this);
+    picture_->setObjectName(QStringLiteral("picture"));
+    strip_ = new PictureStrip(std::move(save), this);
+    strip_->setObjectName(QStringLiteral("strip"));
+    spectrum_ = new SpectrumView(this);
+    spectrum_->setObjectName(QStringLiteral("spectrum"));
+    level_ = new LevelMeter(this);
+    level_->setObjectName(QStringLiteral("level"));
+    lockState_ = new QLabel(this);
+    lockState_->setObjectName(QStringLiteral("lockState"));
+    lockState_->setTextFormat(Qt::PlainText);
+    QFont lockFont = lockState_->font();
+    lockFont.setPointSizeF(lockFont.pointSizeF() * 1.3);
+    lockFont.setBold(true);
+    lockState_->setFont(lockFont);
+    smooth_ = new QCheckBox(QStringLiteral("&Smooth"), this);
+    smooth_->setObjectName(QStringLiteral("smoothCheck"));
+    smooth_->setToolTip(
+        QStringLiteral("Fill the space, interpolated, instead of whole-number "
+                       "steps"));
+    showTx_ = new QCheckBox(QStringLiteral("Show &TX picture"), this);
+    showTx_->setObjectName(QStringLiteral("showTxCheck"));
+
+    auto* options = new QHBoxLayout;
+    options->addWidget(lockState_, 1);
+    options->addWidget(smooth_);
+    options->addWidget(showTx_);
+    auto* levelRow = new QHBoxLayout;
+    levelRow->addWidget(new QLabel(QStringLiteral("Input"), this));
+    levelRow->addWidget(level_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(picture_, 5);
+    layout->addWidget(strip_, 1);
+    layout->addWidget(spectrum_, 3);
+    layout->addLayout(levelRow);
+    layout->addLayout(options);
+
+    const MonitorSettings settings = loadMonitorSettings();
+    smooth_->setChecked(settings.smooth);
+    showTx_->setChecked(settings.showTx);
+    picture_->setSmooth(settings.smooth);
+    picture_->setShowTx(settings.showTx);
+    connect(smooth_, &QCheckBox::toggled, picture_, &PictureView::setSmooth);
+    connect(showTx_, &QCheckBox::toggled, picture_, &PictureView::setShowTx);
+    placeRemembered_ = !settings.geometry.isEmpty() && restoreGeometry(settings.geometry);
+    if (!placeRemembered_) resize(kDefaultSize);
+    showLock(LockShown::manual, "");
+    connect(&pace_, &QTimer::timeout, this, &MonitorWindow::showNextSlice);
+}
+
+MonitorWindow::~MonitorWindow() = default;
+
+QAction* MonitorWindow::addMenuTo(QMainWindow& stationWindow) {
+    QMenuBar* bar = stationWindow.menuBar();
+    auto* menu = new QMenu(QStringLiteral("&Window"), bar);
+    const QList<QAction*> menus = bar->actions();
+    if (menus.isEmpty()) {
+        bar->addMenu(menu);
+    } else {
+        bar->insertMenu(menus.last(), menu);
+    }
+    toggle_ = menu->addAction(QStringLiteral("&Monitor"));
+    toggle_->setObjectName(QStringLiteral("monitorAction"));
+    toggle_->setCheckable(true);
+    toggle_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    toggle_->setShortcutContext(Qt::ApplicationShortcut);
+    connect(toggle_, &QAction::triggered, this, [this, &stationWindow](bool open) {
+        if (open) {
+            if (!placeRemembered_) placeBeside(stationWindow);
+            show();
+            raise();
+            activateWindow();
+        } else {
+            close();
+        }
+    });
+    return toggle_;
+}
+
+void MonitorWindow::showIfWanted(bool open, QWidget& stationWindow) {
+    if (!open && !loadMonitorSettings().open) return;
+    if (!placeRemembered_) placeBeside(stationWindow);
+    show();
+}
+
+void MonitorWindow::placeBeside(QWidget& stationWindow) {
+    const QScreen* screen = stationWindow.screen();
+    if (!screen) return;
+    const QRect free = screen->availableGeometry();
+    QRect station = stationWindow.frameGeometry();
+    const int width = std::clamp(free.width() - station.width() - kGapBeside, kNarrowestBeside,
+                                 kDefaultSize.width());
+    const int height = std::min(kDefaultSize.height(), free.height());
+    const int overflow = station.right() + kGapBeside + width - free.right();
+    if (overflow > 0) {
+        const int shift = std::min(overflow, station.left() - free.left());
+        if (shift > 0) {
+            station.translate(-shift, 0);
+            stationWindow.move(station.topLeft());
+        }
+    }
+    resize(width, height);
+    move(station.right() + 1 + kGapBeside,
+         std::clamp(station.top(), free.top(), free.bottom() + 1 - height));
+    placeRemembered_ = true;
+}
+
+void MonitorWindow::rememberState() {
+    MonitorSettings settings;
+    settings.open = isVisible();
+    settings.geometry = saveGeometry();
+    settings.smooth = smooth_->isChecked();
+    settings.showTx = showTx_->isChecked();
+    saveMonitorSettings(settings);
+}
+
+void MonitorWindow::showRxRows(const uint8_t* bottomUpRows) {
+    picture_->setRxRows(bottomUpRows);
+}
+
+void MonitorWindow::addReceivedPicture(const uint8_t* bottomUpRows) {
+    strip_->add(bottomUpRows);
+}
+
+void MonitorWindow::showTxPicture(const int16_t* grey, int columns, int rows) {
+    picture_->setTxGrey(grey, columns, rows);
+}
+
+void MonitorWindow::showLock(LockShown state, const std::string& text) {
+    lockState_->setText(QStringLiteral("Lock: ") +
+                        (text.empty() ? QStringLiteral("Manual") : QString::fromStdString(text)));
+    lockState_->setStyleSheet(QStringLiteral("color: %1").arg(lockColour(state)));
+}
+
+bool MonitorWindow::showsTuning() const {
+    return isVisible();
+}
+
+void MonitorWindow::showTuning(const TuningReport& report) {
+    if (report.slices.empty() || report.sliceSeconds <= 0) return;
+    latest_ = report;
+    latest_.slices.clear();
+    for (const TuningSlice& slice : report.slices) waiting_.push_back(slice);
+    const size_t most = kBuffersWaiting * report.slices.size();
+    while (waiting_.size() > most) waiting_.pop_front();
+    if (!pace_.isActive()) {
+        pace_.start(static_cast<int>(std::lround(report.sliceSeconds * 1000)));
+        showNextSlice();
+    }
+}
+
+void MonitorWindow::showNextSlice() {
+    if (waiting_.empty()) {
+        pace_.stop();
+        return;
+    }
+    const TuningSlice slice = std::move(waiting_.front());
+    waiting_.pop_front();
+    spectrum_->showSlice(slice.bandLevelsDb, latest_.bandHertz, latest_.spectrumFloorDb,
+                         latest_.oscillatorHertz);
+    level_->showLevel(slice.levelDb, slice.heldLevelDb, latest_.meterFloorDb, slice.clipMark);
+}
+
+void MonitorWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    hide();
+    rememberState();
+}
+
+void MonitorWindow::showEvent(QShowEvent* event) {
+    // A window the desktop minimises or restores stays open.
+    if (toggle_ && !event->spontaneous()) toggle_->setChecked(true);
+    QWidget::showEvent(event);
+}
+
+void MonitorWindow::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) {
+        if (toggle_) toggle_->setChecked(false);
+        waiting_.clear();
+        pace_.stop();
+    }
+    QWidget::hideEvent(event);
+}

@@ -1,0 +1,78 @@
+// The Monitor: a resizable window beside the station window that shows the received picture
+// large (and the sent one beside it when asked), the last twelve received pictures, and the
+// tuning aids: the input's spectrum and waterfall, its level and the lock's state. Each input
+// buffer's analysis arrives at once; its slices are shown one by one at the pace they were
+// recorded, twenty a second. It remembers whether it was open, its size and place and its two
+// options (monitor_settings.h). Widgets are named: "picture", "strip", "spectrum", "level",
+// "lockState", "smoothCheck", "showTxCheck".
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+
+#include "adapters/qt/picture_strip.h"
+#include "ports/monitor.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMainWindow;
+class LevelMeter;
+class PictureView;
+class SpectrumView;
+
+class MonitorWindow : public QWidget, public MonitorPort {
+    Q_OBJECT
+  public:
+    // save writes a picture of the strip as the station's captures are written.
+    explicit MonitorWindow(PictureStrip::Save save);
+    ~MonitorWindow() override;
+
+    // Adds "&Monitor" (Ctrl+M) to a "&Window" menu of the station window, placed before its
+    // last menu: checked while the Monitor is open, choosing it opens or closes the Monitor.
+    QAction* addMenuTo(QMainWindow& stationWindow);
+    // Shows the Monitor if it was open when the station last closed (or `open` asks for it).
+    // Without a remembered place it opens to the right of the station window, which moves left
+    // as far as needed to make room on the screen.
+    void showIfWanted(bool open, QWidget& stationWindow);
+    // Writes what the Monitor remembers, its being open included.
+    void rememberState();
+
+    PictureView* pictureView() const { return picture_; }
+    PictureStrip* strip() const { return strip_; }
+    SpectrumView* spectrum() const { return spectrum_; }
+    LevelMeter* levelMeter() const { return level_; }
+    QLabel* lockState() const { return lockState_; }
+    // Slices received and not yet shown.
+    size_t slicesWaiting() const { return waiting_.size(); }
+
+    void showRxRows(const uint8_t* bottomUpRows) override;
+    void addReceivedPicture(const uint8_t* bottomUpRows) override;
+    void showTxPicture(const int16_t* grey, int columns, int rows) override;
+    void showLock(LockShown state, const std::string& text) override;
+    bool showsTuning() const override;
+    void showTuning(const TuningReport& report) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void showNextSlice();
+    void placeBeside(QWidget& stationWindow);
+
+    PictureView* picture_ = nullptr;
+    PictureStrip* strip_ = nullptr;
+    SpectrumView* spectrum_ = nullptr;
+    LevelMeter* level_ = nullptr;
+    QLabel* lockState_ = nullptr;
+    QCheckBox* smooth_ = nullptr;
+    QCheckBox* showTx_ = nullptr;
+    QAction* toggle_ = nullptr;
+    QTimer pace_;
+    std::deque<TuningSlice> waiting_;
+    TuningReport latest_;
+    bool placeRemembered_ = false;
+};

@@ -1,0 +1,51 @@
+// What the station shows in the Monitor, the large view beside the station window: the received
+// picture each time the RX screen is painted, each whole received picture, the picture sent,
+// the lock's state, and the tuning aids' analysis of the input. The Qt Monitor implements it; a
+// station without a Monitor has none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One slice of the input, a twentieth of a second: the levels of the spectrum's bands from
+// 0 Hz up in dB against full scale; the input's peak level in the slice and the highest
+// recent one held, in dB against full scale down to meterFloorDb; and whether the clipping
+// mark is lit (the input clipped in this slice or shortly before).
+struct TuningSlice {
+    std::vector<float> bandLevelsDb;
+    double levelDb = 0;
+    double heldLevelDb = 0;
+    bool clipMark = false;
+};
+
+// The slices of one input buffer, oldest first, to be shown one after the other
+// sliceSeconds apart; and where the receiver's oscillator stands.
+struct TuningReport {
+    double sliceSeconds = 0;
+    double bandHertz = 0;
+    double oscillatorHertz = 0;
+    double spectrumFloorDb = 0;
+    double meterFloorDb = 0;
+    std::vector<TuningSlice> slices;
+};
+
+enum class LockShown { manual, searching, locked };
+
+class MonitorPort {
+  public:
+    virtual ~MonitorPort() = default;
+    // 120 rows of 288 bytes (96 pixels blue, green, red), bottom row first, as the RX screen
+    // shows them.
+    virtual void showRxRows(const uint8_t* bottomUpRows) = 0;
+    // A whole received picture in the same layout, for the picture strip.
+    virtual void addReceivedPicture(const uint8_t* bottomUpRows) = 0;
+    // The picture sent with the frame now going out: rows x columns grey levels 0..255, the
+    // top row first.
+    virtual void showTxPicture(const int16_t* grey, int columns, int rows) = 0;
+    // The lock's state and the text of the station window's indicator.
+    virtual void showLock(LockShown state, const std::string& text) = 0;
+    // Whether the tuning aids are on screen; the station analyses its input only then.
+    virtual bool showsTuning() const = 0;
+    virtual void showTuning(const TuningReport& report) = 0;
+};

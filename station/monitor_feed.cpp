@@ -1,0 +1,66 @@
+#include "station/monitor_feed.h"
+
+#include "station/readout_format.h"
+#include "station/station.h"
+
+namespace {
+
+// The oscillator the input is mixed with: the lock's own, or the operator's NCO.
+double oscillatorHertz(const Station& station) {
+    if (station.lock.enabled && station.lock.receiver) {
+        return station.lock.receiver->oscillatorFrequency();
+    }
+    return station.state.ncoFrequency;
+}
+
+}  // namespace
+
+void feedMonitorRxRows(Station& station, const uint8_t* bottomUpRows) {
+    if (station.ports.monitor && bottomUpRows) station.ports.monitor->showRxRows(bottomUpRows);
+}
+
+void feedMonitorPicture(Station& station, const uint8_t* bottomUpRows) {
+    if (station.ports.monitor && bottomUpRows) {
+        station.ports.monitor->addReceivedPicture(bottomUpRows);
+    }
+}
+
+void feedMonitorTxPicture(Station& station) {
+    if (!station.ports.monitor) return;
+    station.ports.monitor->showTxPicture(&station.txPicture.cells[0][0], kTxColumns, kTxRows);
+}
+
+void feedMonitorLock(Station& station) {
+    MonitorPort* monitor = station.ports.monitor;
+    if (!monitor) return;
+    if (!station.lock.enabled) {
+        monitor->showLock(LockShown::manual, kManualIndicatorText);
+        return;
+    }
+    const LockIndicator indicator = lockIndicator(station.lock);
+    monitor->showLock(indicator.locked ? LockShown::locked : LockShown::searching,
+                      lockIndicatorText(indicator));
+}
+
+void feedMonitorInput(Station& station, const uint8_t* samples, size_t count) {
+    MonitorPort* monitor = station.ports.monitor;
+    if (!monitor || !monitor->showsTuning()) return;
+    std::unique_ptr<InputAnalyser>& analyser = station.monitorFeed.analyser;
+    if (!analyser || analyser->inputRate() != station.state.inputRate) {
+        analyser = std::make_unique<InputAnalyser>(station.state.inputRate);
+    }
+    TuningReport report;
+    report.sliceSeconds =
+        static_cast<double>(analyser->sliceSamples()) / static_cast<double>(analyser->inputRate());
+    report.bandHertz = kTuningBandHertz;
+    report.oscillatorHertz = oscillatorHertz(station);
+    report.spectrumFloorDb = kTuningFloorDb;
+    report.meterFloorDb = kMeterFloorDb;
+    LevelHold& hold = station.monitorFeed.levelHold;
+    analyser->analyse(samples, count, [&](const float* bands, const InputLevel& level) {
+        hold.take(level, report.sliceSeconds);
+        report.slices.push_back(TuningSlice{std::vector<float>(bands, bands + kTuningBands),
+                                            hold.currentDb(), hold.heldDb(), hold.clipShown()});
+    });
+    monitor->showTuning(report);
+}

@@ -1,0 +1,27 @@
+// Keeps the Monitor in step with the station: what the RX screen shows, each whole received
+// picture, each picture sent, the lock's state, and the tuning analysis of every input buffer
+// while the Monitor shows it. Each does nothing for a station without a Monitor.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "rx/tuning/input_analysis.h"
+#include "rx/tuning/level_hold.h"
+
+struct Station;
+
+struct MonitorFeed {
+    // Made for the input rate at the first buffer analysed.
+    std::unique_ptr<InputAnalyser> analyser;
+    // The meter's held peak and clipping mark, slice by slice.
+    LevelHold levelHold;
+};
+
+void feedMonitorRxRows(Station& station, const uint8_t* bottomUpRows);
+void feedMonitorPicture(Station& station, const uint8_t* bottomUpRows);
+void feedMonitorTxPicture(Station& station);
+void feedMonitorLock(Station& station);
+// count recorded samples of the input.
+void feedMonitorInput(Station& station, const uint8_t* samples, size_t count);
