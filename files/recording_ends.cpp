@@ -22,6 +22,14 @@ int64_t sizeOf(int fd) {
     return fstat(fd, &info) == 0 ? info.st_size : -1;
 }
 
+// Programs that record to a pipe cannot go back to fill the sizes in: they leave 0 or a value
+// at the top of the 31-bit or 32-bit range, which announces no length.
+bool aLength(uint32_t dataBytes) {
+    constexpr uint32_t kNear = 4096;
+    return dataBytes != 0 && dataBytes < UINT32_MAX - kNear &&
+           (dataBytes < INT32_MAX - kNear || dataBytes > INT32_MAX + kNear);
+}
+
 }  // namespace
 
 std::optional<int64_t> wavAnnouncedFrames(int fd) {
@@ -42,7 +50,7 @@ std::optional<int64_t> wavAnnouncedFrames(int fd) {
                 return std::nullopt;
             blockAlign = static_cast<uint32_t>(format[12] | format[13] << 8);
         } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (blockAlign == 0) return std::nullopt;
+            if (blockAlign == 0 || !aLength(size)) return std::nullopt;
             return size / blockAlign;
         }
         // Chunks are padded to an even length.

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-// The sample frames the data chunk of a RIFF WAV announces; nothing for any other file or a
-// header that cannot be walked.
+// The sample frames the data chunk of a RIFF WAV announces; nothing for any other file, a
+// header that cannot be walked, or a size left as streaming writers leave it (0, or next to
+// the largest 31-bit or 32-bit value).
 std::optional<int64_t> wavAnnouncedFrames(int fd);
 
 // true when the file ends with a whole Ogg page that marks the end of its stream; a stream

@@ -134,6 +134,10 @@ TEST_F(CommandOutcomes, RecordingsCutShortWarnAndDamagedOnesCountWhatWasWritten)
         const size_t data = chunkAt(bytes, "data");
         putLe32(bytes, data + 4, 100 * le32(bytes, data + 4));
     });
+    // What a program recording to a pipe leaves in the header: no length, nothing to warn of.
+    const std::string streamed = made.changed(made.signal, "streamed.wav", [](auto& bytes) {
+        putLe32(bytes, chunkAt(bytes, "data") + 4, 0xffffffffu);
+    });
     const std::string cutFlac =
         made.changed(made.flac, "cut.flac", [](auto& bytes) { bytes.resize(bytes.size() / 2); });
     const std::string damagedFlac = made.changed(made.flac, "damaged.flac", [](auto& bytes) {
@@ -162,6 +166,7 @@ TEST_F(CommandOutcomes, RecordingsCutShortWarnAndDamagedOnesCountWhatWasWritten)
         {decode(made.signal), 0, {}, kFrames},
         {decode(made.flac), 0, {}, kFrames},
         {decode(made.ogg), 0, {}, kFrames},
+        {decode(streamed), 0, {}, kFrames},
         {decode(longWav),
          0,
          {"warning: " + longWav + " ends after " + std::to_string(kFrames * kFrame) + " of the " +
