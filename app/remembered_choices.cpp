@@ -149,6 +149,13 @@ void rememberStationChoices(SettingsFile& file, const Station& station) {
     file.setText(kCaptureFormatKey, station.captures.png ? "PNG" : "BMP");
 }
 
+void rememberSound(SettingsFile& file, AudioKind audio, const std::string& inputDevice,
+                   const std::string& outputDevice) {
+    file.setText(kAudioKey, audio == AudioKind::loopback ? "loopback" : "pulse");
+    file.setText(kInputKey, inputDevice);
+    file.setText(kOutputKey, outputDevice);
+}
+
 void rememberVideoSource(SettingsFile& file, const VideoSourceChoice& source) {
     file.setText(kVideoSourceKey, videoSourceText(source));
 }

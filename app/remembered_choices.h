@@ -45,6 +45,9 @@ void applyRememberedChoices(Station& station, const RememberedChoices& remembere
 // What the station runs with now, written to the file.
 void rememberStationChoices(SettingsFile& file, const Station& station);
 void rememberVideoSource(SettingsFile& file, const VideoSourceChoice& source);
+// The devices chosen in the Sound devices dialog; empty names for the server's defaults.
+void rememberSound(SettingsFile& file, AudioKind audio, const std::string& inputDevice,
+                   const std::string& outputDevice);
 
 // "test", "camera:NAME", "picture:PATH" or "video:PATH"; a one-colour test picture is kept as
 // the moving one.

@@ -7,16 +7,20 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "adapters/loopback/loopback_backend.h"
 #include "adapters/qt/capture_preview.h"
 #include "adapters/qt/event_pump.h"
 #include "adapters/qt/main_window.h"
 #include "adapters/qt/monitor_window.h"
 #include "adapters/qt/qt_event_timer.h"
 #include "app/radio_menu.h"
+#include "app/sound_devices_control.h"
+#include "app/switchable_sound.h"
 #include "cli/options.h"
 #include "files/capture_encoder.h"
 #include "headless/stop_signal.h"
 #include "ports/event_queue.h"
+#include "station/control_ids.h"
 #include "station/keyed_output.h"
 #include "station/main_window_layout.h"
 #include "station/picture_capture.h"
@@ -35,10 +39,16 @@ std::string defaultCaptureFolder() {
         .toStdString();
 }
 
-// The window's actions, with what the station runs with written down after each command.
-WindowActions rememberingActions(Station& station, SettingsFile& settings) {
+// The window's actions, with the Sound devices item opening its dialog and what the station
+// runs with written down after each command.
+WindowActions rememberingActions(Station& station, SettingsFile& settings,
+                                 SoundDevicesControl*& devices) {
     WindowActions actions = stationWindowActions(station);
-    actions.command = [&station, &settings, command = actions.command](int id) {
+    actions.command = [&station, &settings, &devices, command = actions.command](int id) {
+        if (id == kSoundDevicesCommandId) {
+            if (devices) devices->showDialog();
+            return;
+        }
         command(id);
         rememberStationChoices(settings, station);
     };
@@ -62,22 +72,25 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
 
     std::string notice;
     std::string error;
-    std::unique_ptr<SoundBackend> sound = openSoundBackend(choice, notice, error);
-    if (!sound) {
+    std::unique_ptr<SoundBackend> opened = openSoundBackend(choice, notice, error);
+    if (!opened) {
         std::fprintf(stderr, "kora: %s\n", error.c_str());
         return kExitSoundLost;
     }
+    const bool onCable = dynamic_cast<LoopbackBackend*>(opened.get()) != nullptr;
+    SwitchableSound sound(std::move(opened));
 
     EventQueue queue;
     QtEventTimer timer(queue);
     // The output streams key the radio until they close, so the keying outlives the station.
     RadioKeying radio;
-    KeyedSoundBackend keyedSound(*sound, radio);
+    KeyedSoundBackend keyedSound(sound, radio);
+    SoundDevicesControl* devices = nullptr;
     Station station;
     MainWindow window(
         stationWindowDescription(),
         [&station](const Event& event) { handleStationEvent(station, event); },
-        rememberingActions(station, settings));
+        rememberingActions(station, settings, devices));
     QtCapturePreview capture(window.clientArea(),
                              [&window](const std::string& text) { window.showStatus(text); });
     capture.setFit(fit);
@@ -98,6 +111,9 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     applyRememberedChoices(station, remembered);
 
     startStation(station);
+    SoundDevicesControl soundDevices(window, station, sound, settings,
+                                     {onCable, choice.inputDevice, choice.outputDevice});
+    devices = &soundDevices;
     window.show();
     monitor.showIfWanted(openMonitor, window);
     for (const std::string& text : {settings.notice(), remembered.notice, notice}) {

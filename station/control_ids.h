@@ -41,3 +41,5 @@ inline constexpr int kHelpCommandId = 409;
 inline constexpr int kAboutCommandId = 410;
 inline constexpr int kCaptureFolderCommandId = 420;
 inline constexpr int kCapturePngCommandId = 421;
+// Opens the Sound devices dialog, which the window's front end provides.
+inline constexpr int kSoundDevicesCommandId = 422;

@@ -165,7 +165,8 @@ constexpr MenuItemSpec kFileItems[] = {{"Capture &folder...", kCaptureFolderComm
                                        {"Save captures as &PNG", kCapturePngCommandId},
                                        {nullptr, 0},
                                        {"&Exit", kExitCommandId}};
-constexpr MenuItemSpec kInputItems[] = {{"&Adjust input", kAdjustInputCommandId}};
+constexpr MenuItemSpec kInputItems[] = {{"Sound &devices...", kSoundDevicesCommandId},
+                                        {"&Adjust input", kAdjustInputCommandId}};
 constexpr MenuItemSpec kRateItems[] = {
     {"1.4fps", kRate8000CommandId}, {nullptr, 0}, {"1.9fps", kRate11025CommandId}};
 constexpr MenuItemSpec kHelpItems[] = {
