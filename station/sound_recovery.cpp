@@ -77,8 +77,12 @@ void handleSoundLost(Station& station, const SoundLost& lost) {
     // a radio's own time-out does; it transmits again only when the operator says so.
     if (lost.radioStopped) {
         streamOf(audio, direction).reset();
-        station.ports.window->showStatus(lost.reason);
-        if (station.ports.timer) receive(station);
+        if (!station.ports.timer) {
+            station.ports.window->showStatus(lost.reason);
+            return;
+        }
+        station.ports.window->showStatus(lost.reason + "; receiving again");
+        receive(station);
         return;
     }
     StreamRecovery& recovery = recoveryOf(audio, direction);

@@ -354,7 +354,7 @@ TEST(RadioKeying, AStationThatKeepsGoingReceivesAgainOnceTheRadioStoppedATransmi
     EXPECT_FALSE(rig.outputOpen());
     EXPECT_EQ(rig.window.statuses.back(),
               "Transmission stopped: the maximum transmit time of 1 s was reached; the radio is "
-              "released");
+              "released; receiving again");
     // An ordinary loss of the sound is still opened again.
     rig.command(kTransmitButtonId);
     rig.peeking.reports->post(
