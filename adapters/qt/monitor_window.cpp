@@ -21,7 +21,7 @@
 
 namespace {
 
-const QSize kDefaultSize(720, 700);
+const QSize kDefaultSize(720, 860);
 // Beside the station window: the gap between the two, and the narrowest the Monitor opens.
 constexpr int kGapBeside = 8;
 constexpr int kNarrowestBeside = 480;
