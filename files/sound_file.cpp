@@ -253,6 +253,11 @@ bool SoundFileReader::open(const RecordingChoice& choice, std::string& error) {
             return false;
         }
     }
+    if (fromInput && isatty(STDIN_FILENO)) {
+        // Nothing is piped in: reading would wait for the operator to type sound.
+        error = "standard input is a terminal; pipe a recording into it";
+        return false;
+    }
     info_ = {};
     if (choice.raw) {
         info_.samplerate = choice.raw->rate;
