@@ -36,9 +36,7 @@ void reportOpenFailure(Station& station, SoundDirection direction) {
         reason = station.ports.sound->lastError();
         if (reason.empty()) reason = "unknown error";
     }
-    const char* what = direction == SoundDirection::input ? "Sound input" : "Sound output";
-    station.ports.events->post(
-        soundLost(direction, 0, std::string(what) + " could not be opened: " + reason));
+    station.ports.events->post(soundLost(direction, 0, reason));
 }
 
 // The lock takes the recorded samples as one more stretch of the stream.

@@ -69,13 +69,14 @@ void handleSoundOpened(Station& station, const SoundOpened& opened) {
 void handleSoundLost(Station& station, const SoundLost& lost) {
     AudioStreaming& audio = station.audio;
     const SoundDirection direction = lost.sound.direction;
-    if (!concernsOpenStream(audio, lost.sound)) {
-        station.ports.window->showStatus(lost.reason);
-        return;
-    }
+    StreamRecovery& recovery = recoveryOf(audio, direction);
+    const std::string what = soundName(direction);
+    const bool concerned = concernsOpenStream(audio, lost.sound);
+    const bool opened = lost.sound.stream != 0 && (!concerned || recovery.announced);
+    const std::string told = opened ? lost.reason : what + " could not be opened: " + lost.reason;
     // A station that keeps going receives again once the radio has stopped a transmission, as
     // a radio's own time-out does; it transmits again only when the operator says so.
-    if (lost.radioStopped) {
+    if (concerned && lost.radioStopped) {
         streamOf(audio, direction).reset();
         if (!station.ports.timer) {
             station.ports.window->showStatus(lost.reason);
@@ -85,22 +86,24 @@ void handleSoundLost(Station& station, const SoundLost& lost) {
         receive(station);
         return;
     }
-    StreamRecovery& recovery = recoveryOf(audio, direction);
-    std::string text = lost.reason;
-    if (lost.sound.stream != 0 && !recovery.announced) {
-        text = std::string(soundName(direction)) + " could not be opened: " + text;
+    EventTimer* timer = station.ports.timer;
+    if (!concerned || !timer || !wanted(audio, direction)) {
+        station.ports.window->showStatus(told);
+        if (concerned) {
+            streamOf(audio, direction).reset();
+            recovery.announced = false;
+        }
+        return;
     }
     // The mode stays as the commands left it; only the stream goes.
     streamOf(audio, direction).reset();
     recovery.announced = false;
-    EventTimer* timer = station.ports.timer;
-    if (!timer || !wanted(audio, direction)) {
-        station.ports.window->showStatus(text);
-        return;
-    }
     const std::chrono::milliseconds pause = retryPause(recovery.failures);
     ++recovery.failures;
-    station.ports.window->showStatus(text + "; trying again in " + secondsText(pause));
+    // The retry comes first: a long reason is cut at the status line's edge.
+    station.ports.window->showStatus(what + (opened ? " lost" : " could not be opened") +
+                                     ", trying again in " + secondsText(pause) + ": " +
+                                     lost.reason);
     timer->postAfter(pause, SoundRetryDue{direction, ++recovery.attempt});
 }
 

@@ -70,8 +70,8 @@ TEST(SoundRecovery, LostStreamsComeBackInTheSameMode) {
     EXPECT_EQ(rig.outputState(), "closed");
     EXPECT_EQ(rig.inputState(), "closed");
     EXPECT_THAT(rig.window.statuses,
-                ElementsAre("The sound server went away; trying again in 0.5 s",
-                            "The sound server went away; trying again in 0.5 s"));
+                ElementsAre("Sound output lost, trying again in 0.5 s: The sound server went away",
+                            "Sound input lost, trying again in 0.5 s: The sound server went away"));
 
     // The server is still away: the first retries fail as they open.
     rig.sound.failInput = rig.sound.failOutput = true;
@@ -133,8 +133,8 @@ TEST(SoundRecovery, AStreamLostBeforeItOpenedWasNotOpened) {
     startStation(rig.station);  // the announcements are still queued
     rig.lose(SoundDirection::input, "No recording device (source) named \"usb\"");
     EXPECT_THAT(rig.window.statuses,
-                ElementsAre("Sound input could not be opened: No recording device (source) "
-                            "named \"usb\"; trying again in 0.5 s"));
+                ElementsAre("Sound input could not be opened, trying again in 0.5 s: No "
+                            "recording device (source) named \"usb\""));
 }
 
 }  // namespace
