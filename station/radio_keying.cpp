@@ -2,6 +2,17 @@
 
 #include <thread>
 
+namespace {
+
+// "10 min", "90 s": a maximum transmit time as messages give it.
+std::string durationText(std::chrono::seconds duration) {
+    const auto seconds = duration.count();
+    if (seconds % 60 == 0) return std::to_string(seconds / 60) + " min";
+    return std::to_string(seconds) + " s";
+}
+
+}  // namespace
+
 RadioKeying::~RadioKeying() {
     std::lock_guard lock(mutex_);
     releaseLocked();
@@ -18,11 +29,6 @@ void RadioKeying::takePendingLocked() {
     setup_ = std::move(*pending_);
     pending_.reset();
     device_.reset();
-}
-
-bool RadioKeying::hasRadio() const {
-    std::lock_guard lock(mutex_);
-    return static_cast<bool>(setup_.opener);
 }
 
 bool RadioKeying::key(std::string& error) {
@@ -54,7 +60,12 @@ bool RadioKeying::key(std::string& error) {
 
 bool RadioKeying::stillKeyed(std::string& error) {
     std::lock_guard lock(mutex_);
-    if (!keyed_) return !setup_.opener;
+    if (!keyed_ && setup_.opener) {
+        // Released meanwhile by a sound thread that saw the stream fail.
+        error = "Transmission stopped: the radio was released";
+        return false;
+    }
+    if (!keyed_) return true;
     const std::chrono::seconds limit = setup_.times.maxTransmit;
     if (Clock::now() - keyedSince_ >= limit) {
         error = "Transmission stopped: the maximum transmit time of " + durationText(limit) +
@@ -114,10 +125,4 @@ bool RadioKeying::keyed() const {
 std::string RadioKeying::failure() const {
     std::lock_guard lock(mutex_);
     return failure_;
-}
-
-std::string durationText(std::chrono::seconds duration) {
-    const auto seconds = duration.count();
-    if (seconds % 60 == 0) return std::to_string(seconds / 60) + " min";
-    return std::to_string(seconds) + " s";
 }

@@ -30,7 +30,6 @@ class RadioKeying {
 
     // The radio and times to use; while keyed they take over once the radio is released.
     void configure(PushToTalkOpener opener, KeyingTimes times);
-    bool hasRadio() const;
 
     // Keys the radio and waits the lead time; false with the reason in error.
     bool key(std::string& error);
@@ -64,6 +63,3 @@ class RadioKeying {
     Clock::time_point keyedSince_;
     std::string failure_;
 };
-
-// "10 min", "90 s": a maximum transmit time as messages give it.
-std::string durationText(std::chrono::seconds duration);
