@@ -2,43 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "rx/filter_coefficients.h"
-#include "rx/lock/catmull_rom.h"
-#include "rx/lock/stream_demodulator.h"
-#include "rx/lock/wide_band_power.h"
 #include "signal/operating_values.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-struct SyncReading {
-    double centre = 0;
-    double shoulders = 0;
-};
 constexpr double kSyncHz = kSyncFrequency;
 constexpr double kBlackHz = kBlackFrequency;
 constexpr double kHertzPerGrey = 2;
 constexpr double kLargestMistuning = 150;
-// Pixel of the sync centre, and pixels either side of it beyond most of the filters' smear.
+// Pixel of the sync centre.
 constexpr int kSyncPixel = kLineSamples - 2;
-constexpr int kNearShoulder = 8;
-constexpr int kFarShoulder = 12;
-// The picture next to the sync, from the shoulders by straight lines out to the samples either
-// side of the sync tone (offsets -2 and +2 from its centre), so that a picture whose edges
-// slope does not pass for a mistuning.
-constexpr double kEdgeReach = (kNearShoulder - 2.0) / (kFarShoulder - kNearShoulder);
-
-template <typename Read>
-double pictureBesideSync(const Read& read) {
-    const double before =
-        read(-kNearShoulder) + kEdgeReach * (read(-kNearShoulder) - read(-kFarShoulder));
-    const double after =
-        read(kNearShoulder) + kEdgeReach * (read(kNearShoulder) - read(kFarShoulder));
-    return (before + after) / 2;
-}
 constexpr double kProfileSmoothing = 1.0 / 60;
 constexpr int64_t kFreeLines = 8;
 constexpr int64_t kLinesBeforeTuning = 16;
@@ -57,59 +32,6 @@ int pixelAfterSync(int offset) {
     return ((kSyncPixel - offset) % kLineSamples + kLineSamples) % kLineSamples;
 }
 
-double cubicAt(const std::vector<float>& samples, double position) {
-    const int64_t whole = static_cast<int64_t>(std::floor(position));
-    const double t = position - static_cast<double>(whole);
-    return catmullRom<double>(samples[whole - 1], samples[whole], samples[whole + 1],
-                              samples[whole + 2], t);
-}
-
-// Lines of one level with their sync at a given tone, as a sender whose clock is a little off
-// sends them (so that the sync falls at every fraction of a sample in turn), demodulated
-// through the low-pass and read as the locked receiver reads them: the mean level at the sync
-// centre and at its shoulders.
-SyncReading readSync(int32_t inputRate, int32_t lowPass, double syncHz, double levelHz) {
-    constexpr int kLines = 48;
-    constexpr int kSettle = 8;
-    constexpr double kSenderStep = 1 + 1.0 / ((kLines - kSettle) * kLineSamples);
-    std::vector<double> phase;
-    double running = 0;
-    for (int n = 0; n < (kLines + 1) * kLineSamples; ++n) {
-        running += 2 * kPi * (n % kLineSamples < 3 ? syncHz : levelHz) / inputRate;
-        phase.push_back(running);
-    }
-    std::vector<uint8_t> samples;
-    for (int r = 0;; ++r) {
-        const double t = r * kSenderStep;
-        const size_t n = static_cast<size_t>(t);
-        if (n + 1 >= phase.size()) break;
-        const double at = phase[n] + (t - static_cast<double>(n)) * (phase[n + 1] - phase[n]);
-        samples.push_back(static_cast<uint8_t>(std::lround(128 + 100 * std::sin(at))));
-    }
-    StreamDemodulator demodulator(inputRate);
-    demodulator.setLowPass(lowPass);
-    std::vector<float> frequencies;
-    WideBandPower power;
-    demodulator.process(samples.data(), samples.size(), frequencies, power);
-    SyncReading reading;
-    const double step = 1 / kSenderStep;
-    for (int line = kSettle; line < kLines - 1; ++line) {
-        const double centre = (line * kLineSamples + 1) * step;
-        reading.centre += cubicAt(frequencies, centre);
-        reading.shoulders += pictureBesideSync(
-            [&](int offset) { return cubicAt(frequencies, centre + offset * step); });
-    }
-    reading.centre /= kLines - 1 - kSettle;
-    reading.shoulders /= kLines - 1 - kSettle;
-    return reading;
-}
-
-// Position of value between two readings, as a fraction of the way from a to b (beyond 0..1
-// outside them).
-double fractionBetween(double value, double a, double b) {
-    return b == a ? 0 : (value - a) / (b - a);
-}
-
 // Noise the widest low-pass lets through, against a 3 kHz band: the complex baseband holds
 // sum(h^2) of the input noise's power, the tone a quarter of its amplitude squared.
 double noiseBandFactor(int32_t inputRate) {
@@ -123,37 +45,12 @@ double noiseBandFactor(int32_t inputRate) {
 
 }  // namespace
 
-LineLevels::LineLevels(int32_t inputRate) : inputRate_(inputRate) {
-    constexpr int32_t kLowPasses[] = {800, 1200, 1500};
-    for (int f = 0; f < 3; ++f) {
-        for (int s = 0; s < kCalibrationSyncs; ++s) {
-            for (int l = 0; l < kCalibrationLevels; ++l) {
-                const SyncReading reading =
-                    readSync(inputRate, kLowPasses[f], kFirstSyncHz + s * kSyncSpacingHz,
-                             kFirstLevelHz + l * kLevelSpacingHz);
-                calibration_[f][s][l] = {reading.centre, reading.shoulders};
-            }
-        }
-    }
-}
+LineLevels::LineLevels(int32_t inputRate) : inputRate_(inputRate) {}
 
-// The sync tone that gives the measured centre against the measured shoulders, interpolated in
-// the readings of known tones.
-double LineLevels::syncTone(int32_t lowPass, double centre, double shoulders) const {
-    const auto& readings = calibration_[filterIndex(lowPass)];
-    double centres[kCalibrationSyncs];
-    for (int s = 0; s < kCalibrationSyncs; ++s) {
-        int l = 0;
-        while (l + 2 < kCalibrationLevels && shoulders > readings[s][l + 1].shoulders) ++l;
-        const double u =
-            fractionBetween(shoulders, readings[s][l].shoulders, readings[s][l + 1].shoulders);
-        centres[s] =
-            readings[s][l].centre + u * (readings[s][l + 1].centre - readings[s][l].centre);
-    }
-    int s = 0;
-    while (s + 2 < kCalibrationSyncs && centre > centres[s + 1]) ++s;
-    const double u = fractionBetween(centre, centres[s], centres[s + 1]);
-    return kFirstSyncHz + (s + u) * kSyncSpacingHz;
+const SyncCalibration& LineLevels::calibration(int32_t lowPass) {
+    std::unique_ptr<SyncCalibration>& made = calibrations_[filterIndex(lowPass)];
+    if (!made) made = std::make_unique<SyncCalibration>(inputRate_, lowPass);
+    return *made;
 }
 
 void LineLevels::reset() {
@@ -161,7 +58,7 @@ void LineLevels::reset() {
     envelopeBlocks_ = 0;
 }
 
-void LineLevels::takeLine(const float* pixels, int32_t lowPass) {
+void LineLevels::takeLine(const float* pixels, int32_t lowPass, double syncCentre) {
     // Each filter shapes the sync dip its own way: a profile of another filter's lines would
     // mislead the reading.
     if (lowPass != profileLowPass_) {
@@ -175,13 +72,16 @@ void LineLevels::takeLine(const float* pixels, int32_t lowPass) {
     for (int x = 0; x < kLineSamples; ++x) {
         profile_[x] += smoothing * std::clamp(pixels[x] - profile_[x], -bound, bound);
     }
+    for (double& share : syncFractions_) share *= 1 - smoothing;
+    SyncCalibration::addFraction(syncFractions_, syncCentre, smoothing);
     ++profileLines_;
-    const double shoulders =
-        pictureBesideSync([&](int offset) { return profile_[pixelAfterSync(offset)]; });
+    const auto read = [&](int offset) { return profile_[pixelAfterSync(offset)]; };
     // After a change of filter the estimate held so far stands until the new profile has
     // enough lines: the mistuning belongs to the signal, not to the filter.
     if (profileLines_ < kLinesBeforeTuning) return;
-    const double sync = syncTone(lowPass, profile_[kSyncPixel], shoulders);
+    const double sync =
+        calibration(lowPass).syncTone(profile_[kSyncPixel], pictureBesideSync(read, -1),
+                                      pictureBesideSync(read, +1), syncFractions_);
     tuningOffset_ = std::clamp(sync - kSyncHz, -kLargestMistuning, kLargestMistuning);
 }
 

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
+#include "rx/lock/sync_calibration.h"
 #include "rx/lock/sync_search.h"
 
 // The trims are neutral at the station's start values of brightness and contrast.
@@ -26,8 +28,9 @@ class LineLevels {
     explicit LineLevels(int32_t inputRate);
 
     // Takes a laid-out line (frequencies in Hz at the 96 pixel positions, pixel 95 the first
-    // sync sample) filtered with the given low-pass; updates the mistuning.
-    void takeLine(const float* pixels, int32_t lowPass);
+    // sync sample) filtered with the given low-pass, whose sync centre lay at input sample
+    // syncCentre; updates the mistuning.
+    void takeLine(const float* pixels, int32_t lowPass, double syncCentre);
     // Takes the envelope moments of one block of the signal.
     void takeEnvelope(double meanSquare, double meanFourth);
     // Starts over for a new signal.
@@ -44,23 +47,15 @@ class LineLevels {
     LevelMap greyMap(const LevelTrims& trims) const;
 
   private:
-    static constexpr int kCalibrationSyncs = 3;
-    static constexpr int kCalibrationLevels = 6;
-    static constexpr double kFirstSyncHz = 1050;
-    static constexpr double kSyncSpacingHz = 150;
-    static constexpr double kFirstLevelHz = 1350;
-    static constexpr double kLevelSpacingHz = 200;
-    struct Reading {
-        double centre, shoulders;
-    };
-
-    double syncTone(int32_t lowPass, double centre, double shoulders) const;
+    // The readings of known tones through one filter, made when the filter is first used.
+    const SyncCalibration& calibration(int32_t lowPass);
 
     int32_t inputRate_;
-    // For each low-pass (800, 1200, 1500), what the sync centre and its shoulders read for
-    // known sync tones and picture levels.
-    Reading calibration_[3][kCalibrationSyncs][kCalibrationLevels];
+    // For each low-pass (800, 1200, 1500).
+    std::unique_ptr<SyncCalibration> calibrations_[3];
     std::array<double, kLineSamples> profile_{};
+    // Where the syncs of the profile's lines fell between samples, weighted as the lines are.
+    SyncCalibration::SyncFractions syncFractions_{};
     int64_t profileLines_ = 0;
     int32_t profileLowPass_ = 0;
     double tuningOffset_ = 0;

@@ -191,10 +191,11 @@ void LineLockReceiver::primeLevels(int64_t limit) {
     limit = std::min(limit, frequencyEnd());
     for (int64_t lines = 0; dryRun.expectedSync() + kLineReach < limit; ++lines) {
         const double period = dryRun.period();
-        readLine(dryRun.advance(frequencies_.data(), frequencyBase_, demodulator_.lowPass()),
-                 period);
+        const double centre =
+            dryRun.advance(frequencies_.data(), frequencyBase_, demodulator_.lowPass());
+        readLine(centre, period);
         if (linePassesLevels(lines, lineNumber))
-            levels_.takeLine(pixelsHz_, demodulator_.lowPass());
+            levels_.takeLine(pixelsHz_, demodulator_.lowPass(), centre);
         lineNumber = (lineNumber + 1) % kFrameLines;
     }
 }
@@ -202,7 +203,7 @@ void LineLockReceiver::primeLevels(int64_t limit) {
 void LineLockReceiver::layLine(double syncCentre, double period, const FrameHandler& onFrame) {
     readLine(syncCentre, period);
     if (linePassesLevels(linesSinceLock_, lineInFrame_)) {
-        levels_.takeLine(pixelsHz_, demodulator_.lowPass());
+        levels_.takeLine(pixelsHz_, demodulator_.lowPass(), syncCentre);
     }
     const LevelMap map = levels_.greyMap(settings_.trims);
     for (int x = 0; x < kLineSamples; ++x) grey_[x] = map.gain * pixelsHz_[x] + map.offset;

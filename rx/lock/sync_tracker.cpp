@@ -67,9 +67,9 @@ void SyncTracker::start(double syncCentre, double period) {
     peakDepth_ = 0;
 }
 
-double SyncTracker::advance(const float* frequencies, int64_t first, int32_t lowPass) {
+SyncFit fitSync(const float* frequencies, int64_t first, double expected, int32_t lowPass) {
     const DipTemplate& dip = dipFor(lowPass);
-    const int64_t nearest = static_cast<int64_t>(std::lround(expected_)) - first;
+    const int64_t nearest = static_cast<int64_t>(std::lround(expected)) - first;
     // Discriminator clicks at low signal-to-noise are cut before they can pull the fit.
     float window[2 * (kSearch + kTemplateHalf) + 1];
     const float* from = frequencies + nearest - kSearch - kTemplateHalf;
@@ -89,7 +89,12 @@ double SyncTracker::advance(const float* frequencies, int64_t first, int32_t low
         const double curvature = before - 2 * centre + after;
         if (curvature < 0) vertex = std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
     }
-    const double measured = static_cast<double>(nearest + first) + best + vertex;
+    return {static_cast<double>(nearest + first) + best + vertex, fits[best + kSearch]};
+}
+
+double SyncTracker::advance(const float* frequencies, int64_t first, int32_t lowPass) {
+    const SyncFit found = fitSync(frequencies, first, expected_, lowPass);
+    const double measured = found.centre;
     double error = std::clamp(measured - expected_, -kLargestStep, kLargestStep);
     // A measurement far outside the usual scatter (the click of a sender restarting its
     // phase at a frame, a burst of noise) leaves the loop coasting for that line.
@@ -104,7 +109,7 @@ double SyncTracker::advance(const float* frequencies, int64_t first, int32_t low
     period_ += gain * gain / 4 * error;
     expected_ = settled + period_;
 
-    depth_ += kDepthSmoothing * (fits[best + kSearch] - depth_);
+    depth_ += kDepthSmoothing * (found.depth - depth_);
     ++lines_;
     if (lines_ >= kLinesBeforeJudging) peakDepth_ = std::max(peakDepth_, depth_);
     return settled;

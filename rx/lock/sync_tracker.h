@@ -6,6 +6,15 @@
 
 #include <cstdint>
 
+// Where the sync dip fits best within a few samples of `expected` (a sample index, fractional),
+// in frequencies holding the samples from index `first` on and covering expected +- kReach,
+// passed through the given low-pass; and how deep the dip is there, in Hz.
+struct SyncFit {
+    double centre;
+    double depth;
+};
+SyncFit fitSync(const float* frequencies, int64_t first, double expected, int32_t lowPass);
+
 class SyncTracker {
   public:
     // Samples either side of a sync centre that a measurement reads.

@@ -1,0 +1,146 @@
+// The locked receiver's levels against pictures whose left and right edges differ, which is
+// where the sync sits between two unlike tones: the mistuning read from the sync must stay
+// near the true one, and the picture as shown (not aligned by any search) must keep the sent
+// grey levels, on the station's own clean signal and through mistuned, noisy paths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "rx/lock/line_lock.h"
+#include "tests/support/impaired_signal.h"
+#include "tests/support/picture_match.h"
+#include "tests/support/test_picture.h"
+#include "tx/synthesis.h"
+
+namespace {
+
+using Levels = std::function<int(int x, int y)>;
+
+TxPicture pictureOf(const Levels& level) {
+    TxPicture picture;
+    for (int y = 0; y < kTxRows; ++y) {
+        for (int x = 0; x < kTxColumns; ++x)
+            picture.cells[y][x] = static_cast<int16_t>(level(x, y));
+    }
+    return picture;
+}
+
+// The station's own output as a recording of it reaches the receiver: the synthesised 16-bit
+// samples cut to their top 8 bits.
+std::vector<uint8_t> ownSignal(const TxPicture& picture, int32_t rate, int frames) {
+    std::vector<int16_t> stereo(2 * kFrameSamples);
+    std::vector<uint8_t> samples;
+    for (int f = 0; f < frames; ++f) {
+        synthesiseFrame(picture, rate, stereo.data());
+        for (int n = 0; n < kFrameSamples; ++n)
+            samples.push_back(static_cast<uint8_t>((stereo[2 * n] >> 8) + 128));
+    }
+    return samples;
+}
+
+struct Received {
+    std::vector<uint8_t> lastFrame;
+    LockStatus status;
+};
+
+Received receive(const std::vector<uint8_t>& samples, int32_t rate) {
+    LineLockReceiver receiver(rate, true);
+    Received received;
+    for (size_t at = 0; at < samples.size(); at += kFrameSamples) {
+        const size_t count = std::min<size_t>(kFrameSamples, samples.size() - at);
+        receiver.receive(samples.data() + at, count, [&](const uint8_t* rows) {
+            received.lastFrame.assign(rows, rows + 3 * kLineSamples * kTxRows);
+        });
+    }
+    received.status = receiver.status();
+    return received;
+}
+
+// The mean of shown minus sent grey level over the picture away from its edges and from the
+// frame's first and last lines: line k, pixel x of the screen against line k, column x sent.
+double meanLevelError(const std::vector<uint8_t>& rows, const TxPicture& sent) {
+    const std::vector<double> heard =
+        picture_match::receivedLines(picture_match::greyOfRows(rows.data()));
+    const std::vector<double> reference = picture_match::sentLines(sent);
+    double sum = 0;
+    int count = 0;
+    for (int k = 2; k < kFrameLines - 2; ++k) {
+        for (int x = 4; x < kTxColumns - 4; ++x) {
+            const int at = k * kLineSamples + x;
+            sum += heard[at] - reference[at] / 2;
+            ++count;
+        }
+    }
+    return sum / count;
+}
+
+const Levels kGrey = [](int, int) { return 128; };
+const Levels kBlack = [](int, int) { return 0; };
+const Levels kWhite = [](int, int) { return 255; };
+// Columns 0..45 white and 46..92 black: the sync lies between black after it and white before.
+const Levels kWhiteLeft = [](int x, int) { return x < 46 ? 255 : 0; };
+const Levels kBlackLeft = [](int x, int) { return x < 46 ? 0 : 255; };
+const Levels kGradient = [](int x, int) { return 255 - x * 255 / (kTxColumns - 1); };
+const Levels kCard = [](int x, int y) { return testPictureLevel(x, y); };
+
+struct LevelCase {
+    const char* name;
+    Levels picture;
+    int32_t rate;
+    // The path; a clean path sends the station's own output instead.
+    double tuningHz = 0;
+    double snrDb = INFINITY;
+    double clockPpm = 0;
+    double tuningWithin = 0;
+    double levelsWithin = 0;
+};
+
+class LockLevels : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(LockLevels, ShowTheSentGreyLevels) {
+    const LevelCase& c = GetParam();
+    const TxPicture sent = pictureOf(c.picture);
+    std::vector<uint8_t> samples;
+    if (std::isfinite(c.snrDb) || c.tuningHz != 0) {
+        impaired::Path path;
+        path.rate = c.rate;
+        path.tuningHz = c.tuningHz;
+        path.snrDb = c.snrDb;
+        path.clockPpm = c.clockPpm;
+        samples = impaired::record(sent, {{0, 6, 0}}, path);
+    } else {
+        samples = ownSignal(sent, c.rate, 4);
+    }
+    const Received received = receive(samples, c.rate);
+    ASSERT_FALSE(received.lastFrame.empty());
+    const double levelError = meanLevelError(received.lastFrame, sent);
+    std::printf("%s: tuning %+.1f Hz, levels %+.1f, SNR %.1f dB, low-pass %d\n", c.name,
+                received.status.tuningOffsetHz, levelError, received.status.snrDb,
+                received.status.lowPass);
+    EXPECT_NEAR(received.status.tuningOffsetHz, c.tuningHz, c.tuningWithin);
+    EXPECT_NEAR(levelError, 0, c.levelsWithin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LockLevels,
+    testing::Values(LevelCase{"Grey", kGrey, 8000, 0, INFINITY, 0, 8, 5},
+                    LevelCase{"Black", kBlack, 8000, 0, INFINITY, 0, 8, 5},
+                    LevelCase{"White", kWhite, 8000, 0, INFINITY, 0, 8, 5},
+                    LevelCase{"WhiteLeft", kWhiteLeft, 8000, 0, INFINITY, 0, 20, 10},
+                    LevelCase{"BlackLeft", kBlackLeft, 8000, 0, INFINITY, 0, 20, 10},
+                    LevelCase{"Gradient", kGradient, 8000, 0, INFINITY, 0, 20, 13},
+                    LevelCase{"Card", kCard, 8000, 0, INFINITY, 0, 20, 12},
+                    LevelCase{"Black11025", kBlack, 11025, 0, INFINITY, 0, 8, 5},
+                    LevelCase{"WhiteLeft11025", kWhiteLeft, 11025, 0, INFINITY, 0, 50, 12},
+                    LevelCase{"Gradient11025", kGradient, 11025, 0, INFINITY, 0, 40, 15},
+                    LevelCase{"WhiteLeftUp50Hz20dB", kWhiteLeft, 8000, 50, 20, 300, 30, 10},
+                    LevelCase{"GradientUp50Hz20dB", kGradient, 8000, 50, 20, 300, 20, 14},
+                    LevelCase{"CardUp50Hz20dB", kCard, 8000, 50, 20, 300, 30, 14},
+                    LevelCase{"WhiteLeftDown50Hz10dB", kWhiteLeft, 8000, -50, 10, -300, 30, 10},
+                    LevelCase{"GradientDown50Hz10dB", kGradient, 8000, -50, 10, -300, 30, 16}),
+    [](const testing::TestParamInfo<LevelCase>& param) { return param.param.name; });
+
+}  // namespace
