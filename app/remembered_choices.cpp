@@ -140,10 +140,12 @@ void applyRememberedChoices(Station& station, const RememberedChoices& remembere
     if (remembered.capturePng) station.captures.png = *remembered.capturePng;
 }
 
-void rememberStationChoices(SettingsFile& file, const Station& station) {
+void rememberStationChoices(SettingsFile& file, const Station& station,
+                            const std::string& defaultCaptureFolder) {
     file.setText(kRateKey, std::to_string(station.state.inputRate));
     file.setText(kLockKey, station.lock.enabled ? "on" : "off");
-    if (!station.captures.folder.empty()) {
+    const std::string& folder = station.captures.folder;
+    if (!folder.empty() && (folder != defaultCaptureFolder || file.text(kCaptureFolderKey))) {
         file.setText(kCaptureFolderKey, station.captures.folder);
     }
     file.setText(kCaptureFormatKey, station.captures.png ? "PNG" : "BMP");

@@ -42,8 +42,10 @@ SoundChoice withRememberedSound(SoundChoice choice, const GivenSoundOptions& giv
 // and has not started yet.
 void applyRememberedChoices(Station& station, const RememberedChoices& remembered);
 
-// What the station runs with now, written to the file.
-void rememberStationChoices(SettingsFile& file, const Station& station);
+// What the station runs with now, written to the file. A capture folder that is still the
+// default one is not written, so that it follows the user's Pictures folder.
+void rememberStationChoices(SettingsFile& file, const Station& station,
+                            const std::string& defaultCaptureFolder);
 void rememberVideoSource(SettingsFile& file, const VideoSourceChoice& source);
 // The devices chosen in the Sound devices dialog; empty names for the server's defaults.
 void rememberSound(SettingsFile& file, AudioKind audio, const std::string& inputDevice,

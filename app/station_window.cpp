@@ -50,7 +50,7 @@ WindowActions rememberingActions(Station& station, SettingsFile& settings,
             return;
         }
         command(id);
-        rememberStationChoices(settings, station);
+        rememberStationChoices(settings, station, defaultCaptureFolder());
     };
     return actions;
 }
@@ -133,7 +133,7 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     monitor.rememberState();
     // Streams still open (the loop ended some other way) are closed before the window goes.
     if (!window.isDestroyed()) window.close();
-    rememberStationChoices(settings, station);
+    rememberStationChoices(settings, station, defaultCaptureFolder());
     settings.sync();
     return status;
 }

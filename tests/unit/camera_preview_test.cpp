@@ -276,6 +276,34 @@ TEST_F(PreviewTest, NoticeTellsWhatIsSentOnceTheSourceChanges) {
     EXPECT_EQ(statuses.size(), 2u);
 }
 
+TEST_F(PreviewTest, ARememberedSourceIsOpenedFirstAndOneGoneFallsBack) {
+    TempFolder folder;
+    const std::string picture = writeCard(folder, "remembered.png", false);
+    auto preview = makePreview();
+    std::vector<VideoSourceChoice> chosen;
+    preview->setSourceChosenHandler(
+        [&chosen](const VideoSourceChoice& source) { chosen.push_back(source); });
+    preview->preferSource({VideoSourceKind::imageFile, {}, picture, {}});
+    preview->open();
+    ASSERT_TRUE(preview->window() && preview->window()->source());
+    EXPECT_EQ(preview->window()->source()->spec().path, picture);
+    EXPECT_TRUE(statuses.empty()) << statuses[0];
+    // Only the operator's choices are handed on to be remembered.
+    EXPECT_TRUE(chosen.empty());
+    use(*preview, {});
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].kind, VideoSourceKind::testPicture);
+
+    statuses.clear();
+    auto later = makePreview();
+    later->preferSource({VideoSourceKind::imageFile, {}, folder.file("gone.png"), {}});
+    later->open();
+    ASSERT_GE(statuses.size(), 2u);
+    EXPECT_NE(statuses[0].find("gone.png"), std::string::npos) << statuses[0];
+    EXPECT_NE(statuses.back().find("test picture"), std::string::npos) << statuses.back();
+    EXPECT_EQ(later->window()->source()->spec().kind, VideoSourceKind::testPicture);
+}
+
 TEST_F(PreviewTest, UnreadableFileIsRefusedAndThePreviousSourceStays) {
     TempFolder folder;
     writeTextFile(folder.file("letter.png"), "Dear operator,\n");

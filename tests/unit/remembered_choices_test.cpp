@@ -49,10 +49,24 @@ TEST_F(RememberedChoicesTest, ChoicesSurviveARestartAndTheTrimsStartAfresh) {
         SettingsFile file;
         EXPECT_EQ(file.path(), settingsPath());
         EXPECT_EQ(file.notice(), "");
-        rememberStationChoices(file, run.station);
+        rememberStationChoices(file, run.station, "/home/op/Pictures/kora");
         rememberVideoSource(file, {VideoSourceKind::imageFile, {}, "/srv/card.png", {}});
     }
     ASSERT_TRUE(std::filesystem::exists(settingsPath()));
+    {
+        // The default folder is not written down: it follows the Pictures folder.
+        station_fakes::StationRig fresh;
+        fresh.station.captures.folder = "/home/op/Pictures/kora";
+        TempFolder elsewhere;
+        setenv("XDG_CONFIG_HOME", elsewhere.path().c_str(), 1);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(elsewhere.path()));
+        SettingsFile file;
+        rememberStationChoices(file, fresh.station, "/home/op/Pictures/kora");
+        EXPECT_FALSE(file.text("captures/folder"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(config_.path()));
+    }
 
     SettingsFile file;
     const RememberedChoices remembered = readRememberedChoices(file);
