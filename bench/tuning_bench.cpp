@@ -1,5 +1,5 @@
 // The tuning aids' analysis of one second of input, in buffers of one frame as the station
-// hands them over: twenty spectra of 250 bands and twenty input levels. The counter
+// hands them over: fifteen spectra of 250 bands and fifteen input levels. The counter
 // core_percent is the share of one core it takes to keep up with the input in real time.
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// One slice of the input, a twentieth of a second: the levels of the spectrum's bands from
+// One slice of the input, a fifteenth of a second: the levels of the spectrum's bands from
 // 0 Hz up in dB against full scale; the input's peak level in the slice and the highest
 // recent one held, in dB against full scale down to meterFloorDb; and whether the clipping
 // mark is lit (the input clipped in this slice or shortly before).

@@ -2,7 +2,7 @@
 // large (and the sent one beside it when asked), the last twelve received pictures, and the
 // tuning aids: the input's spectrum and waterfall, its level and the lock's state. Each input
 // buffer's analysis arrives at once; its slices are shown one by one at the pace they were
-// recorded, twenty a second. It remembers whether it was open, its size and place and its two
+// recorded, fifteen a second. It remembers whether it was open, its size and place and its two
 // options (monitor_settings.h). Widgets are named: "picture", "strip", "spectrum", "level",
 // "lockState", "smoothCheck", "showTxCheck".
 #pragma once

@@ -63,6 +63,9 @@ SpectrumView::SpectrumView(QWidget* parent)
     : QWidget(parent), waterfall_(1, kWaterfallRows, QImage::Format_RGB32) {
     waterfall_.fill(Qt::black);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    QFont labels = font();
+    labels.setPixelSize(kRulerHeight - 4);
+    setFont(labels);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -146,10 +149,7 @@ QSize SpectrumView::minimumSizeHint() const {
 void SpectrumView::drawMarkers(QPainter& painter) const {
     const QRect spectrum = spectrumRect();
     const QRect waterfall = waterfallRect();
-    QFont font = painter.font();
-    font.setPixelSize(kRulerHeight - 4);
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics = fontMetrics();
     int labelEnd = -1;
     for (Marker marker : kMarkers) {
         const int x = xOfHertz(markerHertz(marker));

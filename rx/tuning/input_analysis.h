@@ -1,4 +1,4 @@
-// The tuning aids' view of the receiver's input: every twentieth of a second, the spectrum of
+// The tuning aids' view of the receiver's input: every fifteenth of a second, the spectrum of
 // the latest 1024 samples (Hann window) as levels of fixed 12 Hz bands from 0 to 3 kHz, and
 // the peak level of the samples since the slice before, with clipping marked where a sample
 // reached an end of the 8-bit range (0 or 255): there the input cannot tell a peak from one
@@ -18,7 +18,7 @@
 inline constexpr int kTuningBands = 250;
 inline constexpr double kTuningBandHertz = 12;
 inline constexpr double kTuningTopHertz = kTuningBands * kTuningBandHertz;
-inline constexpr int kTuningSlicesPerSecond = 20;
+inline constexpr int kTuningSlicesPerSecond = 15;
 inline constexpr size_t kTuningWindow = 1024;
 // The lowest level shown; an empty band reads this.
 inline constexpr float kTuningFloorDb = -100;
@@ -35,7 +35,7 @@ class InputAnalyser {
 
     explicit InputAnalyser(int32_t inputRate);
     int32_t inputRate() const { return inputRate_; }
-    // Samples between two slices: a twentieth of a second, rounded.
+    // Samples between two slices: a fifteenth of a second, rounded.
     size_t sliceSamples() const { return sliceSamples_; }
 
     // Takes count unsigned 8-bit samples; calls onSlice with kTuningBands levels for each

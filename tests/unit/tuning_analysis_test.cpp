@@ -1,5 +1,5 @@
 // The tuning aids' analysis of the input: the transform against a direct sum, a tone's band
-// and level at both rates, twenty slices a second whatever the buffers, and the level meter's
+// and level at both rates, fifteen slices a second whatever the buffers, and the level meter's
 // peak, clipping mark and hold.
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST(InputAnalyser, PutsAToneInItsBandAtItsLevel) {
     }
 }
 
-TEST(InputAnalyser, TwentySlicesASecondWhateverTheBuffers) {
+TEST(InputAnalyser, FifteenSlicesASecondWhateverTheBuffers) {
     for (int rate : {kLowRate, kHighRate}) {
         const std::vector<uint8_t> samples = eightBitTone(rate, 1500, 0.3, 3 * rate);
         InputAnalyser whole(rate);
