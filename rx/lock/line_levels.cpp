@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "rx/filter_coefficients.h"
+#include "rx/lock/stream_demodulator.h"
+#include "rx/lock/wide_band_power.h"
 #include "signal/operating_values.h"
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
 constexpr double kSyncHz = kSyncFrequency;
 constexpr double kBlackHz = kBlackFrequency;
 constexpr double kHertzPerGrey = 2;
@@ -43,9 +47,41 @@ double noiseBandFactor(int32_t inputRate) {
     return squares / (sum * sum) * inputRate / 3000.0;
 }
 
+// The spread of the envelope that the signal itself has, as a share of its mean squared: the
+// filters' response to the sync tone and back dips the envelope of a clean signal at every
+// line. Measured on clean black lines at the given rate, through the receiver's own
+// demodulator, from the same block moments the ratio is read from: black lies nearest the
+// sync tone, so that no picture's envelope spreads less and the noise is never overrated.
+double ownEnvelopeSpread(int32_t inputRate) {
+    constexpr int kLines = 12;
+    constexpr int kSettleBlocks = 6;
+    constexpr double kAmplitude = 100;
+    std::vector<uint8_t> samples;
+    double phase = 0;
+    for (int n = 0; n < kLines * kLineSamples; ++n) {
+        phase += 2 * kPi * (n % kLineSamples < kSyncSamples ? kSyncHz : kBlackHz) / inputRate;
+        samples.push_back(static_cast<uint8_t>(std::lround(128 + kAmplitude * std::sin(phase))));
+    }
+    StreamDemodulator demodulator(inputRate);
+    std::vector<float> frequencies;
+    WideBandPower power;
+    demodulator.process(samples.data(), samples.size(), frequencies, power);
+    // Whole lines of blocks after the filters have filled.
+    const size_t blocks = (power.meanSquare.size() - kSettleBlocks) / 3 * 3;
+    double square = 0, fourth = 0;
+    for (size_t b = kSettleBlocks; b < kSettleBlocks + blocks; ++b) {
+        square += power.meanSquare[b];
+        fourth += power.meanFourth[b];
+    }
+    square /= static_cast<double>(blocks);
+    fourth /= static_cast<double>(blocks);
+    return std::max(0.0, fourth / (square * square) - 1);
+}
+
 }  // namespace
 
-LineLevels::LineLevels(int32_t inputRate) : inputRate_(inputRate) {}
+LineLevels::LineLevels(int32_t inputRate)
+    : inputRate_(inputRate), ownEnvelopeSpread_(ownEnvelopeSpread(inputRate)) {}
 
 const SyncCalibration& LineLevels::calibration(int32_t lowPass) {
     std::unique_ptr<SyncCalibration>& made = calibrations_[filterIndex(lowPass)];
@@ -94,8 +130,10 @@ void LineLevels::takeEnvelope(double meanSquare, double meanFourth) {
 
 double LineLevels::snrDb() const {
     if (envelopeBlocks_ == 0 || meanSquare_ <= 0) return 0;
-    // For a constant envelope S in complex noise N: M2 = S + N, M4 = S^2 + 4SN + 2N^2.
-    const double signal = std::sqrt(std::max(0.0, 2 * meanSquare_ * meanSquare_ - meanFourth_));
+    // For an envelope of mean S and spread r S^2 of its own in complex noise N: M2 = S + N,
+    // M4 = (1 + r) S^2 + 4SN + 2N^2, so that 2 M2^2 - M4 = (1 - r) S^2.
+    const double signal = std::sqrt(
+        std::max(0.0, (2 * meanSquare_ * meanSquare_ - meanFourth_) / (1 - ownEnvelopeSpread_)));
     const double noise = std::max(meanSquare_ - signal, 1e-12 * meanSquare_);
     const double ratio = signal / noise * noiseBandFactor(inputRate_);
     return std::clamp(10 * std::log10(std::max(ratio, 1e-6)), -20.0, 60.0);
@@ -108,7 +146,7 @@ int32_t LineLevels::lowPassFor(int32_t current) const {
     // hysteresis keeps the choice from flickering at a boundary.
     const bool fast = inputRate_ > 9000;
     const double narrowBelow = fast ? 13.5 : 8;
-    const double wideAbove = fast ? 29 : 24;
+    const double wideAbove = fast ? 32 : 27;
     const double snr = snrDb();
     switch (current) {
         case 0:

@@ -51,6 +51,8 @@ class LineLevels {
     const SyncCalibration& calibration(int32_t lowPass);
 
     int32_t inputRate_;
+    // How much the clean signal's envelope spreads by itself, as a share of its mean squared.
+    double ownEnvelopeSpread_;
     // For each low-pass (800, 1200, 1500).
     std::unique_ptr<SyncCalibration> calibrations_[3];
     std::array<double, kLineSamples> profile_{};

@@ -143,4 +143,44 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{"GradientDown50Hz10dB", kGradient, 8000, -50, 10, -300, 30, 16}),
     [](const testing::TestParamInfo<LevelCase>& param) { return param.param.name; });
 
+// The signal-to-noise ratio read against the true one, on the test card through a noisy path:
+// the envelope's own dips at every sync must not pass for noise when the noise is low.
+struct NoiseCase {
+    const char* name;
+    int32_t rate;
+    double snrDb;
+};
+
+class LockNoise : public testing::TestWithParam<NoiseCase> {};
+
+TEST_P(LockNoise, ReadsTheTrueSignalToNoiseRatio) {
+    const NoiseCase& c = GetParam();
+    impaired::Path path;
+    path.rate = c.rate;
+    path.snrDb = c.snrDb;
+    path.clockPpm = 300;
+    const Received received =
+        receive(impaired::record(pictureOf(kCard), {{0, 6, 0}}, path), c.rate);
+    std::printf("%s: SNR %.1f dB, low-pass %d\n", c.name, received.status.snrDb,
+                received.status.lowPass);
+    EXPECT_NEAR(received.status.snrDb, c.snrDb, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LockNoise,
+    testing::Values(NoiseCase{"Noise6dB", 8000, 6}, NoiseCase{"Noise10dB", 8000, 10},
+                    NoiseCase{"Noise20dB", 8000, 20}, NoiseCase{"Noise30dB", 8000, 30},
+                    NoiseCase{"Noise10dB11025", 11025, 10}, NoiseCase{"Noise30dB11025", 11025, 30}),
+    [](const testing::TestParamInfo<NoiseCase>& param) { return param.param.name; });
+
+// The station's own clean signal reads as clean: the automatic low-pass opens to the widest
+// filter, whatever the picture beside the sync.
+TEST(LockNoise, TheOwnCleanSignalOpensTheWideFilter) {
+    for (const Levels& picture : {kGrey, kWhiteLeft, kGradient, kCard}) {
+        const Received received = receive(ownSignal(pictureOf(picture), 8000, 4), 8000);
+        EXPECT_GT(received.status.snrDb, 27);
+        EXPECT_EQ(received.status.lowPass, 1500);
+    }
+}
+
 }  // namespace
