@@ -49,7 +49,10 @@ KoraProcess::KoraProcess(const std::vector<std::string>& args, const Environment
                          const std::optional<std::string>& standardInput) {
     std::vector<std::string> argv{KORA_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> variables = changedEnvironment(env);
+    // Each process starts from no remembered settings and leaves the user's own alone.
+    EnvironmentChanges changes = env;
+    if (!changes.contains("XDG_CONFIG_HOME")) changes["XDG_CONFIG_HOME"] = capture_.file("config");
+    std::vector<std::string> variables = changedEnvironment(changes);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     int feed[2] = {-1, -1};

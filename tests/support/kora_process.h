@@ -22,6 +22,7 @@ class KoraProcess {
   public:
     // args: the words after the program's name. With standardInput the process reads those
     // bytes from a pipe, which is closed after them; without, it reads the test's own input.
+    // Unless env names XDG_CONFIG_HOME, the process gets a settings folder of its own.
     explicit KoraProcess(const std::vector<std::string>& args, const EnvironmentChanges& env = {},
                          const std::optional<std::string>& standardInput = std::nullopt);
     ~KoraProcess();
