@@ -23,6 +23,8 @@ constexpr int64_t kFreeLines = 8;
 constexpr int64_t kLinesBeforeTuning = 16;
 constexpr double kLargestInnovation = 60;
 constexpr double kEnvelopeSmoothing = 1.0 / 256;
+// More than the blocks the end of a signal takes to be told, with the filters' fall before.
+constexpr size_t kHeldEnvelopeBlocks = 8;
 constexpr double kNeutralContrast = kInitialContrast;
 constexpr double kNeutralBrightness = kInitialBrightness;
 
@@ -92,6 +94,7 @@ const SyncCalibration& LineLevels::calibration(int32_t lowPass) {
 void LineLevels::reset() {
     profileLines_ = 0;
     envelopeBlocks_ = 0;
+    heldBlocks_.clear();
 }
 
 void LineLevels::takeLine(const float* pixels, int32_t lowPass, double syncCentre) {
@@ -122,6 +125,11 @@ void LineLevels::takeLine(const float* pixels, int32_t lowPass, double syncCentr
 }
 
 void LineLevels::takeEnvelope(double meanSquare, double meanFourth) {
+    heldBlocks_.push_back({meanSquare, meanFourth});
+    if (heldBlocks_.size() <= kHeldEnvelopeBlocks) return;
+    meanSquare = heldBlocks_.front().meanSquare;
+    meanFourth = heldBlocks_.front().meanFourth;
+    heldBlocks_.pop_front();
     const double smoothing = std::max(kEnvelopeSmoothing, 1.0 / (envelopeBlocks_ + 1));
     meanSquare_ += smoothing * (meanSquare - meanSquare_);
     meanFourth_ += smoothing * (meanFourth - meanFourth_);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "rx/lock/sync_calibration.h"
@@ -31,8 +32,12 @@ class LineLevels {
     // sync sample) filtered with the given low-pass, whose sync centre lay at input sample
     // syncCentre; updates the mistuning.
     void takeLine(const float* pixels, int32_t lowPass, double syncCentre);
-    // Takes the envelope moments of one block of the signal.
+    // Takes the envelope moments of one block of the signal. The newest blocks are held back
+    // until the signal goes on past them.
     void takeEnvelope(double meanSquare, double meanFourth);
+    // The signal has ended: the blocks held back hold the filters' fall into the silence and
+    // the quiet blocks that told the end, no part of the signal, and are let go.
+    void endEnvelope() { heldBlocks_.clear(); }
     // Starts over for a new signal.
     void reset();
 
@@ -61,6 +66,10 @@ class LineLevels {
     int64_t profileLines_ = 0;
     int32_t profileLowPass_ = 0;
     double tuningOffset_ = 0;
+    struct EnvelopeBlock {
+        double meanSquare, meanFourth;
+    };
+    std::deque<EnvelopeBlock> heldBlocks_;
     double meanSquare_ = 0, meanFourth_ = 0;
     int64_t envelopeBlocks_ = 0;
 };

@@ -140,6 +140,7 @@ void LineLockReceiver::judgeBlocks(const FrameHandler& onFrame) {
             if (onset_ < 0) levels_.takeEnvelope(power_.meanSquare[i], power_.meanFourth[i]);
         } else {
             // Lines that end before the silence are still laid out; then the lock is gone.
+            levels_.endEnvelope();
             processLines(presence_.end() + kPowerBlock / 2, onFrame);
             unlock();
             lastSyncCentre_ = -1;

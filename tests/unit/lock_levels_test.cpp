@@ -174,12 +174,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NoiseCase>& param) { return param.param.name; });
 
 // The station's own clean signal reads as clean: the automatic low-pass opens to the widest
-// filter, whatever the picture beside the sync.
+// filter, whatever the picture beside the sync, and the recording's end, where the filters
+// fall into silence, is no noise of the signal.
 TEST(LockNoise, TheOwnCleanSignalOpensTheWideFilter) {
     for (const Levels& picture : {kGrey, kWhiteLeft, kGradient, kCard}) {
-        const Received received = receive(ownSignal(pictureOf(picture), 8000, 4), 8000);
-        EXPECT_GT(received.status.snrDb, 27);
-        EXPECT_EQ(received.status.lowPass, 1500);
+        const std::vector<uint8_t> samples = ownSignal(pictureOf(picture), 8000, 4);
+        LineLockReceiver receiver(8000, true);
+        receiver.receive(samples.data(), samples.size());
+        EXPECT_GT(receiver.status().snrDb, 27);
+        EXPECT_EQ(receiver.status().lowPass, 1500);
+        receiver.finish();
+        EXPECT_GT(receiver.status().snrDb, 27) << "after the end";
     }
 }
 
