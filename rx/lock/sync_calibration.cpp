@@ -123,28 +123,26 @@ double SyncCalibration::syncTone(double centre, double before, double after,
                                  const SyncFractions& fractions) const {
     double total = 0;
     for (double share : fractions) total += share;
+    double shares[kSyncFractions];
+    for (int f = 0; f < kSyncFractions; ++f) shares[f] = total > 0 ? fractions[f] / total : f == 0;
     double centres[kSyncs];
     for (int s = 0; s < kSyncs; ++s) {
         // The readings as the lines read them: mixed as their syncs fall between samples.
-        Reading table[kLevels][kLevels];
-        for (int b = 0; b < kLevels; ++b) {
-            for (int a = 0; a < kLevels; ++a) {
-                Reading& mixed = table[b][a];
-                for (int f = 0; f < kSyncFractions; ++f) {
-                    const double share = total > 0 ? fractions[f] / total : f == 0;
-                    mixed.centre += share * readings_[f][s][b][a].centre;
-                    mixed.before += share * readings_[f][s][b][a].before;
-                    mixed.after += share * readings_[f][s][b][a].after;
-                }
-            }
-        }
+        const auto mixed = [&](int b, int a, double Reading::*field) {
+            double sum = 0;
+            for (int f = 0; f < kSyncFractions; ++f)
+                sum += shares[f] * (readings_[f][s][b][a].*field);
+            return sum;
+        };
         // Each side's reading follows its own level, and is placed among the readings of
         // lines of one level: where the narrow filter leaves the highest levels badly read,
         // the search stops below them.
-        const double b = positionIn(before, kLevels, [&](int i) { return table[i][i].before; });
-        const double a = positionIn(after, kLevels, [&](int j) { return table[j][j].after; });
+        const double b =
+            positionIn(before, kLevels, [&](int i) { return mixed(i, i, &Reading::before); });
+        const double a =
+            positionIn(after, kLevels, [&](int j) { return mixed(j, j, &Reading::after); });
         centres[s] = valueAt(b, kLevels, [&](int i) {
-            return valueAt(a, kLevels, [&](int j) { return table[i][j].centre; });
+            return valueAt(a, kLevels, [&](int j) { return mixed(i, j, &Reading::centre); });
         });
     }
     const double s = positionIn(centre, kSyncs, [&](int i) { return centres[i]; });
