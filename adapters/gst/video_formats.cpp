@@ -4,8 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "adapters/gst/gst_setup.h"
-
 namespace {
 
 struct Rate {
@@ -154,15 +152,38 @@ std::vector<VideoFormat> formatsFromCaps(const GstCaps* caps) {
     return formats;
 }
 
-std::vector<VideoFormat> testPictureFormats() {
-    ensureGstreamer();
-    GstCaps* caps = gst_caps_from_string(
-        "video/x-raw,format=BGRx,width=160,height=120,framerate={30/1,15/1,5/1};"
-        "video/x-raw,format=BGRx,width=320,height=240,framerate={30/1,15/1,5/1};"
-        "video/x-raw,format=BGRx,width=640,height=480,framerate={30/1,15/1,5/1}");
+std::vector<VideoFormat> formatsOfPad(GstElement* element, const char* padName,
+                                      const char* restriction) {
+    GstPad* pad = gst_element_get_static_pad(element, padName);
+    if (!pad) {
+        return {};
+    }
+    GstCaps* filter = restriction ? gst_caps_from_string(restriction) : nullptr;
+    GstCaps* caps = gst_pad_query_caps(pad, filter);
     std::vector<VideoFormat> formats = formatsFromCaps(caps);
     gst_caps_unref(caps);
+    if (filter) {
+        gst_caps_unref(filter);
+    }
+    gst_object_unref(pad);
     return formats;
+}
+
+VideoFormat currentFormatOfPad(GstElement* element, const char* padName) {
+    VideoFormat current;
+    GstPad* pad = element ? gst_element_get_static_pad(element, padName) : nullptr;
+    if (!pad) {
+        return current;
+    }
+    if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+        const std::vector<VideoFormat> formats = formatsFromCaps(caps);
+        if (!formats.empty()) {
+            current = formats.front();
+        }
+        gst_caps_unref(caps);
+    }
+    gst_object_unref(pad);
+    return current;
 }
 
 VideoFormat defaultTestPictureFormat() {

@@ -11,6 +11,12 @@
 
 std::vector<VideoFormat> formatsFromCaps(const GstCaps* caps);
 
-// What the test picture offers, and the one it starts with.
-std::vector<VideoFormat> testPictureFormats();
+// What the element's pad can give, as the pad's caps query answers it, narrowed to
+// restriction (caps text) unless that is null. Does not block: the element answers itself.
+std::vector<VideoFormat> formatsOfPad(GstElement* element, const char* padName,
+                                      const char* restriction);
+// The format negotiated on the pad; empty before negotiation.
+VideoFormat currentFormatOfPad(GstElement* element, const char* padName);
+
+// The format the test picture starts with.
 VideoFormat defaultTestPictureFormat();

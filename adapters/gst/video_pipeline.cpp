@@ -95,17 +95,20 @@ std::unique_ptr<VideoPipeline> VideoPipeline::open(const VideoSourceChoice& spec
         return nullptr;
     }
     pipeline->takeBus();
-    if (spec.kind == VideoSourceKind::camera) {
-        GstPad* pad = gst_element_get_static_pad(pipeline->source_, "src");
-        if (pad) {
-            GstCaps* caps = gst_pad_query_caps(pad, nullptr);
-            pipeline->formats_ = formatsFromCaps(caps);
-            gst_caps_unref(caps);
-            gst_object_unref(pad);
-        }
-    } else if (spec.kind == VideoSourceKind::testPicture) {
-        pipeline->formats_ = testPictureFormats();
-        pipeline->format_ = defaultTestPictureFormat();
+    switch (spec.kind) {
+        case VideoSourceKind::camera:
+            pipeline->formats_ = formatsOfPad(pipeline->source_, "src", nullptr);
+            break;
+        case VideoSourceKind::testPicture:
+            // Offered in the frame layout only, so that a choice needs no conversion.
+            pipeline->formats_ = formatsOfPad(pipeline->source_, "src", kFrameCaps);
+            pipeline->format_ = defaultTestPictureFormat();
+            break;
+        case VideoSourceKind::imageFile:
+        case VideoSourceKind::videoFile:
+            // A file has its one format: the decoded size and rate, shown but not choosable.
+            pipeline->format_ = currentFormatOfPad(pipeline->decodedEntry_, "sink");
+            break;
     }
     return pipeline;
 }
@@ -399,17 +402,7 @@ VideoFormat VideoPipeline::format() const {
     if (format_.width > 0 || !sourceCaps_) {
         return format_;
     }
-    VideoFormat negotiated;
-    GstPad* pad = gst_element_get_static_pad(sourceCaps_, "src");
-    if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
-        const std::vector<VideoFormat> formats = formatsFromCaps(caps);
-        if (!formats.empty()) {
-            negotiated = formats.front();
-        }
-        gst_caps_unref(caps);
-    }
-    gst_object_unref(pad);
-    return negotiated;
+    return currentFormatOfPad(sourceCaps_, "src");
 }
 
 bool VideoPipeline::setFormat(const VideoFormat& format, std::string& error) {

@@ -5,8 +5,8 @@
 // (Format_RGB32) by queued calls, at most one per frame interval; bus errors and the end of a
 // video file travel the same way. Nothing else is shared with GStreamer's threads.
 // The picture controls are the camera's own (V4L2 colour balance) where it has them, else
-// videobalance's; the formats are those the camera reports, a fixed list for the test picture,
-// none for files.
+// videobalance's; the formats are those the camera or the test picture's caps allow; a file
+// offers none and reports its own decoded format.
 #pragma once
 
 #include <gst/gst.h>
@@ -56,7 +56,7 @@ class VideoPipeline : public QObject {
     void setControl(const std::string& name, int value);
 
     std::vector<VideoFormat> formats() const { return formats_; }
-    // The format chosen last, else the one negotiated at the start; empty for files.
+    // The format chosen last, else the one negotiated at the start; a file's own format.
     VideoFormat format() const;
     // Renegotiates the source to one of formats(); on refusal the previous format stays.
     bool setFormat(const VideoFormat& format, std::string& error);

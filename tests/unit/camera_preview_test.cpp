@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QSlider>
@@ -361,6 +362,22 @@ TEST_F(PreviewTest, FormatDialogAppliesTheChosenSize) {
     preview->open();
     EXPECT_TRUE(
         waitUntil([&] { return preview->window()->shownFrame().size() == QSize(320, 240); }));
+}
+
+TEST_F(PreviewTest, FormatDialogNamesAPictureFilesOneFormat) {
+    TempFolder folder;
+    auto preview = makePreview();
+    preview->open();
+    use(*preview, {VideoSourceKind::imageFile, {}, writeCard(folder, "card.png", false), {}});
+    CaptureFormatDialog dialog(*preview, nullptr);
+    EXPECT_TRUE(dialog.formatList()->isHidden());
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    // The pixel layout after the size depends on the decoder.
+    EXPECT_EQ(texts.filter("The source offers no other format than 100 x 120").size(), 1)
+        << texts.join(" | ").toStdString();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 #include <vector>
 
 #include "adapters/gst/gst_setup.h"
@@ -113,6 +114,8 @@ TEST(VideoPipeline, PictureFileIsShownPixelForPixel) {
     ASSERT_TRUE(waitUntil([&] { return !source->latestFrame().isNull(); }));
     EXPECT_EQ(source->latestFrame(), picture);
     EXPECT_TRUE(source->formats().empty());
+    EXPECT_EQ(source->format().width, 100);
+    EXPECT_EQ(source->format().height, 120);
 }
 
 // A short video made with GStreamer itself: six frames of JPEG in AVI.
@@ -142,6 +145,13 @@ TEST(VideoPipeline, VideoFilePlaysInALoop) {
     source->setStatusHandler([&](const std::string& text) { statuses.push_back(text); });
     EXPECT_TRUE(waitUntil([&] { return frames >= 15; }));
     EXPECT_TRUE(statuses.empty()) << statuses.front();
+    // Its one format is its own, and it cannot be changed.
+    const VideoFormat own = source->format();
+    EXPECT_EQ(std::tuple(own.width, own.height, own.rateNumerator, own.rateDenominator),
+              std::tuple(64, 48, 30, 1));
+    EXPECT_TRUE(source->formats().empty());
+    std::string error;
+    EXPECT_FALSE(source->setFormat(own, error));
 }
 
 TEST(VideoPipeline, SourcesThatCannotStartAreRefusedWithTheReason) {
@@ -185,6 +195,49 @@ TEST(VideoPipeline, PictureControlsApplyWhileRunning) {
     EXPECT_TRUE(waitUntil([&] { return qRed(source->latestFrame().pixel(5, 5)) > 150; }));
     for (const VideoControl& control : source->controls()) {
         EXPECT_EQ(control.value, control.name == "Brightness" ? 500 : 0) << control.name;
+    }
+}
+
+// What a fresh videotestsrc's pad says it can give, independent of the running pipeline.
+GstCaps* testSourceCaps() {
+    ensureGstreamer();
+    auto* element =
+        GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("videotestsrc", nullptr)));
+    GstPad* pad = gst_element_get_static_pad(element, "src");
+    GstCaps* caps = gst_pad_query_caps(pad, nullptr);
+    gst_object_unref(pad);
+    gst_object_unref(element);
+    return caps;
+}
+
+TEST(VideoPipeline, TestPictureOffersTheFormatsItsCapsAllow) {
+    std::unique_ptr<VideoPipeline> source = openSource(solidTestPicture(qRgb(0, 90, 0)));
+    ASSERT_TRUE(source);
+    const std::vector<VideoFormat> offered = source->formats();
+    GstCaps* allowed = testSourceCaps();
+    for (const VideoFormat& format : offered) {
+        GstCaps* entry = gst_caps_from_string(capsTextOf(format).c_str());
+        EXPECT_TRUE(gst_caps_can_intersect(entry, allowed)) << describeFormat(format);
+        EXPECT_EQ(std::ranges::count(offered, format), 1) << describeFormat(format);
+        gst_caps_unref(entry);
+    }
+    gst_caps_unref(allowed);
+    for (const VideoFormat& expected :
+         {VideoFormat{"video/x-raw", "BGRx", 1920, 1080, 60, 1},
+          VideoFormat{"video/x-raw", "BGRx", 160, 120, 5, 1}, defaultTestPictureFormat()}) {
+        EXPECT_NE(std::ranges::find(offered, expected), offered.end()) << describeFormat(expected);
+    }
+
+    // Each choice reaches the frames.
+    for (const VideoFormat& chosen : {VideoFormat{"video/x-raw", "BGRx", 176, 144, 25, 1},
+                                      VideoFormat{"video/x-raw", "BGRx", 800, 600, 10, 1},
+                                      VideoFormat{"video/x-raw", "BGRx", 352, 288, 30, 1}}) {
+        std::string error;
+        ASSERT_TRUE(source->setFormat(chosen, error)) << error;
+        const QSize size(chosen.width, chosen.height);
+        EXPECT_TRUE(waitUntil([&] { return source->latestFrame().size() == size; }))
+            << describeFormat(chosen);
+        EXPECT_TRUE(allPixelsAre(source->latestFrame(), qRgb(0, 90, 0)));
     }
 }
 
