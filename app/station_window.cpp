@@ -110,7 +110,7 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     station.captures.folder = defaultCaptureFolder();
     applyRememberedChoices(station, remembered);
 
-    startStation(station);
+    startStationNamingMode(station);
     SoundDevicesControl soundDevices(window, station, sound, settings,
                                      {onCable, choice.inputDevice, choice.outputDevice});
     devices = &soundDevices;

@@ -83,7 +83,7 @@ void handleSoundLost(Station& station, const SoundLost& lost) {
             return;
         }
         station.ports.window->showStatus(lost.reason + "; receiving again");
-        receive(station);
+        returnToReceive(station);
         return;
     }
     EventTimer* timer = station.ports.timer;

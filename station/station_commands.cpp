@@ -9,6 +9,13 @@
 #include "station/tx_screen.h"
 #include "station/window_initialisation.h"
 
+namespace {
+
+// The input records and the output is open but idle.
+constexpr StationMode kStartingMode = StationMode::receive;
+
+}  // namespace
+
 void transmit(Station& station) {
     prepareForEvent(station);
     closeInputStream(station);
@@ -34,6 +41,14 @@ void transmitAndReceive(Station& station) {
     showStationMode(station);
 }
 
+void returnToReceive(Station& station) {
+    prepareForEvent(station);
+    if (!station.audio.inputWanted) openInputStream(station);
+    closeOutputStream(station);
+    station.mode = StationMode::receive;
+    showStationMode(station);
+}
+
 void changeSampleRate(Station& station, int32_t rate) {
     prepareForEvent(station);
     closeInputStream(station);
@@ -53,10 +68,14 @@ void prepareForEvent(Station& station) {
 void startStation(Station& station) {
     prepareForEvent(station);
     initialiseWindow(station);
-    // The input records and the output is open but idle.
-    station.mode = StationMode::receive;
+    station.mode = kStartingMode;
     showStationMode(station);
     showCaptureChoices(station);
+}
+
+void startStationNamingMode(Station& station) {
+    station.ports.window->showStatus(modeStatusText(kStartingMode));
+    startStation(station);
 }
 
 void stopStation(Station& station) {

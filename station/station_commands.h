@@ -12,8 +12,13 @@
 // What every station event and command runs first.
 void prepareForEvent(Station& station);
 
-// The window is up: the operating values, controls, camera preview and sound streams.
+// The window is up: the operating values, controls, camera preview and sound streams; the
+// station receives.
 void startStation(Station& station);
+// As startStation, for the station window: the status line names the mode first, so that what
+// the start reports (no camera, a device that cannot be opened) and the notices the window adds
+// after it read as the later news.
+void startStationNamingMode(Station& station);
 // The window is going: both streams closed and the event loop ended.
 void stopStation(Station& station);
 
@@ -23,6 +28,9 @@ void transmit(Station& station);
 void receive(Station& station);
 // TX+RX: the output opened and playing, the input left as it is.
 void transmitAndReceive(Station& station);
+// Back to receive once the radio has stopped a transmission: as Receive, except that an input
+// still wanted (TX+RX) goes on as it is, so the picture coming in and the lock are kept.
+void returnToReceive(Station& station);
 // Both streams closed, the state reset for the rate and the window initialised again.
 void changeSampleRate(Station& station, int32_t rate);
 

@@ -7,46 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "station/control_ids.h"
-#include "tests/unit/station_fakes.h"
+#include "tests/unit/recovering_rig.h"
 
 namespace {
 
 using namespace station_fakes;
 using std::chrono::milliseconds;
 using testing::ElementsAre;
-
-// Keeps what the station asks for; the test lets the pauses pass.
-class ManualTimer : public EventTimer {
-  public:
-    void postAfter(milliseconds delay, Event event) override {
-        waiting.push_back({delay, std::move(event)});
-    }
-    struct Waiting {
-        milliseconds delay;
-        Event event;
-    };
-    std::vector<Waiting> waiting;
-};
-
-struct RecoveringRig : StationRig {
-    ManualTimer timer;
-    RecoveringRig() { station.ports.timer = &timer; }
-
-    void lose(SoundDirection direction, const std::string& why) {
-        const SoundStream* stream = direction == SoundDirection::input ? input() : output();
-        deliver(soundLost(direction, stream ? stream->serial() : 0, why));
-    }
-    // The oldest pause the station asked for has passed.
-    milliseconds passPause() {
-        EXPECT_FALSE(timer.waiting.empty());
-        if (timer.waiting.empty()) return milliseconds(0);
-        ManualTimer::Waiting due = timer.waiting.front();
-        timer.waiting.erase(timer.waiting.begin());
-        deliver(due.event);
-        pump();
-        return due.delay;
-    }
-};
 
 TEST(SoundRecovery, PausesDoubleUpToTwoSeconds) {
     const std::vector<long> expected = {500, 1000, 2000, 2000, 2000};

@@ -1,14 +1,17 @@
 // The mode the station is in, as the window shows it: the mode button held down, the rate item
-// checked, and the status line naming the mode chosen or what a rate command reset.
+// checked, and the status line naming the mode at the start, the mode chosen or what a rate
+// command reset, and telling the truth when a stream the mode needs fails.
 #include "station/station_mode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "station/control_ids.h"
-#include "station_fakes.h"
+#include "tests/unit/recovering_rig.h"
 
+using station_fakes::RecoveringRig;
 using station_fakes::StationRig;
+using testing::ElementsAre;
 
 namespace {
 
@@ -20,7 +23,48 @@ struct ModeCase {
     const char* output;
 };
 
+// A camera preview that finds no camera and says so as it opens, as the window's does.
+class CameraLessPreview : public CapturePreview {
+  public:
+    explicit CameraLessPreview(WindowPort& window) : window_(window) {}
+    void open() override {
+        window_.showStatus("No camera found: the TX screen shows the test picture");
+    }
+    void disconnect() override {}
+    void showSourceDialog() override {}
+    void showFormatDialog() override {}
+
+  private:
+    WindowPort& window_;
+};
+
+const int kModeButtons[] = {kTransmitButtonId, kReceiveButtonId, kTxRxButtonId};
+
+// The streams the mode held down needs are running: the input recording, the output playing.
+bool heldModeRuns(const RecoveringRig& rig, int heldDown) {
+    const bool receives = heldDown != kTransmitButtonId;
+    const bool transmits = heldDown != kReceiveButtonId;
+    return (!receives || rig.inputState() == "recording") &&
+           (!transmits || rig.outputState() == "playing");
+}
+
 }  // namespace
+
+// The station window starts naming the mode, and what the start itself reports comes after it.
+TEST(StationMode, TheStartNamesTheModeBeforeWhatTheStartReports) {
+    StationRig rig;
+    CameraLessPreview preview(rig.window);
+    rig.station.ports.capture = &preview;
+    rig.sound.failOutput = true;
+    startStationNamingMode(rig.station);
+    rig.pump();
+    EXPECT_THAT(
+        rig.window.statuses,
+        ElementsAre("Mode: Receive", "No camera found: the TX screen shows the test picture",
+                    "Sound output could not be opened: device busy"));
+    EXPECT_TRUE(rig.window.checks[kReceiveButtonId]);
+    EXPECT_EQ(rig.inputState(), "recording");
+}
 
 TEST(StationMode, EachModeButtonIsHeldDownAloneAndNamedOnTheStatusLine) {
     const ModeCase cases[] = {
@@ -88,4 +132,111 @@ TEST(StationMode, RateCommandResetsToReceiveAndSaysSo) {
         EXPECT_NE(said.find("reset"), std::string::npos) << said;
         EXPECT_NE(said.find("receives"), std::string::npos) << said;
     }
+}
+
+// Every way a stream the mode needs can fail, in the window (which retries): the button held
+// down is the mode the station is in, and a mode whose streams do not run stays held down only
+// while the status line says the station is trying to get them back.
+TEST(StationMode, ButtonsAndStatusTellTheTruthWhenAStreamFails) {
+    using Then = void (*)(RecoveringRig&);
+    struct StreamFailure {
+        const char* path;
+        int chosen;
+        bool inputFails, outputFails;  // as the mode is chosen
+        Then then;
+        int heldDown;
+        const char* latest;
+        const char* input;
+        const char* output;
+    };
+    const Then nothing = [](RecoveringRig&) {};
+    const StreamFailure paths[] = {
+        {"Transmit: the output cannot be opened", kTransmitButtonId, false, true, nothing,
+         kTransmitButtonId, "Sound output could not be opened, trying again in 0.5 s: device busy",
+         "closed", "closed"},
+        {"Receive: the input cannot be opened", kReceiveButtonId, true, false, nothing,
+         kReceiveButtonId, "Sound input could not be opened, trying again in 0.5 s: device busy",
+         "closed", "closed"},
+        {"TX+RX: the output cannot be opened", kTxRxButtonId, false, true, nothing, kTxRxButtonId,
+         "Sound output could not be opened, trying again in 0.5 s: device busy", "recording",
+         "closed"},
+        {"TX+RX: the output is lost", kTxRxButtonId, false, false,
+         [](RecoveringRig& rig) { rig.lose(SoundDirection::output, "The sound server went away"); },
+         kTxRxButtonId, "Sound output lost, trying again in 0.5 s: The sound server went away",
+         "recording", "closed"},
+        {"Transmit: the output is lost and opening it keeps failing", kTransmitButtonId, false,
+         false,
+         [](RecoveringRig& rig) {
+             rig.lose(SoundDirection::output, "The sound server went away");
+             rig.sound.failOutput = true;
+             rig.passPause();
+             rig.passPause();
+         },
+         kTransmitButtonId, "Sound output could not be opened, trying again in 2 s: device busy",
+         "closed", "closed"},
+        {"Receive: the input is lost and comes back", kReceiveButtonId, false, false,
+         [](RecoveringRig& rig) {
+             rig.lose(SoundDirection::input, "The recording device went away");
+             rig.passPause();
+         },
+         kReceiveButtonId, "Sound input is back", "recording", "closed"},
+        {"TX+RX: the output device goes and comes back", kTxRxButtonId, false, false,
+         [](RecoveringRig& rig) {
+             rig.lose(SoundDirection::output, "The playback device went away");
+             rig.sound.failOutput = true;
+             rig.passPause();
+             rig.sound.failOutput = false;
+             rig.passPause();
+         },
+         kTxRxButtonId, "Sound output is back", "recording", "playing"},
+        {"Transmit: the radio stops the transmission", kTransmitButtonId, false, false,
+         [](RecoveringRig& rig) { rig.radioStops("The radio cannot be keyed: no answer"); },
+         kReceiveButtonId, "The radio cannot be keyed: no answer; receiving again", "recording",
+         "closed"},
+        {"TX+RX: the radio stops the transmission", kTxRxButtonId, false, false,
+         [](RecoveringRig& rig) { rig.radioStops("The maximum transmit time was reached"); },
+         kReceiveButtonId, "The maximum transmit time was reached; receiving again", "recording",
+         "closed"},
+    };
+    for (const StreamFailure& path : paths) {
+        SCOPED_TRACE(path.path);
+        RecoveringRig rig;
+        rig.start();
+        rig.sound.failInput = path.inputFails;
+        rig.sound.failOutput = path.outputFails;
+        rig.command(path.chosen);
+        path.then(rig);
+
+        for (int button : kModeButtons) {
+            EXPECT_EQ(rig.window.checks[button], button == path.heldDown) << "button " << button;
+        }
+        EXPECT_EQ(rig.station.mode, path.heldDown == kReceiveButtonId ? StationMode::receive
+                                    : path.heldDown == kTransmitButtonId
+                                        ? StationMode::transmit
+                                        : StationMode::transmitAndReceive);
+        ASSERT_FALSE(rig.window.statuses.empty());
+        const std::string& latest = rig.window.statuses.back();
+        EXPECT_EQ(latest, path.latest);
+        EXPECT_EQ(rig.inputState(), path.input);
+        EXPECT_EQ(rig.outputState(), path.output);
+        if (!heldModeRuns(rig, path.heldDown)) {
+            EXPECT_NE(latest.find("trying again"), std::string::npos) << latest;
+        }
+    }
+}
+
+// The radio ending a TX+RX transmission leaves the reception as it was: the same input stream
+// goes on recording, so the picture coming in is not cut.
+TEST(StationMode, TheRadioStoppingTxRxKeepsTheInputRecording) {
+    RecoveringRig rig;
+    rig.start();
+    rig.command(kTxRxButtonId);
+    const uint64_t recording = rig.input()->serial();
+    const size_t mark = rig.log.size();
+    rig.radioStops("The maximum transmit time was reached");
+    ASSERT_NE(rig.input(), nullptr);
+    EXPECT_EQ(rig.input()->serial(), recording);
+    EXPECT_THAT(rig.logSince(mark), ElementsAre("out.close"));
+    rig.finishInput();
+    EXPECT_EQ(rig.inputState(), "recording");
 }
