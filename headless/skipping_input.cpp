@@ -5,14 +5,16 @@
 namespace {
 
 // Passes the wrapped stream's events on as the wrapping stream's, the one the station holds;
-// the skipped samples' buffer coming back is not the station's business.
+// the skipped samples' buffer, as it fills and when it comes back, is not the station's business.
 class RenamingSink : public EventSink {
   public:
     RenamingSink(EventSink& events, uint64_t serial) : events_(events), serial_(serial) {}
     void post(Event event) override {
-        const auto* recorded = std::get_if<BufferRecorded>(&event);
-        if (recorded && recorded->sound.buffer == kSkippedSamplesBuffer) return;
-        if (SoundNotice* notice = soundNoticeOf(event)) notice->stream = serial_;
+        SoundNotice* notice = soundNoticeOf(event);
+        const bool aboutSkipped = std::holds_alternative<BufferRecorded>(event) ||
+                                  std::holds_alternative<InputSamples>(event);
+        if (aboutSkipped && notice->buffer == kSkippedSamplesBuffer) return;
+        if (notice) notice->stream = serial_;
         events_.post(std::move(event));
     }
 

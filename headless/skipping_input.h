@@ -1,6 +1,6 @@
 // A sound backend whose input streams leave out the first samples they record: the samples
 // go into a buffer of its own, queued ahead of the station's buffers, so that the station's
-// first frame starts that many samples later. That buffer's notification is kept from the
+// first frame starts that many samples later. That buffer's notifications are kept from the
 // station. Output streams are the wrapped backend's own.
 #pragma once
 

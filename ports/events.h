@@ -1,5 +1,6 @@
 // What reaches the station through its queue, one typed value for each kind: a sound stream
-// opened, a buffer recorded, a buffer played, a stream lost, a status text, a retry due. Operator
+// opened, samples recorded, a buffer recorded, a buffer played, a stream lost, a status text, a
+// retry due. Operator
 // commands do not travel as events: the widgets call the station. Sound and video threads post
 // these; the station takes them one at a time on its own thread.
 #pragma once
@@ -8,6 +9,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "ports/sound_notice.h"
 
@@ -17,6 +19,14 @@ struct SoundOpened {
     SoundNotice sound;
     // The device it opened on, as the sound layer names it; empty when it cannot tell.
     std::string device;
+};
+// Samples just recorded into input buffer sound.buffer, a copy of them as they arrive, so that
+// what follows the input live (the lock's figures, the tuning aids) need not wait for the
+// buffer to fill. They come in the order recorded, each before its buffer's BufferRecorded;
+// a stream may post none.
+struct InputSamples {
+    SoundNotice sound;
+    std::vector<uint8_t> samples;
 };
 // An input buffer is full: sound.buffer holds sound.samples samples.
 struct BufferRecorded {
@@ -45,11 +55,17 @@ struct SoundRetryDue {
     uint64_t attempt = 0;
 };
 
-using Event =
-    std::variant<SoundOpened, BufferRecorded, BufferPlayed, SoundLost, StatusText, SoundRetryDue>;
+using Event = std::variant<SoundOpened, InputSamples, BufferRecorded, BufferPlayed, SoundLost,
+                           StatusText, SoundRetryDue>;
 
 inline Event soundOpened(SoundDirection direction, uint64_t stream, std::string device = {}) {
     return SoundOpened{SoundNotice{direction, stream, 0, 0}, std::move(device)};
+}
+inline Event inputSamples(uint64_t stream, SoundBufferId buffer, const uint8_t* samples,
+                          size_t count) {
+    return InputSamples{
+        SoundNotice{SoundDirection::input, stream, buffer, static_cast<uint32_t>(count)},
+        std::vector<uint8_t>(samples, samples + count)};
 }
 inline Event bufferRecorded(uint64_t stream, SoundBufferId buffer, uint32_t samples) {
     return BufferRecorded{SoundNotice{SoundDirection::input, stream, buffer, samples}};

@@ -19,8 +19,9 @@ struct TuningSlice {
     bool clipMark = false;
 };
 
-// The slices of one input buffer, oldest first, to be shown one after the other
-// sliceSeconds apart; and where the receiver's oscillator stands.
+// The slices the input completed since the last report, oldest first, to be shown one after
+// the other sliceSeconds apart (one when the input arrives live, a buffer's worth when it
+// comes a buffer at a time); and where the receiver's oscillator stands.
 struct TuningReport {
     double sliceSeconds = 0;
     double bandHertz = 0;

@@ -2,8 +2,9 @@
 // 8-bit samples, an output stream plays 2 channels of signed 16-bit little-endian samples
 // (left first); only the rate is chosen. The station queues buffers with ids of its own and
 // gets each one back, in the order queued, as BufferRecorded / BufferPlayed
-// naming the stream and the buffer. Opening never waits on a sound server: every stream
-// announces itself with SoundOpened once it is open (an output plays what was queued on it
+// naming the stream and the buffer; an input may also hand its samples over as they arrive
+// (InputSamples), before their buffer comes back. Opening never waits on a sound server: every
+// stream announces itself with SoundOpened once it is open (an output plays what was queued on it
 // before), and one that fails, before or after that, posts SoundLost once. Destroying a stream
 // closes it: nothing of it is touched or reported afterwards, and the buffers it held are the
 // station's again. Streams only move bytes and post events; they never touch station state.

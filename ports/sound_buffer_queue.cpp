@@ -10,14 +10,15 @@ bool SoundBufferQueue::push(std::span<uint8_t> bytes, SoundBufferId id) {
     return true;
 }
 
-size_t SoundBufferQueue::transfer(size_t count, const Finished& finished,
-                                  const std::function<void(uint8_t*, size_t, size_t)>& copy) {
+size_t SoundBufferQueue::transfer(
+    size_t count, const Finished& finished,
+    const std::function<void(SoundBufferId, uint8_t*, size_t, size_t)>& copy) {
     size_t done = 0;
     while (!buffers_.empty()) {
         const Buffer front = buffers_.front();
         const size_t taken = std::min(front.bytes.size() - position_, count - done);
         if (taken > 0) {
-            copy(front.bytes.data() + position_, done, taken);
+            copy(front.id, front.bytes.data() + position_, done, taken);
             position_ += taken;
             done += taken;
         }
@@ -30,14 +31,18 @@ size_t SoundBufferQueue::transfer(size_t count, const Finished& finished,
     return done;
 }
 
-size_t SoundBufferQueue::record(const uint8_t* bytes, size_t count, const Finished& finished) {
-    return transfer(count, finished, [bytes](uint8_t* into, size_t at, size_t taken) {
-        std::memcpy(into, bytes + at, taken);
-    });
+size_t SoundBufferQueue::record(const uint8_t* bytes, size_t count, const Finished& finished,
+                                const Recorded& recorded) {
+    return transfer(count, finished,
+                    [bytes, &recorded](SoundBufferId id, uint8_t* into, size_t at, size_t taken) {
+                        std::memcpy(into, bytes + at, taken);
+                        if (recorded) recorded(id, into, taken);
+                    });
 }
 
 size_t SoundBufferQueue::play(uint8_t* bytes, size_t count, const Finished& finished) {
-    return transfer(count, finished, [bytes](uint8_t* from, size_t at, size_t taken) {
-        std::memcpy(bytes + at, from, taken);
-    });
+    return transfer(count, finished,
+                    [bytes](SoundBufferId, uint8_t* from, size_t at, size_t taken) {
+                        std::memcpy(bytes + at, from, taken);
+                    });
 }

@@ -15,14 +15,17 @@
 class SoundBufferQueue {
   public:
     using Finished = std::function<void(SoundBufferId id, size_t bytes)>;
+    // Bytes just copied into buffer id, handed over before that buffer is finished.
+    using Recorded = std::function<void(SoundBufferId id, const uint8_t* bytes, size_t count)>;
 
     // Refuses an id already queued.
     bool push(std::span<uint8_t> bytes, SoundBufferId id);
     bool empty() const { return buffers_.empty(); }
 
-    // Copies bytes into the front buffers; each one filled is finished. Returns how many
-    // bytes were stored: the rest found no buffer.
-    size_t record(const uint8_t* bytes, size_t count, const Finished& finished);
+    // Copies bytes into the front buffers, handing each piece to recorded when given; each
+    // buffer filled is finished. Returns how many bytes were stored: the rest found no buffer.
+    size_t record(const uint8_t* bytes, size_t count, const Finished& finished,
+                  const Recorded& recorded = {});
     // Copies up to count bytes out of the front buffers; each one played to its end is
     // finished. Returns how many bytes were produced.
     size_t play(uint8_t* bytes, size_t count, const Finished& finished);
@@ -32,11 +35,11 @@ class SoundBufferQueue {
         std::span<uint8_t> bytes;
         SoundBufferId id;
     };
-    // Walks the front buffers over count bytes, calling copy(buffer bytes at the position,
-    // offset into the caller's bytes, length) for each piece; finishes each buffer reached to
-    // its end. Returns how many bytes were moved.
+    // Walks the front buffers over count bytes, calling copy(buffer id, buffer bytes at the
+    // position, offset into the caller's bytes, length) for each piece; finishes each buffer
+    // reached to its end. Returns how many bytes were moved.
     size_t transfer(size_t count, const Finished& finished,
-                    const std::function<void(uint8_t*, size_t, size_t)>& copy);
+                    const std::function<void(SoundBufferId, uint8_t*, size_t, size_t)>& copy);
     std::deque<Buffer> buffers_;
     // Bytes of the front buffer already recorded or played.
     size_t position_ = 0;

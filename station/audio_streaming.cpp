@@ -39,18 +39,24 @@ void reportOpenFailure(Station& station, SoundDirection direction) {
     station.ports.events->post(soundLost(direction, 0, reason));
 }
 
-// The lock takes the recorded samples as one more stretch of the stream.
-void receiveLockedBuffer(Station& station, const uint8_t* samples, size_t count) {
-    WindowPort* window = station.ports.window;
+// The lock and the tuning aids follow the input sample by sample, whether the samples come as
+// they arrive or with their buffer.
+void followInput(Station& station, const uint8_t* samples, size_t count) {
+    if (count == 0) return;
+    feedMonitorInput(station, samples, count);
+    if (!station.lock.enabled) return;
     receiveLocked(station.lock, station.state, samples, count, [&station](const uint8_t* rows) {
         if (station.ports.window) station.ports.window->receivedFrame(rows);
         feedMonitorPicture(station, rows);
     });
+    if (lockFiguresDue(station.lock, station.state, count)) showLockFigures(station);
+}
+
+void paintLockedPicture(Station& station) {
+    if (!station.lock.receiver) return;
     feedMonitorRxRows(station, station.lock.receiver->rows());
-    if (!window) return;
-    window->paintRxPicture(station.lock.receiver->rows());
-    window->showLockStatus(lockIndicator(station.lock));
-    showLockReadouts(station);
+    if (station.ports.window) station.ports.window->paintRxPicture(station.lock.receiver->rows());
+    showLockFigures(station);
 }
 
 }  // namespace
@@ -78,6 +84,7 @@ void openInputStream(Station& station) {
         audio.inputStream = station.ports.sound->openInput(
             static_cast<uint32_t>(station.state.inputRate), *station.ports.events);
     }
+    audio.inputTakenLive = 0;
     restartReceiverLock(station.lock);
     if (!audio.inputStream) reportOpenFailure(station, SoundDirection::input);
 }
@@ -133,6 +140,13 @@ void handleInputOpened(Station& station, const SoundNotice& notice) {
     stream.start();
 }
 
+void handleInputSamples(Station& station, const InputSamples& arrived) {
+    AudioStreaming& audio = station.audio;
+    if (!fromOpenStream(audio, arrived.sound)) return;
+    audio.inputTakenLive += arrived.samples.size();
+    followInput(station, arrived.samples.data(), arrived.samples.size());
+}
+
 void handleInputData(Station& station, const SoundNotice& notice) {
     AudioStreaming& audio = station.audio;
     StationState& state = station.state;
@@ -141,9 +155,12 @@ void handleInputData(Station& station, const SoundNotice& notice) {
         bufferNamed(audio.inputBufferA, audio.inputBufferB, notice.buffer);
     if (!buffer) return;
     state.inputSelect = notice.buffer == kBufferA ? +1 : -1;
-    feedMonitorInput(station, buffer->data(), std::min<size_t>(notice.samples, buffer->size()));
+    const size_t recorded = std::min<size_t>(notice.samples, buffer->size());
+    const size_t takenLive = std::min(audio.inputTakenLive, recorded);
+    audio.inputTakenLive = 0;
+    followInput(station, buffer->data() + takenLive, recorded - takenLive);
     if (station.lock.enabled) {
-        receiveLockedBuffer(station, buffer->data(), notice.samples);
+        paintLockedPicture(station);
     } else {
         demodulateFrame(station.demod, demodulatorSettingsOf(state), buffer->data());
         reconstructRxPicture(station.rxPicture, station.demod.demodBuffer,

@@ -46,6 +46,8 @@ struct AudioStreaming {
     bool inputWanted = false;
     OutputUse outputUse = OutputUse::closed;
     StreamRecovery inputRecovery, outputRecovery;
+    // Samples of the input buffer now filling that were taken as they arrived.
+    size_t inputTakenLive = 0;
 };
 
 // Creates the buffers at the first event. Runs at the start of every event.
@@ -67,8 +69,10 @@ void closeAudio(Station& station);
 
 // SoundOpened of an input: queue both input buffers, A first, and start recording.
 void handleInputOpened(Station& station, const SoundNotice& notice);
-// BufferRecorded: demodulate, reconstruct and paint the buffer (or hand it to the
-// lock), then queue it again.
+// InputSamples: the lock and the tuning aids take the samples as they arrive.
+void handleInputSamples(Station& station, const InputSamples& arrived);
+// BufferRecorded: demodulate, reconstruct and paint the buffer (or, with the lock, hand it
+// what did not arrive before and paint the lock's picture), then queue it again.
 void handleInputData(Station& station, const SoundNotice& notice);
 // BufferPlayed: refill the buffer with the next frame, queue it again, flip
 // outputSelect to the other one.

@@ -103,6 +103,12 @@ void showLockReadouts(Station& station) {
     feedMonitorLock(station);
 }
 
+void showLockFigures(Station& station) {
+    if (!station.ports.window) return;
+    station.ports.window->showLockStatus(lockIndicator(station.lock));
+    showLockReadouts(station);
+}
+
 std::string frameRateText(const Station& station) {
     if (station.lock.enabled) {
         const LockIndicator indicator = lockIndicator(station.lock);

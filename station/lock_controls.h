@@ -21,8 +21,11 @@ bool runLockCommand(Station& station, int id);
 // checks itself.
 void chooseLowPass(Station& station, int32_t cutoff);
 
-// The indicator and the frame-rate read-out, after each buffer through the lock.
+// The indicator's text and the frame-rate read-out, for the lock on or off.
 void showLockReadouts(Station& station);
+// The lock's state and figures as the input goes through it: the window's lock status, the
+// indicator's text and the frame-rate read-out.
+void showLockFigures(Station& station);
 
 // The frame rate the lock measures while it is locked, else inputRate / frameLength.
 std::string frameRateText(const Station& station);

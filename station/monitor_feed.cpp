@@ -62,5 +62,5 @@ void feedMonitorInput(Station& station, const uint8_t* samples, size_t count) {
         report.slices.push_back(TuningSlice{std::vector<float>(bands, bands + kTuningBands),
                                             hold.currentDb(), hold.heldDb(), hold.clipShown()});
     });
-    monitor->showTuning(report);
+    if (!report.slices.empty()) monitor->showTuning(report);
 }

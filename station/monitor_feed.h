@@ -1,6 +1,6 @@
 // Keeps the Monitor in step with the station: what the RX screen shows, each whole received
-// picture, each picture sent, the lock's state, and the tuning analysis of every input buffer
-// while the Monitor shows it. Each does nothing for a station without a Monitor.
+// picture, each picture sent, the lock's state, and the tuning analysis of the input as it
+// arrives, while the Monitor shows it. Each does nothing for a station without a Monitor.
 #pragma once
 
 #include <cstddef>
@@ -23,5 +23,5 @@ void feedMonitorRxRows(Station& station, const uint8_t* bottomUpRows);
 void feedMonitorPicture(Station& station, const uint8_t* bottomUpRows);
 void feedMonitorTxPicture(Station& station);
 void feedMonitorLock(Station& station);
-// count recorded samples of the input.
+// count recorded samples of the input, the next after those fed before.
 void feedMonitorInput(Station& station, const uint8_t* samples, size_t count);

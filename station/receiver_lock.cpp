@@ -1,5 +1,7 @@
 #include "station/receiver_lock.h"
 
+#include <algorithm>
+
 void restartReceiverLock(ReceiverLock& lock) {
     lock.receiver.reset();
 }
@@ -14,6 +16,14 @@ void receiveLocked(ReceiverLock& lock, const StationState& state, const uint8_t*
     lock.settings.trims = LevelTrims{state.brightness, state.contrast};
     lock.receiver->setSettings(lock.settings);
     lock.receiver->receive(samples, count, onFrame);
+}
+
+bool lockFiguresDue(ReceiverLock& lock, const StationState& state, size_t count) {
+    lock.samplesSinceFigures += static_cast<int64_t>(count);
+    const int64_t interval = std::max<int64_t>(1, state.inputRate / kLockFiguresPerSecond);
+    if (lock.samplesSinceFigures < interval) return false;
+    lock.samplesSinceFigures %= interval;
+    return true;
 }
 
 void rollLockedPicture(ReceiverLock& lock, int lines) {

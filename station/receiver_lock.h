@@ -17,7 +17,12 @@ struct ReceiverLock {
     int32_t roll = 0;
     // Made for the input rate when the first buffer of an input stream arrives.
     std::unique_ptr<LineLockReceiver> receiver;
+    // Input samples taken since the lock's figures were last shown.
+    int64_t samplesSinceFigures = 0;
 };
+
+// How often the lock's figures are shown while the input arrives.
+inline constexpr int kLockFiguresPerSecond = 15;
 
 // Starts the lock over for a new input stream: the next buffer begins a new receiver.
 void restartReceiverLock(ReceiverLock& lock);
@@ -26,6 +31,10 @@ void restartReceiverLock(ReceiverLock& lock);
 // station's input rate when needed; onFrame is called with each completed frame.
 void receiveLocked(ReceiverLock& lock, const StationState& state, const uint8_t* samples,
                    size_t count, const LineLockReceiver::FrameHandler& onFrame);
+
+// Counts count more samples taken by the lock; true when its figures are due on screen again,
+// a kLockFiguresPerSecond-th of a second of input after they were last.
+bool lockFiguresDue(ReceiverLock& lock, const StationState& state, size_t count);
 
 // Rolls the picture by `lines` (up when positive).
 void rollLockedPicture(ReceiverLock& lock, int lines);

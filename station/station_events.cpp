@@ -7,6 +7,8 @@ void handleStationEvent(Station& station, const Event& event) {
     prepareForEvent(station);
     if (const auto* opened = std::get_if<SoundOpened>(&event)) {
         handleSoundOpened(station, *opened);
+    } else if (const auto* arrived = std::get_if<InputSamples>(&event)) {
+        handleInputSamples(station, *arrived);
     } else if (const auto* recorded = std::get_if<BufferRecorded>(&event)) {
         handleInputData(station, recorded->sound);
     } else if (const auto* played = std::get_if<BufferPlayed>(&event)) {

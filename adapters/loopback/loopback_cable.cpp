@@ -22,6 +22,9 @@ struct LoopbackCable::Port {
         events->post(input ? bufferRecorded(stream, id, static_cast<uint32_t>(bytes))
                            : bufferPlayed(stream, id));
     }
+    void recorded(SoundBufferId id, const uint8_t* bytes, size_t count) {
+        events->post(inputSamples(stream, id, bytes, count));
+    }
     // Counts a run of samples that found no buffer once, however long it lasts.
     void noteSupply(bool complete) {
         if (complete) {
@@ -182,7 +185,10 @@ void LoopbackCable::runSamples(uint64_t samples) {
         for (const auto& port : ports_) {
             if (!port->input || !port->running) continue;
             size_t stored = port->queue.record(
-                scratch_.data(), count, [&](SoundBufferId id, size_t n) { port->finished(id, n); });
+                scratch_.data(), count, [&](SoundBufferId id, size_t n) { port->finished(id, n); },
+                [&](SoundBufferId id, const uint8_t* bytes, size_t n) {
+                    port->recorded(id, bytes, n);
+                });
             port->noteSupply(stored == count);
         }
     }

@@ -242,8 +242,11 @@ void PulseStream::onState(pa_stream* stream, void* self) {
 }
 
 void PulseStream::record(const uint8_t* bytes, size_t count) {
-    size_t stored =
-        queue_.record(bytes, count, [this](SoundBufferId id, size_t n) { finished(id, n); });
+    size_t stored = queue_.record(
+        bytes, count, [this](SoundBufferId id, size_t n) { finished(id, n); },
+        [this](SoundBufferId id, const uint8_t* piece, size_t n) {
+            events_.post(inputSamples(serial(), id, piece, n));
+        });
     if (stored == count) {
         inGap_ = false;
     } else if (!inGap_) {

@@ -101,6 +101,15 @@ void LineLockReceiver::roll(int lines) {
 
 void LineLockReceiver::receive(const uint8_t* samples, size_t count, const FrameHandler& onFrame) {
     samplesReceived_ += static_cast<int64_t>(count);
+    unstepped_.insert(unstepped_.end(), samples, samples + count);
+    size_t used = 0;
+    for (; unstepped_.size() - used >= kStepSamples; used += kStepSamples) {
+        step(&unstepped_[used], kStepSamples, onFrame);
+    }
+    unstepped_.erase(unstepped_.begin(), unstepped_.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+void LineLockReceiver::step(const uint8_t* samples, size_t count, const FrameHandler& onFrame) {
     received_.insert(received_.end(), samples, samples + count);
     demodulator_.process(samples, count, frequencies_, power_);
     judgeBlocks(onFrame);
@@ -117,6 +126,8 @@ void LineLockReceiver::finish(const FrameHandler& onFrame) {
     // Silence after the end carries the last samples through the filters and ends the signal.
     const std::vector<uint8_t> silence(StreamDemodulator::kLookAhead + 8 * kPowerBlock, 128);
     receive(silence.data(), silence.size(), onFrame);
+    step(unstepped_.data(), unstepped_.size(), onFrame);
+    unstepped_.clear();
     processLines(frequencyEnd(), onFrame);
 }
 

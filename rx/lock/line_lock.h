@@ -82,6 +82,9 @@ class LineLockReceiver {
     // Lines are laid out only up to where the presence of the signal is settled.
     int64_t settledEnd() const;
     void padBeforeStream();
+    // Runs the receiver over count more samples: the whole chain, from the demodulator to the
+    // lines laid out and the filter chosen.
+    void step(const uint8_t* samples, size_t count, const FrameHandler& onFrame);
     void judgeBlocks(const FrameHandler& onFrame);
     void processLines(int64_t limit, const FrameHandler& onFrame);
     // The frequencies at the 96 pixel positions of the line with this sync, into pixelsHz_.
@@ -115,6 +118,10 @@ class LineLockReceiver {
     int64_t receivedBase_ = 0;
     std::vector<float> frequencies_;
     int64_t frequencyBase_ = 0;
+    // Samples received but not yet stepped through: the receiver runs in steps of
+    // kStepSamples, so that it decides at the same samples however the input is split up.
+    static constexpr size_t kStepSamples = 64;
+    std::vector<uint8_t> unstepped_;
     WideBandPower power_;
     int64_t blocksJudged_ = 0;
     int64_t samplesReceived_ = 0;

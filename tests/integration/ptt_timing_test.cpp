@@ -21,6 +21,9 @@ constexpr uint32_t kRate = 8000;
 constexpr size_t kFrames = 5760;
 // 0.3 s into the stream.
 constexpr uint64_t kSteadyPosition = 2400;
+// How far the reckoned moments may be off: the server's interpolated position and the clock of
+// its null sink put the first sample a fraction of a millisecond either side of its true time.
+constexpr double kReckoningSlackMs = 2.0;
 
 struct TimedPtt : PushToTalk {
     explicit TimedPtt(Clock::time_point& keyed, Clock::time_point& released)
@@ -107,8 +110,8 @@ TEST_F(PttTimingTest, KeyedBeforeTheFirstSampleAndReleasedAfterTheLastHasPlayed)
     const double tailMs = milliseconds(releasedAt - *lastPlayed);
     report("keyed before the first sample was played", leadMs);
     report("released after the last sample was played", tailMs);
-    EXPECT_GE(leadMs, 100.0);
-    EXPECT_GE(tailMs, 100.0);
+    EXPECT_GE(leadMs, 100.0 - kReckoningSlackMs);
+    EXPECT_GE(tailMs, 100.0 - kReckoningSlackMs);
     // The frames played at the stream's rate, so the two moments are the frames' length apart.
     EXPECT_NEAR(milliseconds(*lastPlayed - *firstPlayed), 1000.0 * total / kRate, 50.0);
 }

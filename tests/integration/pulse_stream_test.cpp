@@ -132,13 +132,32 @@ TEST_F(PulseStreamTest, RecordedFragmentsSpanTheQueuedBuffers) {
     stream->start();
     auto seen = collect(milliseconds(500), 2, kRecordedKind);
     ASSERT_EQ(countOf(seen, kRecordedKind), 2);
+    // Each buffer's samples are handed over as they arrive, before the buffer comes back.
+    std::vector<const BufferRecorded*> recorded;
+    std::vector<std::vector<uint8_t>> arrivedBefore(1);
+    for (const Event& event : seen) {
+        if (const auto* arrived = std::get_if<InputSamples>(&event)) {
+            EXPECT_EQ(arrived->sound.stream, stream->serial());
+            EXPECT_EQ(arrived->sound.samples, arrived->samples.size());
+            if (recorded.size() < 2) {
+                EXPECT_EQ(arrived->sound.buffer, recorded.empty() ? a.id : b.id);
+            }
+            arrivedBefore.back().insert(arrivedBefore.back().end(), arrived->samples.begin(),
+                                        arrived->samples.end());
+        } else if (const auto* full = std::get_if<BufferRecorded>(&event)) {
+            recorded.push_back(full);
+            arrivedBefore.emplace_back();
+        }
+    }
+    ASSERT_EQ(recorded.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         const Buffer& buffer = i == 0 ? a : b;
-        EXPECT_EQ(soundNoticeOf(seen[i])->stream, stream->serial());
-        EXPECT_EQ(soundNoticeOf(seen[i])->buffer, buffer.id);
-        EXPECT_EQ(soundNoticeOf(seen[i])->samples, buffer.bytes.size());
+        EXPECT_EQ(recorded[i]->sound.stream, stream->serial());
+        EXPECT_EQ(recorded[i]->sound.buffer, buffer.id);
+        EXPECT_EQ(recorded[i]->sound.samples, buffer.bytes.size());
         // The cable carries silence (128) or sound, never the 7 the buffers were filled with.
         EXPECT_EQ(std::count(buffer.bytes.begin(), buffer.bytes.end(), 7), 0);
+        EXPECT_EQ(arrivedBefore[i], buffer.bytes);
     }
     EXPECT_EQ(stream->starvedBuffers(), 0u);
     stream.reset();

@@ -6,6 +6,7 @@
 #include "ports/events.h"
 
 inline const size_t kOpenedKind = Event{SoundOpened{}}.index();
+inline const size_t kSamplesKind = Event{InputSamples{}}.index();
 inline const size_t kRecordedKind = Event{BufferRecorded{}}.index();
 inline const size_t kPlayedKind = Event{BufferPlayed{}}.index();
 inline const size_t kLostKind = Event{SoundLost{}}.index();

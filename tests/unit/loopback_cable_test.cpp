@@ -95,11 +95,17 @@ TEST_F(CableTest, PlayedLeftSamplesArriveShiftedToUnsignedBytesAfterSilence) {
     const std::vector<uint8_t> expected = {128, 128, 128, 128, 0,   0,   126, 127,
                                            127, 128, 128, 128, 129, 255, 127, 146};
     EXPECT_EQ(recorded.bytes, expected);
+    const std::vector<Event> seen = drain(events);
     const std::vector<Notice> back = {
         {kPlayedKind, output->serial(), 4, 0},
+        {kSamplesKind, input->serial(), 3, 12},
         {kRecordedKind, input->serial(), 3, 16},
     };
-    EXPECT_EQ(noticesIn(drain(events)), back);
+    EXPECT_EQ(noticesIn(seen), back);
+    // The samples handed over as they arrived are the ones the buffer holds.
+    ASSERT_EQ(seen.size(), back.size());
+    EXPECT_EQ(std::get<InputSamples>(seen[1]).samples,
+              std::vector<uint8_t>(expected.begin() + 4, expected.end()));
 }
 
 TEST_F(CableTest, NotificationsNameTheStreamAndTheFinishedBuffersInOrder) {
@@ -120,10 +126,8 @@ TEST_F(CableTest, NotificationsNameTheStreamAndTheFinishedBuffersInOrder) {
     const uint64_t in = input->serial();
     const uint64_t out = output->serial();
     const std::vector<Notice> expected = {
-        {kPlayedKind, out, 20, 0},
-        {kPlayedKind, out, 21, 0},
-        {kRecordedKind, in, 10, 5},
-        {kRecordedKind, in, 11, 5},
+        {kPlayedKind, out, 20, 0},  {kPlayedKind, out, 21, 0}, {kSamplesKind, in, 10, 5},
+        {kRecordedKind, in, 10, 5}, {kSamplesKind, in, 11, 5}, {kRecordedKind, in, 11, 5},
     };
     EXPECT_EQ(noticesIn(drain(events)), expected);
     EXPECT_EQ(drain(events).size(), 0u);
@@ -154,6 +158,8 @@ TEST_F(CableTest, ClosingHandsNothingBackAndLeavesTheBuffersAlone) {
     ASSERT_TRUE(played.queueOn(*output));
     input->start();
     cable->advance(3);
+    const std::vector<Notice> whileOpen = {{kSamplesKind, input->serial(), 1, 3}};
+    EXPECT_EQ(noticesIn(drain(events)), whileOpen);
     input.reset();
     output.reset();
     const std::vector<uint8_t> recordedSoFar = a.bytes;

@@ -52,18 +52,23 @@ TEST(SkippingInput, TheStationHearsOfItsOwnBuffersOnlyAndAsTheWrappingStreams) {
     RecordingStream* wrapped = rig.recording->lastInput;
     ASSERT_NE(wrapped, nullptr);
     ASSERT_NE(wrapped->serial(), input->serial());
+    wrapped->arrive(0, 240);
     ASSERT_TRUE(wrapped->finishOldest());  // the skipped samples
+    wrapped->arrive(0, 100);
     ASSERT_TRUE(wrapped->finishOldest());  // A
 
     std::vector<Event> seen;
     while (auto event = rig.events.tryTake()) seen.push_back(*event);
-    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].index(), kOpenedKind);
     EXPECT_EQ(soundNoticeOf(seen[0])->stream, input->serial());
-    EXPECT_EQ(seen[1].index(), kRecordedKind);
-    EXPECT_EQ(soundNoticeOf(seen[1])->stream, input->serial());
-    EXPECT_EQ(soundNoticeOf(seen[1])->buffer, kBufferA);
-    EXPECT_EQ(soundNoticeOf(seen[1])->samples, 5760u);
+    const std::pair<size_t, uint32_t> ofA[] = {{kSamplesKind, 100}, {kRecordedKind, 5760}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(seen[i + 1].index(), ofA[i].first);
+        EXPECT_EQ(soundNoticeOf(seen[i + 1])->stream, input->serial());
+        EXPECT_EQ(soundNoticeOf(seen[i + 1])->buffer, kBufferA);
+        EXPECT_EQ(soundNoticeOf(seen[i + 1])->samples, ofA[i].second);
+    }
 }
 
 TEST(SkippingInput, NothingToSkipLeavesTheBackendAsItIs) {

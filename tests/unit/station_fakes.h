@@ -68,6 +68,12 @@ class RecordingStream : public SoundStream {
                          : bufferPlayed(serial(), front.id));
         return true;
     }
+    // The sound card hands over count samples of the oldest queued buffer, from sample from
+    // on, as they arrive, before the buffer is finished.
+    void arrive(size_t from, size_t count) {
+        const Queued& front = queued.front();
+        events_.post(inputSamples(serial(), front.id, front.bytes.data() + from, count));
+    }
 
     std::deque<Queued> queued;
     bool started = false;
@@ -184,6 +190,9 @@ class RecordingWindow : public WindowPort {
         boxes.emplace_back(caption, text);
     }
     void showStatus(const std::string& text) override { statuses.push_back(text); }
+    void showLockStatus(const LockIndicator& indicator) override {
+        lockStatuses.push_back(indicator);
+    }
     std::optional<std::string> chooseFolder(const std::string& caption,
                                             const std::string& start) override {
         folderQuestions.push_back(caption + " from " + start);
@@ -203,6 +212,7 @@ class RecordingWindow : public WindowPort {
     std::vector<uint8_t> lastPainted;
     std::vector<std::pair<std::string, std::string>> boxes;
     std::vector<std::string> statuses;
+    std::vector<LockIndicator> lockStatuses;
     // What the folder dialog answers, and what it was asked.
     std::optional<std::string> folderAnswer;
     std::vector<std::string> folderQuestions;
