@@ -80,6 +80,22 @@ double ownEnvelopeSpread(int32_t inputRate) {
     return std::max(0.0, fourth / (square * square) - 1);
 }
 
+// Whether the picture beside the sync on one side (-1 before it, +1 after it) runs level or
+// on an even slope outwards from the shoulders the sync's readings are taken from, as the
+// tones they were calibrated on do. A bright edge there, such as a bar a dozen columns from the
+// sync, bends the readings and would pass for a mistuning. Next to the sync the readings bend
+// by themselves, the more the narrower the low-pass and the brighter the picture; farther out
+// only the picture bends them.
+template <typename Read>
+bool evenBesideSync(const Read& read, int side) {
+    const auto bend = [&](int near, int far) {
+        return std::abs(read(side * near) - 2 * read(side * (near + far) / 2) + read(side * far));
+    };
+    constexpr double kLargestNearBendHz = 150;
+    constexpr double kLargestFarBendHz = 80;
+    return bend(8, 16) < kLargestNearBendHz && bend(12, 24) < kLargestFarBendHz;
+}
+
 }  // namespace
 
 LineLevels::LineLevels(int32_t inputRate)
@@ -116,8 +132,12 @@ void LineLevels::takeLine(const float* pixels, int32_t lowPass, double syncCentr
     ++profileLines_;
     const auto read = [&](int offset) { return profile_[pixelAfterSync(offset)]; };
     // After a change of filter the estimate held so far stands until the new profile has
-    // enough lines: the mistuning belongs to the signal, not to the filter.
-    if (profileLines_ < kLinesBeforeTuning) return;
+    // enough lines: the mistuning belongs to the signal, not to the filter. It stands too where
+    // the picture beside the sync cannot be read.
+    if (profileLines_ < kLinesBeforeTuning || !evenBesideSync(read, -1) ||
+        !evenBesideSync(read, +1)) {
+        return;
+    }
     const double sync =
         calibration(lowPass).syncTone(profile_[kSyncPixel], pictureBesideSync(read, -1),
                                       pictureBesideSync(read, +1), syncFractions_);

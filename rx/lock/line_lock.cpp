@@ -61,8 +61,13 @@ void interpolateLine(const float* __restrict line, float offset, float pitch,
 }  // namespace
 
 LineLockReceiver::LineLockReceiver(int32_t inputRate, bool streamStartIsFrameStart)
-    : demodulator_(inputRate), presence_(streamStartIsFrameStart), levels_(inputRate) {
+    : demodulator_(inputRate),
+      presence_(streamStartIsFrameStart),
+      levels_(inputRate),
+      wideDemodulator_(inputRate) {
     padBeforeStream();
+    wideDemodulator_.setLowPass(kSyncLowPass);
+    wideFrequencies_ = frequencies_;
     setSettings(settings_);
 }
 
@@ -82,6 +87,14 @@ void LineLockReceiver::setSettings(const LockSettings& settings) {
 
 void LineLockReceiver::setLowPass(int32_t cutoff) {
     if (cutoff == demodulator_.lowPass()) return;
+    if (demodulator_.lowPass() == kSyncLowPass) {
+        // The frequencies so far are those the sync is followed on: they go on from where they
+        // are, held as the picture's are.
+        wideDemodulator_ = std::move(demodulator_);
+        wideFrequencies_.swap(frequencies_);
+    } else if (cutoff == kSyncLowPass) {
+        wideFrequencies_.clear();
+    }
     demodulator_ = StreamDemodulator(inputRate());
     demodulator_.setLowPass(cutoff);
     frequencies_.clear();
@@ -112,6 +125,11 @@ void LineLockReceiver::receive(const uint8_t* samples, size_t count, const Frame
 void LineLockReceiver::step(const uint8_t* samples, size_t count, const FrameHandler& onFrame) {
     received_.insert(received_.end(), samples, samples + count);
     demodulator_.process(samples, count, frequencies_, power_);
+    if (demodulator_.lowPass() != kSyncLowPass) {
+        wideDemodulator_.process(samples, count, wideFrequencies_, widePower_);
+        widePower_.meanSquare.clear();
+        widePower_.meanFourth.clear();
+    }
     judgeBlocks(onFrame);
     processLines(settledEnd(), onFrame);
     if (!locked_ && presence_.present()) {
@@ -164,13 +182,16 @@ void LineLockReceiver::judgeBlocks(const FrameHandler& onFrame) {
 
 void LineLockReceiver::processLines(int64_t limit, const FrameHandler& onFrame) {
     limit = std::min(limit, frequencyEnd());
-    while (locked_ && tracker_.expectedSync() + kLineReach < limit) {
-        const double period = tracker_.period();
-        const double centre =
-            tracker_.advance(frequencies_.data(), frequencyBase_, demodulator_.lowPass());
-        layLine(centre, period, onFrame);
+    while (locked_ && lastExpectedSync() + kLineReach < limit) {
+        LineSyncs syncs;
+        syncs.period = tracker_.period();
+        syncs.levelPeriod = levelTracker_.period();
+        syncs.shown = tracker_.advance(syncFrequencies(), frequencyBase_, kSyncLowPass);
+        syncs.level =
+            levelTracker_.advance(frequencies_.data(), frequencyBase_, demodulator_.lowPass());
+        layLine(syncs, onFrame);
         if (tracker_.lost()) {
-            searchFrom_ = static_cast<int64_t>(centre) - kLossLookBack;
+            searchFrom_ = static_cast<int64_t>(syncs.shown) - kLossLookBack;
             nextSearchAt_ = 0;
             unlock();
         }
@@ -198,25 +219,26 @@ bool LineLockReceiver::linePassesLevels(int64_t linesLocked, int lineNumber) con
 }
 
 void LineLockReceiver::primeLevels(int64_t limit) {
-    SyncTracker dryRun = tracker_;
+    SyncTracker dryRun = levelTracker_;
     int lineNumber = lineInFrame_;
     limit = std::min(limit, frequencyEnd());
     for (int64_t lines = 0; dryRun.expectedSync() + kLineReach < limit; ++lines) {
         const double period = dryRun.period();
         const double centre =
             dryRun.advance(frequencies_.data(), frequencyBase_, demodulator_.lowPass());
-        readLine(centre, period);
-        if (linePassesLevels(lines, lineNumber))
-            levels_.takeLine(pixelsHz_, demodulator_.lowPass(), centre);
+        if (linePassesLevels(lines, lineNumber)) takeLevels(centre, period);
         lineNumber = (lineNumber + 1) % kFrameLines;
     }
 }
 
-void LineLockReceiver::layLine(double syncCentre, double period, const FrameHandler& onFrame) {
+void LineLockReceiver::takeLevels(double syncCentre, double period) {
     readLine(syncCentre, period);
-    if (linePassesLevels(linesSinceLock_, lineInFrame_)) {
-        levels_.takeLine(pixelsHz_, demodulator_.lowPass(), syncCentre);
-    }
+    levels_.takeLine(pixelsHz_, demodulator_.lowPass(), syncCentre);
+}
+
+void LineLockReceiver::layLine(const LineSyncs& syncs, const FrameHandler& onFrame) {
+    if (linePassesLevels(linesSinceLock_, lineInFrame_)) takeLevels(syncs.level, syncs.levelPeriod);
+    readLine(syncs.shown, syncs.period);
     const LevelMap map = levels_.greyMap(settings_.trims);
     for (int x = 0; x < kLineSamples; ++x) grey_[x] = map.gain * pixelsHz_[x] + map.offset;
     const int screenLine = (lineInFrame_ + status_.roll) % kFrameLines;
@@ -227,7 +249,7 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
         if (onFrame) onFrame(picture_.rows());
     }
     lineInFrame_ = (lineInFrame_ + 1) % kFrameLines;
-    lastSyncCentre_ = syncCentre;
+    lastSyncCentre_ = syncs.shown;
 
     ++linesOnLowPass_;
     // The loop's period moves with every line's noise; what is shown is its mean over about a
@@ -254,9 +276,14 @@ void LineLockReceiver::search() {
     const int64_t from = std::max({searchFrom_, end - kSearchSpan, frequencyBase_});
     if (end - from < kSearchLeast || end < nextSearchAt_) return;
     nextSearchAt_ = end + kSearchEvery;
-    const auto found = searchLineSync(frequencyAt(from), static_cast<size_t>(end - from));
+    const auto found = searchLineSync(syncFrequencies() + (from - frequencyBase_),
+                                      static_cast<size_t>(end - from));
     if (!found) return;
     startLock(static_cast<double>(from) + found->syncCentre, found->period, from);
+}
+
+const float* LineLockReceiver::syncFrequencies() const {
+    return demodulator_.lowPass() == kSyncLowPass ? frequencies_.data() : wideFrequencies_.data();
 }
 
 void LineLockReceiver::startLock(double syncCentre, double period, int64_t windowStart) {
@@ -286,6 +313,7 @@ void LineLockReceiver::startLock(double syncCentre, double period, int64_t windo
     }
     lineInFrame_ = ((lineNumber % kFrameLines) + kFrameLines) % kFrameLines;
     tracker_.start(first, period);
+    levelTracker_.start(first, period);
     locked_ = true;
     linesSinceLock_ = 0;
     status_.state = LockState::locked;
@@ -305,6 +333,9 @@ void LineLockReceiver::dropOldFrequencies() {
     const int64_t excess = static_cast<int64_t>(frequencies_.size()) - kKeptSamples;
     if (excess < kFrame) return;
     frequencies_.erase(frequencies_.begin(), frequencies_.begin() + excess);
+    if (!wideFrequencies_.empty()) {
+        wideFrequencies_.erase(wideFrequencies_.begin(), wideFrequencies_.begin() + excess);
+    }
     frequencyBase_ += excess;
     const int64_t receivedExcess = frequencyBase_ - receivedBase_;
     received_.erase(received_.begin(), received_.begin() + receivedExcess);

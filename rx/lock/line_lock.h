@@ -8,6 +8,7 @@
 // Pure signal code: no I/O.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -90,8 +91,23 @@ class LineLockReceiver {
     // The frequencies at the 96 pixel positions of the line with this sync, into pixelsHz_.
     void readLine(double syncCentre, double period);
     bool linePassesLevels(int64_t linesLocked, int lineNumber) const;
-    void layLine(double syncCentre, double period, const FrameHandler& onFrame);
+    // A line's sync centre and the period it was laid out with, as followed through the widest
+    // low-pass, which places the picture, and through the filter in use, which the sync's
+    // readings for the levels were calibrated from.
+    struct LineSyncs {
+        double shown = 0, period = kLineSamples;
+        double level = 0, levelPeriod = kLineSamples;
+    };
+    double lastExpectedSync() const {
+        return std::max(tracker_.expectedSync(), levelTracker_.expectedSync());
+    }
+    void layLine(const LineSyncs& syncs, const FrameHandler& onFrame);
+    // Reads the line with this sync into pixelsHz_ and passes it to the levels.
+    void takeLevels(double syncCentre, double period);
     void search();
+    // The frequencies through the widest low-pass, from frequencyBase_ on, which the sync is
+    // searched for and followed on.
+    const float* syncFrequencies() const;
     void startLock(double syncCentre, double period, int64_t windowStart);
     void unlock();
     void dropOldFrequencies();
@@ -108,6 +124,7 @@ class LineLockReceiver {
     SignalPresence presence_;
     LineLevels levels_;
     SyncTracker tracker_;
+    SyncTracker levelTracker_;
     LockedPicture picture_;
     LockStatus status_;
 
@@ -123,6 +140,11 @@ class LineLockReceiver {
     static constexpr size_t kStepSamples = 64;
     std::vector<uint8_t> unstepped_;
     WideBandPower power_;
+    // While the picture is shown through a narrower low-pass, the same samples through the
+    // widest one, for the sync, held from frequencyBase_ on as frequencies_ are.
+    StreamDemodulator wideDemodulator_;
+    std::vector<float> wideFrequencies_;
+    WideBandPower widePower_;
     int64_t blocksJudged_ = 0;
     int64_t samplesReceived_ = 0;
 

@@ -51,12 +51,13 @@ struct Dip {
     double depth = -1e30;
 };
 
-// The bin whose value lies deepest below the mean of its two shoulders.
+// The bin whose value lies deepest below the lower of its two shoulders: a dark column beside
+// a bright one lies far below the bright shoulder, but only the sync lies below both.
 Dip deepestDip(const Fold& fold) {
     Dip best;
     for (int b = 0; b < kLineSamples; ++b) {
-        const double shoulders = (at(fold, b - kDipShoulder) + at(fold, b + kDipShoulder)) / 2;
-        const double depth = shoulders - fold[b];
+        const double shoulder = std::min(at(fold, b - kDipShoulder), at(fold, b + kDipShoulder));
+        const double depth = shoulder - fold[b];
         if (depth > best.depth) best = {b, depth};
     }
     return best;

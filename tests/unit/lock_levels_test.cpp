@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "rx/lock/line_lock.h"
@@ -46,8 +49,10 @@ struct Received {
     LockStatus status;
 };
 
-Received receive(const std::vector<uint8_t>& samples, int32_t rate) {
+Received receive(const std::vector<uint8_t>& samples, int32_t rate,
+                 const LockSettings& settings = {}) {
     LineLockReceiver receiver(rate, true);
+    receiver.setSettings(settings);
     Received received;
     for (size_t at = 0; at < samples.size(); at += kFrameSamples) {
         const size_t count = std::min<size_t>(kFrameSamples, samples.size() - at);
@@ -142,6 +147,93 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{"WhiteLeftDown50Hz10dB", kWhiteLeft, 8000, -50, 10, -300, 30, 10},
                     LevelCase{"GradientDown50Hz10dB", kGradient, 8000, -50, 10, -300, 30, 16}),
     [](const testing::TestParamInfo<LevelCase>& param) { return param.param.name; });
+
+// Simple graphics on the station's own clean signal, through every low-pass: a black picture
+// with a white bar (whose edge beside a black column must not pass for the sync) and a grey
+// rectangle, and a white bar close after the sync (whose slope there must not pass for a
+// mistuning). Judged on the picture as shown: for each grey level sent, the mean shown level
+// over the pixels whose surroundings were sent flat, so that a picture shifted or darkened
+// fails and the filters' smear at the edges does not count; and the picture's sideways offset,
+// which the narrow filters' smear of a bright edge beside the sync must not pull.
+const Levels kBarAndRectangle = [](int x, int y) {
+    if (x >= 10 && x < 30) return 255;
+    return x >= 50 && x <= 70 && y >= 20 && y <= 100 ? 127 : 0;
+};
+const Levels kBar = [](int x, int) { return x >= 10 && x < 30 ? 255 : 0; };
+
+struct GraphicCase {
+    const char* name;
+    Levels picture;
+    int32_t rate;
+    int32_t lowPass;
+};
+
+void PrintTo(const GraphicCase& c, std::ostream* out) {
+    *out << c.name << " at " << c.rate << ", low-pass " << c.lowPass;
+}
+
+class LockGraphics : public testing::TestWithParam<GraphicCase> {};
+
+TEST_P(LockGraphics, StandWhereSentAtTheSentLevels) {
+    constexpr int kFlatColumns = 6;
+    const GraphicCase& c = GetParam();
+    const TxPicture sent = pictureOf(c.picture);
+    LockSettings settings;
+    settings.lowPassCutoff = c.lowPass;
+    const Received received = receive(ownSignal(sent, c.rate, 4), c.rate, settings);
+    ASSERT_FALSE(received.lastFrame.empty());
+    const std::vector<double> shown =
+        picture_match::receivedLines(picture_match::greyOfRows(received.lastFrame.data()));
+    const std::vector<double> reference = picture_match::sentLines(sent);
+    const auto sentAt = [&](int k, int x) { return reference[k * kLineSamples + x] / 2; };
+    struct Sums {
+        double shown = 0;
+        int count = 0;
+    };
+    std::map<int, Sums> byLevel;
+    for (int k = 1; k < kFrameLines - 1; ++k) {
+        for (int x = kFlatColumns; x < kTxColumns - kFlatColumns; ++x) {
+            bool flat = true;
+            for (int dk = -1; dk <= 1; ++dk) {
+                for (int dx = -kFlatColumns; dx <= kFlatColumns; ++dx)
+                    flat = flat && sentAt(k + dk, x + dx) == sentAt(k, x);
+            }
+            if (!flat) continue;
+            Sums& sums = byLevel[static_cast<int>(sentAt(k, x))];
+            sums.shown += shown[k * kLineSamples + x];
+            ++sums.count;
+        }
+    }
+    const double offset =
+        picture_match::horizontalShift(picture_match::greyOfRows(received.lastFrame.data()), sent);
+    std::printf("%s: tuning %+.1f Hz, low-pass %d, offset %+.2f, shown levels", c.name,
+                received.status.tuningOffsetHz, received.status.lowPass, offset);
+    for (const auto& [level, sums] : byLevel)
+        std::printf(" %d:%.1f", level, sums.shown / sums.count);
+    std::printf("\n");
+    ASSERT_GE(byLevel.size(), 2u);
+    for (const auto& [level, sums] : byLevel)
+        EXPECT_NEAR(sums.shown / sums.count, level, 10) << "sent level " << level;
+    EXPECT_NEAR(offset, 0, 0.5);
+}
+
+std::vector<GraphicCase> graphicCases() {
+    std::vector<GraphicCase> cases;
+    for (int32_t rate : {8000, 11025}) {
+        for (int32_t lowPass : {kAutomaticLowPass, 800, 1200, 1500}) {
+            cases.push_back({"BarAndRectangle", kBarAndRectangle, rate, lowPass});
+            cases.push_back({"Bar", kBar, rate, lowPass});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LockGraphics, testing::ValuesIn(graphicCases()),
+                         [](const testing::TestParamInfo<GraphicCase>& param) {
+                             const GraphicCase& c = param.param;
+                             return std::string(c.name) + std::to_string(c.rate) + "LowPass" +
+                                    (c.lowPass ? std::to_string(c.lowPass) : "Auto");
+                         });
 
 // The signal-to-noise ratio read against the true one, on the test card through a noisy path:
 // the envelope's own dips at every sync must not pass for noise when the noise is low.
