@@ -1,5 +1,6 @@
 #include "adapters/qt/level_meter.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -22,11 +23,17 @@ LevelMeter::LevelMeter(QWidget* parent) : QWidget(parent) {
 }
 
 void LevelMeter::showLevel(double levelDb, double heldDb, double floorDb, bool clipMark) {
+    const bool clipChanged = clipMark != clip_;
     level_ = levelDb;
     held_ = heldDb;
     floor_ = floorDb;
     clip_ = clipMark;
-    update();
+    // The clipping mark, with its text, is drawn again only when it goes on or off.
+    if (clipChanged) {
+        update();
+    } else {
+        update(barRect());
+    }
 }
 
 QRect LevelMeter::barRect() const {
@@ -59,7 +66,7 @@ QSize LevelMeter::minimumSizeHint() const {
     return QSize(120, 14);
 }
 
-void LevelMeter::paintEvent(QPaintEvent*) {
+void LevelMeter::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect bar = barRect();
     painter.fillRect(bar, QColor(16, 16, 24));
@@ -83,6 +90,7 @@ void LevelMeter::paintEvent(QPaintEvent*) {
     painter.fillRect(QRect(xOfDb(held_) - 1, bar.top(), 3, bar.height()), Qt::white);
 
     const QRect clip = clipMarkRect();
+    if (!event->rect().intersects(clip)) return;
     painter.fillRect(clip, clip_ ? clipLitColour() : clipUnlitColour());
     painter.setPen(clip_ ? Qt::white : QColor(140, 90, 90));
     QFont font = painter.font();

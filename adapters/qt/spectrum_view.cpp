@@ -1,5 +1,6 @@
 #include "adapters/qt/spectrum_view.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -12,31 +13,28 @@ namespace {
 
 constexpr double kTopHertz = 3000;
 constexpr double kTopDb = 0;
-constexpr int kWaterfallRows = 160;
+constexpr int kWaterfallRows = SpectrumView::kWaterfallSlices;
 constexpr int kRulerHeight = 16;
 constexpr int kMargin = 4;
 
 const QColor kBackground(16, 16, 24);
 
-// Quiet to loud: black, blue, yellow, white.
-QRgb waterfallColour(double fraction) {
-    fraction = std::clamp(fraction, 0.0, 1.0);
-    struct Stop {
-        double at;
-        int r, g, b;
-    };
-    constexpr Stop stops[] = {
-        {0.0, 0, 0, 0}, {0.35, 0, 0, 160}, {0.7, 230, 210, 0}, {1.0, 255, 255, 255}};
-    for (size_t i = 1; i < std::size(stops); ++i) {
-        if (fraction > stops[i].at) continue;
-        const Stop& a = stops[i - 1];
-        const Stop& b = stops[i];
-        const double t = (fraction - a.at) / (b.at - a.at);
-        return qRgb(static_cast<int>(a.r + t * (b.r - a.r)),
-                    static_cast<int>(a.g + t * (b.g - a.g)),
-                    static_cast<int>(a.b + t * (b.b - a.b)));
-    }
-    return qRgb(255, 255, 255);
+// A device pixel of the waterfall's probe that no slice covers; the probe's slice indices,
+// (slice << kBandBits) | band, stay below it.
+constexpr QRgb kUncovered = 0xffffffff;
+constexpr int kBandBits = 12;
+constexpr int kLastBand = (1 << kBandBits) - 1;
+
+QSize deviceSize(const QWidget& widget) {
+    const double ratio = widget.devicePixelRatioF();
+    return QSize(static_cast<int>(std::ceil(widget.width() * ratio)),
+                 static_cast<int>(std::ceil(widget.height() * ratio)));
+}
+
+QImage deviceImage(const QWidget& widget) {
+    QImage image(deviceSize(widget), QImage::Format_RGB32);
+    image.setDevicePixelRatio(widget.devicePixelRatioF());
+    return image;
 }
 
 constexpr SpectrumView::Marker kMarkers[] = {
@@ -69,6 +67,27 @@ SpectrumView::SpectrumView(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+QRgb SpectrumView::waterfallColour(double fraction) {
+    // Quiet to loud: black, blue, yellow, white.
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    struct Stop {
+        double at;
+        int r, g, b;
+    };
+    constexpr Stop stops[] = {
+        {0.0, 0, 0, 0}, {0.35, 0, 0, 160}, {0.7, 230, 210, 0}, {1.0, 255, 255, 255}};
+    for (size_t i = 1; i < std::size(stops); ++i) {
+        if (fraction > stops[i].at) continue;
+        const Stop& a = stops[i - 1];
+        const Stop& b = stops[i];
+        const double t = (fraction - a.at) / (b.at - a.at);
+        return qRgb(static_cast<int>(a.r + t * (b.r - a.r)),
+                    static_cast<int>(a.g + t * (b.g - a.g)),
+                    static_cast<int>(a.b + t * (b.b - a.b)));
+    }
+    return qRgb(255, 255, 255);
+}
+
 void SpectrumView::showSlice(const std::vector<float>& bandLevelsDb, double bandHertz,
                              double floorDb, double oscillatorHertz) {
     latest_ = bandLevelsDb;
@@ -80,14 +99,22 @@ void SpectrumView::showSlice(const std::vector<float>& bandLevelsDb, double band
         waterfall_ = QImage(std::max(1, bands), kWaterfallRows, QImage::Format_RGB32);
         waterfall_.fill(Qt::black);
     }
-    // Older rows move down one; the new slice is row 0.
-    const qsizetype rowBytes = waterfall_.bytesPerLine();
-    std::memmove(waterfall_.scanLine(1), waterfall_.scanLine(0), rowBytes * (kWaterfallRows - 1));
-    auto* row = reinterpret_cast<QRgb*>(waterfall_.scanLine(0));
+    // The new slice takes the row of the oldest.
+    newestRow_ = rowOfSlice(kWaterfallRows - 1);
+    auto* row = reinterpret_cast<QRgb*>(waterfall_.scanLine(newestRow_));
     for (int band = 0; band < bands; ++band) {
         row[band] = waterfallColour((bandLevelsDb[band] - floorDb) / (kTopDb - floorDb));
     }
-    update();
+    // The scaled slices follow while their columns still name these bands; otherwise they are
+    // all scaled again before the next paint.
+    if (map_.bands == waterfall_.width() && !scaledSlices_.isNull()) scaleRow(newestRow_);
+    waterfallChanged_ = true;
+    // The ruler and the frame stay as they are.
+    update(spectrumRect().united(waterfallRect()));
+}
+
+int SpectrumView::rowOfSlice(int slice) const {
+    return (newestRow_ + slice) % kWaterfallRows;
 }
 
 QRect SpectrumView::spectrumRect() const {
@@ -146,45 +173,57 @@ QSize SpectrumView::minimumSizeHint() const {
     return QSize(260, 120);
 }
 
-void SpectrumView::drawMarkers(QPainter& painter) const {
-    const QRect spectrum = spectrumRect();
-    const QRect waterfall = waterfallRect();
+void SpectrumView::drawMarkerLines(QPainter& painter, const QRect& area, Qt::PenStyle style) const {
+    for (Marker marker : kMarkers) {
+        const int x = xOfHertz(markerHertz(marker));
+        painter.setPen(QPen(markerColour(marker), 1, style));
+        painter.drawLine(x, area.top(), x, area.bottom());
+    }
+}
+
+void SpectrumView::drawMarkerLabels(QPainter& painter) const {
     const QFontMetrics metrics = fontMetrics();
     int labelEnd = -1;
     for (Marker marker : kMarkers) {
         const int x = xOfHertz(markerHertz(marker));
-        const QColor colour = markerColour(marker);
-        painter.setPen(QPen(colour, 1));
-        painter.drawLine(x, spectrum.top() - 3, x, spectrum.bottom());
-        // Dotted over the waterfall, so that the signal under the line stays visible.
-        painter.setPen(QPen(colour, 1, Qt::DotLine));
-        painter.drawLine(x, waterfall.top(), x, waterfall.bottom());
         // Labels that would overlap the one before drop down a little.
         const QString label = QString::fromLatin1(markerLabel(marker));
         const int labelWidth = metrics.horizontalAdvance(label);
         int left = std::clamp(x - labelWidth / 2, 0, width() - labelWidth);
         if (left <= labelEnd) left = labelEnd + 2;
         labelEnd = left + labelWidth;
-        painter.setPen(colour);
+        painter.setPen(markerColour(marker));
         painter.drawText(QRect(left, 0, labelWidth + 1, kRulerHeight), Qt::AlignCenter, label);
     }
 }
 
-void SpectrumView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+QRectF SpectrumView::waterfallSource() const {
+    const double bandsShown = kTopHertz / bandHertz_;
+    return QRectF(0, 0, std::min<double>(waterfall_.width(), bandsShown), kWaterfallRows);
+}
+
+QRectF SpectrumView::waterfallTarget() const {
+    // The waterfall's columns span the same frequencies as the curve's.
+    const QRectF source = waterfallSource();
+    const QRect waterfall = waterfallRect();
+    return QRectF(xOfHertz(0), waterfall.top(),
+                  (xOfHertz(source.width() * bandHertz_) - xOfHertz(0)) + 1, waterfall.height());
+}
+
+void SpectrumView::updateBackdrop() {
+    if (backdrop_.size() == deviceSize(*this) &&
+        backdrop_.devicePixelRatio() == devicePixelRatioF() && backdropFloorDb_ == floorDb_ &&
+        backdropOscillatorHertz_ == oscillatorHertz_) {
+        return;
+    }
+    backdrop_ = deviceImage(*this);
+    backdropFloorDb_ = floorDb_;
+    backdropOscillatorHertz_ = oscillatorHertz_;
+    QPainter painter(&backdrop_);
+    painter.setFont(font());
     painter.fillRect(rect(), kBackground);
     const QRect spectrum = spectrumRect();
-    const QRect waterfall = waterfallRect();
     painter.fillRect(spectrum, Qt::black);
-
-    // The waterfall's columns span the same frequencies as the curve's.
-    const double bandsShown = kTopHertz / bandHertz_;
-    const QRectF source(0, 0, std::min<double>(waterfall_.width(), bandsShown), kWaterfallRows);
-    const QRectF target(xOfHertz(0), waterfall.top(),
-                        (xOfHertz(source.width() * bandHertz_) - xOfHertz(0)) + 1,
-                        waterfall.height());
-    painter.drawImage(target, waterfall_, source);
-
     // Every 10 dB a faint line.
     painter.setPen(QColor(50, 50, 60));
     for (double db = kTopDb - 10; db > floorDb_; db -= 10) {
@@ -192,9 +231,98 @@ void SpectrumView::paintEvent(QPaintEvent*) {
                       static_cast<int>((kTopDb - db) / (kTopDb - floorDb_) * spectrum.height());
         painter.drawLine(spectrum.left(), y, spectrum.right(), y);
     }
-    drawMarkers(painter);
+    drawMarkerLines(painter, spectrum.adjusted(0, -3, 0, 0), Qt::SolidLine);
+    drawMarkerLabels(painter);
+}
+
+void SpectrumView::updateWaterfallMap() {
+    const double ratio = devicePixelRatioF();
+    const int bands = waterfall_.width();
+    if (map_.widget == size() && map_.ratio == ratio && map_.bands == bands &&
+        map_.bandHertz == bandHertz_) {
+        return;
+    }
+    map_ = WaterfallMap{size(), ratio, bands, bandHertz_, {}, {}, {}};
+    // Qt draws each slice and band into a probe as it would draw the waterfall scaled; where
+    // each one lands is then read back.
+    QImage slices(bands, kWaterfallRows, QImage::Format_RGB32);
+    for (int slice = 0; slice < kWaterfallRows; ++slice) {
+        auto* line = reinterpret_cast<QRgb*>(slices.scanLine(slice));
+        for (int band = 0; band < bands; ++band) {
+            line[band] = 0xff000000u | static_cast<QRgb>(slice << kBandBits) |
+                         static_cast<QRgb>(std::min(band, kLastBand));
+        }
+    }
+    QImage probe = deviceImage(*this);
+    probe.fill(kUncovered);
+    {
+        QPainter painter(&probe);
+        painter.drawImage(waterfallTarget(), slices, waterfallSource());
+    }
+    QRect covered;
+    for (int y = 0; y < probe.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+        for (int x = 0; x < probe.width(); ++x) {
+            if (line[x] != kUncovered) covered |= QRect(x, y, 1, 1);
+        }
+    }
+    map_.device = covered;
+    for (int x = covered.left(); x <= covered.right(); ++x) {
+        map_.bandOfColumn.push_back(static_cast<int>(probe.pixel(x, covered.top()) & kLastBand));
+    }
+    for (int y = covered.top(); y <= covered.bottom(); ++y) {
+        map_.sliceOfRow.push_back(
+            static_cast<int>((probe.pixel(covered.left(), y) & 0xffffff) >> kBandBits));
+    }
+    scaledSlices_ = QImage(std::max(1, covered.width()), kWaterfallRows, QImage::Format_RGB32);
+    for (int row = 0; row < kWaterfallRows; ++row) scaleRow(row);
+    shownWaterfall_ = QImage(covered.size(), QImage::Format_RGB32);
+    shownWaterfall_.setDevicePixelRatio(ratio);
+    waterfallChanged_ = true;
+}
+
+void SpectrumView::scaleRow(int row) {
+    const auto* bands = reinterpret_cast<const QRgb*>(waterfall_.constScanLine(row));
+    auto* columns = reinterpret_cast<QRgb*>(scaledSlices_.scanLine(row));
+    for (size_t x = 0; x < map_.bandOfColumn.size(); ++x) columns[x] = bands[map_.bandOfColumn[x]];
+}
+
+void SpectrumView::composeWaterfall() {
+    const size_t rowBytes = map_.bandOfColumn.size() * sizeof(QRgb);
+    for (size_t y = 0; y < map_.sliceOfRow.size(); ++y) {
+        std::memcpy(shownWaterfall_.scanLine(static_cast<int>(y)),
+                    scaledSlices_.constScanLine(rowOfSlice(map_.sliceOfRow[y])), rowBytes);
+    }
+}
+
+void SpectrumView::paintEvent(QPaintEvent* event) {
+    updateBackdrop();
+    updateWaterfallMap();
+    if (waterfallChanged_) {
+        composeWaterfall();
+        waterfallChanged_ = false;
+    }
+    QPainter painter(this);
+    const double ratio = map_.ratio;
+    // The backdrop where the waterfall does not cover it (rounded inwards: the waterfall is
+    // drawn over any pixel both touch).
+    const QRectF waterfallShown(map_.device.x() / ratio, map_.device.y() / ratio,
+                                map_.device.width() / ratio, map_.device.height() / ratio);
+    const QRect covered(QPoint(static_cast<int>(std::ceil(waterfallShown.left())),
+                               static_cast<int>(std::ceil(waterfallShown.top()))),
+                        QPoint(static_cast<int>(std::floor(waterfallShown.right())) - 1,
+                               static_cast<int>(std::floor(waterfallShown.bottom())) - 1));
+    for (const QRect& part : event->region() - QRegion(covered)) {
+        painter.drawImage(QPointF(part.topLeft()), backdrop_,
+                          QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio,
+                                 part.height() * ratio));
+    }
+    if (!map_.device.isEmpty()) painter.drawImage(waterfallShown.topLeft(), shownWaterfall_);
+    // Dotted over the waterfall, so that the signal under the line stays visible.
+    drawMarkerLines(painter, waterfallRect(), Qt::DotLine);
 
     if (latest_.empty()) return;
+    const QRect spectrum = spectrumRect();
     QPainterPath curve;
     for (size_t band = 0; band < latest_.size(); ++band) {
         const double hertz = (static_cast<double>(band) + 0.5) * bandHertz_;

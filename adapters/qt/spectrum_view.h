@@ -1,7 +1,10 @@
 // The spectrum of the input over its waterfall, 0 to 3 kHz left to right: the latest slice as
 // a curve, older slices scrolling down in colour (dark for quiet, through blue and yellow to
 // white for loud). Marked on both: the sync tone (1200 Hz), black (1500 Hz), white (2010 Hz)
-// and the oscillator the input is mixed with.
+// and the oscillator the input is mixed with. What does not change from one slice to the next
+// (the frame, the grid, the markers and their labels) is drawn once for the size and kept;
+// each slice scales only its own row, and the waterfall is put together from the scaled rows,
+// pixel for pixel as a scaled drawing of all its slices would be.
 #pragma once
 
 #include <QColor>
@@ -13,6 +16,8 @@ class SpectrumView : public QWidget {
     Q_OBJECT
   public:
     enum class Marker { sync, black, white, oscillator };
+    // The waterfall shows this many slices, the newest at the top.
+    static constexpr int kWaterfallSlices = 160;
 
     explicit SpectrumView(QWidget* parent = nullptr);
 
@@ -25,6 +30,8 @@ class SpectrumView : public QWidget {
     double markerHertz(Marker marker) const;
     static QColor markerColour(Marker marker);
     static QColor curveColour();
+    // A slice's colour in the waterfall, for its level as a fraction from floor (0) to top (1).
+    static QRgb waterfallColour(double fraction);
     // The curve's area, the waterfall's, in widget pixels.
     QRect spectrumRect() const;
     QRect waterfallRect() const;
@@ -36,12 +43,44 @@ class SpectrumView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void drawMarkers(QPainter& painter) const;
+    // The waterfall's slices as drawn: where they land in device pixels and, for each device
+    // column and row there, the band and slice shown.
+    struct WaterfallMap {
+        QSize widget;
+        double ratio = 0;
+        int bands = 0;
+        double bandHertz = 0;
+        QRect device;
+        std::vector<int> bandOfColumn, sliceOfRow;
+    };
+
+    QRectF waterfallSource() const;
+    QRectF waterfallTarget() const;
+    void drawMarkerLines(QPainter& painter, const QRect& area, Qt::PenStyle style) const;
+    void drawMarkerLabels(QPainter& painter) const;
+    void updateBackdrop();
+    void updateWaterfallMap();
+    // The row of the waterfall's images that holds a slice, 0 the newest.
+    int rowOfSlice(int slice) const;
+    void scaleRow(int row);
+    void composeWaterfall();
 
     std::vector<float> latest_;
     double bandHertz_ = 12;
     double floorDb_ = -100;
     double oscillatorHertz_ = 1700;
-    // One band a column, the newest slice in row 0.
+    // One band a column, a slice a row: the newest in newestRow_, the older ones below it,
+    // wrapping round to the top.
     QImage waterfall_;
+    int newestRow_ = 0;
+    // The frame, grid, markers and labels at the widget's size, and what they were drawn for.
+    QImage backdrop_;
+    double backdropFloorDb_ = 0;
+    double backdropOscillatorHertz_ = 0;
+    WaterfallMap map_;
+    // Each row of waterfall_ scaled to the waterfall's device width; and the waterfall put
+    // together from them, remade once a slice has come.
+    QImage scaledSlices_;
+    QImage shownWaterfall_;
+    bool waterfallChanged_ = true;
 };
