@@ -93,7 +93,7 @@ bool evenBesideSync(const Read& read, int side) {
     };
     constexpr double kLargestNearBendHz = 150;
     constexpr double kLargestFarBendHz = 80;
-    return bend(8, 16) < kLargestNearBendHz && bend(12, 24) < kLargestFarBendHz;
+    return bend(8, 16) < kLargestNearBendHz && bend(12, LineLevels::kSyncReach) < kLargestFarBendHz;
 }
 
 }  // namespace
@@ -124,7 +124,8 @@ void LineLevels::takeLine(const float* pixels, int32_t lowPass, double syncCentr
     // phase restarting at each frame, or a noise burst, does not throw the levels off.
     const double smoothing = std::max(kProfileSmoothing, 1.0 / (profileLines_ + 1));
     const double bound = profileLines_ < kFreeLines ? 1e9 : kLargestInnovation;
-    for (int x = 0; x < kLineSamples; ++x) {
+    for (int offset = -kSyncReach; offset <= kSyncReach; ++offset) {
+        const int x = pixelAfterSync(offset);
         profile_[x] += smoothing * std::clamp(pixels[x] - profile_[x], -bound, bound);
     }
     for (double& share : syncFractions_) share *= 1 - smoothing;

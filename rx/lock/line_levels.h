@@ -26,11 +26,15 @@ struct LevelMap {
 
 class LineLevels {
   public:
+    // The levels read a line only within this many samples of its sync centre: pixels
+    // kLineSamples - 2 - kSyncReach to 95 and 0 to kSyncReach - 2.
+    static constexpr int kSyncReach = 24;
+
     explicit LineLevels(int32_t inputRate);
 
-    // Takes a laid-out line (frequencies in Hz at the 96 pixel positions, pixel 95 the first
-    // sync sample) filtered with the given low-pass, whose sync centre lay at input sample
-    // syncCentre; updates the mistuning.
+    // Takes a laid-out line (frequencies in Hz at the pixel positions within kSyncReach of the
+    // sync, pixel 95 the first sync sample) filtered with the given low-pass, whose sync centre
+    // lay at input sample syncCentre; updates the mistuning.
     void takeLine(const float* pixels, int32_t lowPass, double syncCentre);
     // Takes the envelope moments of one block of the signal. The newest blocks are held back
     // until the signal goes on past them.

@@ -33,20 +33,32 @@ constexpr double kPeriodSmoothing = 1.0 / kFrameLines;
 constexpr int64_t kLineReach = kLine + 2;
 
 // pixels[x] = the frequency at offset + (95 - x) * pitch samples after line[0], by cubic
-// interpolation between samples. Position i = 95 - x lies at sample i + d + fraction, where
-// d changes at most once along a line (the pitch differs from 1 by far less than 1/96): each
-// stretch of one d reads the samples straight on, which the compiler runs on vectors.
-void interpolateLine(const float* __restrict line, float offset, float pitch,
-                     float* __restrict pixels) {
+// interpolation between samples, for the pixels x of [firstPixel, endPixel). Position
+// i = 95 - x lies at sample i + d + fraction, where d changes at most once along a line (the
+// pitch differs from 1 by far less than 1/96): each stretch of one d reads the samples straight
+// on, which the compiler runs on vectors.
+void interpolatePixels(const float* __restrict line, float offset, float pitch, int firstPixel,
+                       int endPixel, float* __restrict pixels) {
+    const int firstPosition = kLineSamples - endPixel;
+    const int endPosition = kLineSamples - firstPixel;
     float reversed[kLineSamples];
     const float drift = pitch - 1;
-    int i = 0;
-    while (i < kLineSamples) {
-        const int d = static_cast<int>(std::floor(offset + static_cast<float>(i) * drift));
-        int end = i + 1;
-        while (end < kLineSamples &&
-               static_cast<int>(std::floor(offset + static_cast<float>(end) * drift)) == d) {
-            ++end;
+    const auto whole = [&](int position) {
+        return static_cast<int>(std::floor(offset + static_cast<float>(position) * drift));
+    };
+    int i = firstPosition;
+    while (i < endPosition) {
+        const int d = whole(i);
+        // d moves one way along the line: the stretch ends where it first changes.
+        int end = i + 1, beyond = endPosition;
+        if (whole(endPosition - 1) == d) end = endPosition;
+        while (end < beyond) {
+            const int middle = (end + beyond) / 2;
+            if (whole(middle) == d) {
+                end = middle + 1;
+            } else {
+                beyond = middle;
+            }
         }
         const float* at = line + d;
         for (int k = i; k < end; ++k) {
@@ -55,24 +67,24 @@ void interpolateLine(const float* __restrict line, float offset, float pitch,
         }
         i = end;
     }
-    for (int x = 0; x < kLineSamples; ++x) pixels[x] = reversed[kLineSamples - 1 - x];
+    for (int x = firstPixel; x < endPixel; ++x) pixels[x] = reversed[kLineSamples - 1 - x];
 }
 
 }  // namespace
 
 LineLockReceiver::LineLockReceiver(int32_t inputRate, bool streamStartIsFrameStart)
-    : demodulator_(inputRate),
-      presence_(streamStartIsFrameStart),
-      levels_(inputRate),
-      wideDemodulator_(inputRate) {
+    : demodulator_(inputRate), presence_(streamStartIsFrameStart), levels_(inputRate) {
     padBeforeStream();
-    wideDemodulator_.setLowPass(kSyncLowPass);
-    wideFrequencies_ = frequencies_;
     setSettings(settings_);
 }
 
 void LineLockReceiver::padBeforeStream() {
     frequencies_.assign(kLeadIn, static_cast<float>(demodulator_.oscillatorFrequency()));
+    if (demodulator_.lowPass() == kSyncLowPass) {
+        wideFrequencies_.clear();
+    } else {
+        wideFrequencies_ = frequencies_;
+    }
     frequencyBase_ = receivedBase_ - kLeadIn;
 }
 
@@ -87,22 +99,16 @@ void LineLockReceiver::setSettings(const LockSettings& settings) {
 
 void LineLockReceiver::setLowPass(int32_t cutoff) {
     if (cutoff == demodulator_.lowPass()) return;
-    if (demodulator_.lowPass() == kSyncLowPass) {
-        // The frequencies so far are those the sync is followed on: they go on from where they
-        // are, held as the picture's are.
-        wideDemodulator_ = std::move(demodulator_);
-        wideFrequencies_.swap(frequencies_);
-    } else if (cutoff == kSyncLowPass) {
-        wideFrequencies_.clear();
-    }
     demodulator_ = StreamDemodulator(inputRate());
     demodulator_.setLowPass(cutoff);
     frequencies_.clear();
+    wideFrequencies_.clear();
     frequencyBase_ = receivedBase_;
     if (receivedBase_ == 0) padBeforeStream();
     // The power of these samples has been judged already.
     WideBandPower judged;
-    demodulator_.process(received_.data(), received_.size(), frequencies_, judged);
+    demodulator_.process(received_.data(), received_.size(), frequencies_, judged,
+                         &wideFrequencies_);
     linesOnLowPass_ = 0;
     status_.lowPass = cutoff;
 }
@@ -124,12 +130,7 @@ void LineLockReceiver::receive(const uint8_t* samples, size_t count, const Frame
 
 void LineLockReceiver::step(const uint8_t* samples, size_t count, const FrameHandler& onFrame) {
     received_.insert(received_.end(), samples, samples + count);
-    demodulator_.process(samples, count, frequencies_, power_);
-    if (demodulator_.lowPass() != kSyncLowPass) {
-        wideDemodulator_.process(samples, count, wideFrequencies_, widePower_);
-        widePower_.meanSquare.clear();
-        widePower_.meanFourth.clear();
-    }
+    demodulator_.process(samples, count, frequencies_, power_, &wideFrequencies_);
     judgeBlocks(onFrame);
     processLines(settledEnd(), onFrame);
     if (!locked_ && presence_.present()) {
@@ -198,7 +199,7 @@ void LineLockReceiver::processLines(int64_t limit, const FrameHandler& onFrame) 
     }
 }
 
-void LineLockReceiver::readLine(double syncCentre, double period) {
+void LineLockReceiver::readLine(double syncCentre, double period, int firstPixel, int endPixel) {
     const double step = period / kLineSamples;
     // The sync's three samples are the line's first; its centre is the second.
     const double lineStart = syncCentre - step;
@@ -208,7 +209,7 @@ void LineLockReceiver::readLine(double syncCentre, double period) {
     const int64_t base = static_cast<int64_t>(std::floor(lineStart));
     const float offset = static_cast<float>(lineStart - static_cast<double>(base));
     const float pitch = static_cast<float>(step);
-    interpolateLine(frequencyAt(base), offset, pitch, pixelsHz_);
+    interpolatePixels(frequencyAt(base), offset, pitch, firstPixel, endPixel, pixelsHz_);
 }
 
 // The first lines of a lock may lie in the filters' rise from silence, and a framed signal's
@@ -232,7 +233,8 @@ void LineLockReceiver::primeLevels(int64_t limit) {
 }
 
 void LineLockReceiver::takeLevels(double syncCentre, double period) {
-    readLine(syncCentre, period);
+    readLine(syncCentre, period, 0, LineLevels::kSyncReach - 1);
+    readLine(syncCentre, period, kLineSamples - 2 - LineLevels::kSyncReach, kLineSamples);
     levels_.takeLine(pixelsHz_, demodulator_.lowPass(), syncCentre);
 }
 

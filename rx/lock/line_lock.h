@@ -88,8 +88,10 @@ class LineLockReceiver {
     void step(const uint8_t* samples, size_t count, const FrameHandler& onFrame);
     void judgeBlocks(const FrameHandler& onFrame);
     void processLines(int64_t limit, const FrameHandler& onFrame);
-    // The frequencies at the 96 pixel positions of the line with this sync, into pixelsHz_.
-    void readLine(double syncCentre, double period);
+    // The frequencies at the 96 pixel positions of the line with this sync, or at the pixels
+    // of [firstPixel, endPixel), into pixelsHz_.
+    void readLine(double syncCentre, double period, int firstPixel = 0,
+                  int endPixel = kLineSamples);
     bool linePassesLevels(int64_t linesLocked, int lineNumber) const;
     // A line's sync centre and the period it was laid out with, as followed through the widest
     // low-pass, which places the picture, and through the filter in use, which the sync's
@@ -102,7 +104,8 @@ class LineLockReceiver {
         return std::max(tracker_.expectedSync(), levelTracker_.expectedSync());
     }
     void layLine(const LineSyncs& syncs, const FrameHandler& onFrame);
-    // Reads the line with this sync into pixelsHz_ and passes it to the levels.
+    // Reads the pixels of the line with this sync that the levels read, into pixelsHz_, and
+    // passes them to the levels.
     void takeLevels(double syncCentre, double period);
     void search();
     // The frequencies through the widest low-pass, from frequencyBase_ on, which the sync is
@@ -140,11 +143,9 @@ class LineLockReceiver {
     static constexpr size_t kStepSamples = 64;
     std::vector<uint8_t> unstepped_;
     WideBandPower power_;
-    // While the picture is shown through a narrower low-pass, the same samples through the
-    // widest one, for the sync, held from frequencyBase_ on as frequencies_ are.
-    StreamDemodulator wideDemodulator_;
+    // While the picture is shown through a narrower low-pass, the frequencies through the
+    // widest one, for the sync, held from frequencyBase_ on as frequencies_ are; else empty.
     std::vector<float> wideFrequencies_;
-    WideBandPower widePower_;
     int64_t blocksJudged_ = 0;
     int64_t samplesReceived_ = 0;
 

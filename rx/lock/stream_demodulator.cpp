@@ -157,7 +157,8 @@ StreamDemodulator::StreamDemodulator(int32_t inputRate)
 }
 
 void StreamDemodulator::process(const uint8_t* samples, size_t count,
-                                std::vector<float>& frequencies, WideBandPower& power) {
+                                std::vector<float>& frequencies, WideBandPower& power,
+                                std::vector<float>* widest) {
     if (count == 0) return;
     input_.resize(kHistory + count);
     float* input = input_.data() + kHistory;
@@ -184,27 +185,35 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
         done += run;
         oscillatorIndex_ = (oscillatorIndex_ + run) % tableLength;
     }
-    const FloatTaps& lowPass = lowPassFor(lowPassCutoff_);
-    lowSin_.resize(count + 1);
-    lowCos_.resize(count + 1);
-    lowSin_[0] = lastSin_;
-    lowCos_[0] = lastCos_;
-    filter(mixSin_.data(), lowSin_.data() + 1, count, lowPass);
-    filter(mixCos_.data(), lowCos_.data() + 1, count, lowPass);
-    lastSin_ = lowSin_[count];
-    lastCos_ = lowCos_[count];
-
-    steps_.resize(count);
-    discriminate(lowSin_.data(), lowCos_.data(), count, steps_.data());
-
     const size_t first = static_cast<size_t>(std::min<int64_t>(outputsToDrop_, count));
     outputsToDrop_ -= static_cast<int64_t>(first);
-    const size_t before = frequencies.size();
-    frequencies.resize(before + count - first);
-    float* out = frequencies.data() + before;
-    const float base = static_cast<float>(oscillatorFrequency_);
-    const float scale = static_cast<float>(hertzPerRadian_);
-    for (size_t i = first; i < count; ++i) out[i - first] = base + scale * steps_[i];
+    // Low-passes the mixer products, discriminates and appends the frequencies.
+    const auto demodulate = [&](const FloatTaps& lowPass, std::vector<float>& lowSin,
+                                std::vector<float>& lowCos, float& lastSin, float& lastCos,
+                                std::vector<float>& steps, std::vector<float>& appended) {
+        lowSin.resize(count + 1);
+        lowCos.resize(count + 1);
+        lowSin[0] = lastSin;
+        lowCos[0] = lastCos;
+        filter(mixSin_.data(), lowSin.data() + 1, count, lowPass);
+        filter(mixCos_.data(), lowCos.data() + 1, count, lowPass);
+        lastSin = lowSin[count];
+        lastCos = lowCos[count];
+        steps.resize(count);
+        discriminate(lowSin.data(), lowCos.data(), count, steps.data());
+        const size_t before = appended.size();
+        appended.resize(before + count - first);
+        float* out = appended.data() + before;
+        const float base = static_cast<float>(oscillatorFrequency_);
+        const float scale = static_cast<float>(hertzPerRadian_);
+        for (size_t i = first; i < count; ++i) out[i - first] = base + scale * steps[i];
+    };
+    demodulate(lowPassFor(lowPassCutoff_), lowSin_, lowCos_, lastSin_, lastCos_, steps_,
+               frequencies);
+    if (widest && lowPassCutoff_ != kWidestLowPass) {
+        demodulate(kLowPass1500, widestSin_, widestCos_, widestLastSin_, widestLastCos_,
+                   widestSteps_, *widest);
+    }
 
     // Every kPowerStride-th output also passes the widest filter for the power.
     for (size_t i = first; i < count; ++i) {

@@ -29,9 +29,11 @@ class StreamDemodulator {
 
     // Demodulates count unsigned 8-bit samples and appends one frequency per input sample to
     // frequencies (none for the first kLookAhead samples of the stream), and the in-band power
-    // of every block of kPowerBlock outputs to power.
+    // of every block of kPowerBlock outputs to power. When widest is given and the low-pass in
+    // use is a narrower one, the same frequencies through the widest low-pass are appended to
+    // it, from the same high-pass and mixer.
     void process(const uint8_t* samples, size_t count, std::vector<float>& frequencies,
-                 WideBandPower& power);
+                 WideBandPower& power, std::vector<float>* widest = nullptr);
 
   private:
     int32_t inputRate_;
@@ -44,5 +46,7 @@ class StreamDemodulator {
     std::vector<float> input_, mixSin_, mixCos_;
     std::vector<float> highPassed_, lowSin_, lowCos_, steps_;
     float lastSin_ = 0, lastCos_ = 0;
+    std::vector<float> widestSin_, widestCos_, widestSteps_;
+    float widestLastSin_ = 0, widestLastCos_ = 0;
     int64_t outputsToDrop_ = kLookAhead;
 };

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 
+#include "rx/lock/wide_band_power.h"
+
 // The low-pass the sync is searched for and followed through, whatever filter the picture is
 // shown through: the widest, where the sync stands deepest and sharpest whatever the picture
 // beside it.
-inline constexpr int32_t kSyncLowPass = 1500;
+inline constexpr int32_t kSyncLowPass = kWidestLowPass;
 
 // Where the sync dip fits best within a few samples of `expected` (a sample index, fractional),
 // in frequencies holding the samples from index `first` on and covering expected +- kReach,

@@ -6,7 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
+
+// The widest of the demodulator's low-pass filters.
+inline constexpr int32_t kWidestLowPass = 1500;
 
 inline constexpr int kPowerBlock = 32;
 inline constexpr int kPowerStride = 8;
