@@ -1,7 +1,8 @@
 // The Monitor's picture: the received picture, and beside it the sent one when asked, both
 // enlarged alike and centred on black. By default each picture pixel becomes a square of
 // device pixels, the largest whole number that fits; the smooth option fills the space
-// instead, interpolated. Either way the pictures keep their shape.
+// instead, interpolated. Either way the pictures keep their shape. A new picture repaints only
+// its own place.
 #pragma once
 
 #include <QImage>
@@ -46,6 +47,9 @@ class PictureView : public QWidget {
 
     QImage rx_;
     QImage tx_;
+    // The pictures as last drawn, in device pixels; empty once a picture or the option changed.
+    QImage rxScaled_;
+    QImage txScaled_;
     bool smooth_ = false;
     bool showTx_ = true;
 };

@@ -1,10 +1,9 @@
-// The spectrum view keeps its waterfall as slices scaled once each and repaints only what a slice
-// changes; what it shows must be, pixel for pixel, what one scaled drawing of all the slices
-// shows (as slices come in, after the view is resized and after the band width changes), and
-// what reaches the screen slice by slice must be what a whole repaint draws. The level meter,
-// which repaints its clipping mark only when it goes on or off, is held to the same.
-#include "adapters/qt/spectrum_view.h"
-
+// The Monitor's widgets draw only what changed. The spectrum view keeps its waterfall as slices
+// scaled once each: what it shows must be, pixel for pixel, what one scaled drawing of all the
+// slices shows (as slices come in, after the view is resized and after the band width
+// changes). And for the spectrum, the level meter (which repaints its clipping mark only when
+// it goes on or off) and the picture (which repaints only the picture that changed), what
+// reaches the screen change by change must be what a whole repaint draws.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -16,6 +15,8 @@
 #include <vector>
 
 #include "adapters/qt/level_meter.h"
+#include "adapters/qt/picture_view.h"
+#include "adapters/qt/spectrum_view.h"
 #include "tests/support/qt_application.h"
 
 namespace {
@@ -119,6 +120,13 @@ TEST(SpectrumView, WaterfallIsTheScaledDrawingOfItsSlices) {
     EXPECT_EQ(fed.differences(), 0) << "after the band width changed";
 }
 
+// Shows the widget on its own at the size given.
+void showAlone(QWidget& widget, QSize size) {
+    widget.resize(size);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+}
+
 // What the widget, shown on its own, has on the screen, and what a whole repaint of it draws.
 int screenDifferences(QWidget& widget) {
     QCoreApplication::processEvents();
@@ -137,9 +145,7 @@ int screenDifferences(QWidget& widget) {
 TEST(SpectrumView, WhatReachesTheScreenSliceBySliceIsAWholeRepaint) {
     testApplication();
     FedView fed;
-    fed.view.resize(430, 230);
-    fed.view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fed.view));
+    showAlone(fed.view, QSize(430, 230));
     for (int round = 0; round < 4; ++round) {
         fed.feed(3, 334);
         EXPECT_EQ(screenDifferences(fed.view), 0) << "round " << round;
@@ -149,9 +155,7 @@ TEST(SpectrumView, WhatReachesTheScreenSliceBySliceIsAWholeRepaint) {
 TEST(LevelMeter, WhatReachesTheScreenIsAWholeRepaint) {
     testApplication();
     LevelMeter meter;
-    meter.resize(300, 18);
-    meter.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&meter));
+    showAlone(meter, QSize(300, 18));
     struct Reading {
         double levelDb, heldDb;
         bool clip;
@@ -161,6 +165,62 @@ TEST(LevelMeter, WhatReachesTheScreenIsAWholeRepaint) {
           Reading{-30, -12, false}, Reading{-25, -12, false}}) {
         meter.showLevel(r.levelDb, r.heldDb, -60, r.clip);
         EXPECT_EQ(screenDifferences(meter), 0) << r.levelDb << " dB, clip " << r.clip;
+    }
+}
+
+// The pictures last given, scaled as the view scales them, where it puts them.
+int pictureDifferences(PictureView& view, const QImage& rx, const QImage& tx) {
+    const QImage seen = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const Qt::TransformationMode mode =
+        view.smooth() ? Qt::SmoothTransformation : Qt::FastTransformation;
+    int wrong = 0;
+    const auto compare = [&](const QImage& picture, const QRect& place) {
+        const QImage wanted = picture.scaled(place.size(), Qt::IgnoreAspectRatio, mode)
+                                  .convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < place.height(); ++y) {
+            for (int x = 0; x < place.width(); ++x) {
+                wrong += seen.pixel(place.x() + x, place.y() + y) != wanted.pixel(x, y);
+            }
+        }
+    };
+    compare(rx, view.rxRect());
+    if (view.showsTx()) compare(tx, view.txRect());
+    return wrong;
+}
+
+TEST(PictureView, EachNewPictureReachesTheScreenScaled) {
+    testApplication();
+    PictureView view;
+    showAlone(view, QSize(700, 500));
+    std::vector<uint8_t> rows(96 * 3 * 120);
+    std::vector<int16_t> grey(93 * 120);
+    QImage rx(96, 120, QImage::Format_RGB32);
+    QImage tx(93, 120, QImage::Format_RGB32);
+    tx.fill(Qt::black);  // as the view starts
+    for (int change = 0; change < 6; ++change) {
+        SCOPED_TRACE(change);
+        if (change == 3) view.setSmooth(true);
+        if (change == 5) view.setShowTx(false);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i] = static_cast<uint8_t>(i * 7 + change * 40);
+        }
+        for (int y = 0; y < 120; ++y) {
+            const uint8_t* pixel = &rows[static_cast<size_t>(119 - y) * 96 * 3];
+            for (int x = 0; x < 96; ++x, pixel += 3)
+                rx.setPixel(x, y, qRgb(pixel[2], pixel[1], pixel[0]));
+        }
+        view.setRxRows(rows.data());
+        EXPECT_EQ(screenDifferences(view), 0) << "a received picture";
+        EXPECT_EQ(pictureDifferences(view, rx, tx), 0) << "a received picture";
+
+        for (size_t i = 0; i < grey.size(); ++i) {
+            grey[i] = static_cast<int16_t>((i * 3 + change * 50) % 256);
+            tx.setPixel(static_cast<int>(i % 93), static_cast<int>(i / 93),
+                        qRgb(grey[i], grey[i], grey[i]));
+        }
+        view.setTxGrey(grey.data(), 93, 120);
+        EXPECT_EQ(screenDifferences(view), 0) << "a sent picture";
+        EXPECT_EQ(pictureDifferences(view, rx, tx), 0) << "a sent picture";
     }
 }
 
