@@ -48,14 +48,6 @@ const DipTemplate& dipFor(int32_t lowPass) {
     return lowPass == 800 ? kWideDip : lowPass == 1500 ? kNarrowDip : kMiddleDip;
 }
 
-// How well the template fits around sample `centre`, as a dip depth in Hz.
-// window holds the clipped frequencies from centre - kTemplateHalf on.
-double fit(const DipTemplate& dip, const float* window) {
-    double sum = 0;
-    for (int k = 0; k <= 2 * kTemplateHalf; ++k) sum += dip.weights[k] * window[k];
-    return sum / dip.energy;
-}
-
 }  // namespace
 
 void SyncTracker::start(double syncCentre, double period) {
@@ -71,14 +63,18 @@ SyncFit fitSync(const float* frequencies, int64_t first, double expected, int32_
     const DipTemplate& dip = dipFor(lowPass);
     const int64_t nearest = static_cast<int64_t>(std::lround(expected)) - first;
     // Discriminator clicks at low signal-to-noise are cut before they can pull the fit.
-    float window[2 * (kSearch + kTemplateHalf) + 1];
+    double window[2 * (kSearch + kTemplateHalf) + 1];
     const float* from = frequencies + nearest - kSearch - kTemplateHalf;
     for (size_t k = 0; k < std::size(window); ++k)
         window[k] = std::clamp(from[k], 1000.0f, 2400.0f);
-    double fits[2 * kSearch + 1];
+    // Every lag's fit at once, each summed in the template's order.
+    double fits[2 * kSearch + 1] = {};
+    for (int k = 0; k <= 2 * kTemplateHalf; ++k) {
+        for (int lag = 0; lag <= 2 * kSearch; ++lag) fits[lag] += dip.weights[k] * window[lag + k];
+    }
     int best = -kSearch;
     for (int lag = -kSearch; lag <= kSearch; ++lag) {
-        fits[lag + kSearch] = fit(dip, window + lag + kSearch);
+        fits[lag + kSearch] /= dip.energy;
         if (fits[lag + kSearch] > fits[best + kSearch]) best = lag;
     }
     double vertex = 0;
