@@ -33,12 +33,18 @@ void showAt(QWidget& widget, QSize size) {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-// Every pending paint done, as the event loop does before it waits.
-void paintPending() {
-    QCoreApplication::processEvents();
-}
-
-void reportCore(benchmark::State& run, std::chrono::steady_clock::time_point start) {
+// Runs one second of changes, each followed by the paints it asks for, as the event loop does
+// them before it waits; change numbers run on across iterations.
+template <class Change>
+void timeOneSecond(benchmark::State& run, Change change) {
+    int number = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : run) {
+        for (int i = 0; i < kSlicesPerSecond; ++i, ++number) {
+            change(i, number);
+            QCoreApplication::processEvents();
+        }
+    }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     run.counters["core_percent"] = 100.0 * spent.count() / static_cast<double>(run.iterations());
 }
@@ -48,33 +54,20 @@ void paintSpectrumForOneSecond(benchmark::State& run) {
     SpectrumView view;
     showAt(view, QSize(636, 250));
     std::vector<float> levels(kBands);
-    int slice = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : run) {
-        for (int i = 0; i < kSlicesPerSecond; ++i, ++slice) {
-            for (int band = 0; band < kBands; ++band) {
-                levels[band] = static_cast<float>(-100 + (band * 7 + slice * 13) % 90);
-            }
-            view.showSlice(levels, 12, -100, 1700);
-            paintPending();
+    timeOneSecond(run, [&](int, int slice) {
+        for (int band = 0; band < kBands; ++band) {
+            levels[band] = static_cast<float>(-100 + (band * 7 + slice * 13) % 90);
         }
-    }
-    reportCore(run, start);
+        view.showSlice(levels, 12, -100, 1700);
+    });
 }
 
 void paintLevelForOneSecond(benchmark::State& run) {
     application();
     LevelMeter meter;
     showAt(meter, QSize(580, 18));
-    int reading = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : run) {
-        for (int i = 0; i < kSlicesPerSecond; ++i, ++reading) {
-            meter.showLevel(-30 + reading % 20, -8, -60, false);
-            paintPending();
-        }
-    }
-    reportCore(run, start);
+    timeOneSecond(run,
+                  [&](int, int reading) { meter.showLevel(-30 + reading % 20, -8, -60, false); });
 }
 
 void paintPicturesForOneSecond(benchmark::State& run) {
@@ -83,25 +76,17 @@ void paintPicturesForOneSecond(benchmark::State& run) {
     showAt(view, QSize(636, 412));
     std::vector<uint8_t> rows(96 * 3 * 120);
     std::vector<int16_t> grey(93 * 120);
-    int change = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : run) {
-        for (int i = 0; i < kSlicesPerSecond; ++i, ++change) {
-            for (size_t at = 0; at < rows.size(); ++at) {
-                rows[at] = static_cast<uint8_t>(at * 7 + change);
-            }
-            view.setRxRows(rows.data());
-            // The sent picture changes once a frame, about every tenth piece of input.
-            if (i % 10 == 0) {
-                for (size_t at = 0; at < grey.size(); ++at) {
-                    grey[at] = static_cast<int16_t>((at + change) % 256);
-                }
-                view.setTxGrey(grey.data(), 93, 120);
-            }
-            paintPending();
+    timeOneSecond(run, [&](int piece, int change) {
+        for (size_t at = 0; at < rows.size(); ++at)
+            rows[at] = static_cast<uint8_t>(at * 7 + change);
+        view.setRxRows(rows.data());
+        // The sent picture changes once a frame, about every tenth piece of input.
+        if (piece % 10 != 0) return;
+        for (size_t at = 0; at < grey.size(); ++at) {
+            grey[at] = static_cast<int16_t>((at + change) % 256);
         }
-    }
-    reportCore(run, start);
+        view.setTxGrey(grey.data(), 93, 120);
+    });
 }
 
 }  // namespace
