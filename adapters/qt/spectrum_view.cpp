@@ -90,6 +90,11 @@ QRgb SpectrumView::waterfallColour(double fraction) {
 
 void SpectrumView::showSlice(const std::vector<float>& bandLevelsDb, double bandHertz,
                              double floorDb, double oscillatorHertz) {
+    // The markers and the grid are drawn where the slices do not reach: they move only when the
+    // oscillator moves by a pixel (as the lock follows a signal it does so in small steps) or
+    // the floor changes.
+    const bool markersMove =
+        xOfHertz(oscillatorHertz) != xOfHertz(oscillatorHertz_) || floorDb != floorDb_;
     latest_ = bandLevelsDb;
     bandHertz_ = bandHertz;
     floorDb_ = floorDb;
@@ -109,8 +114,11 @@ void SpectrumView::showSlice(const std::vector<float>& bandLevelsDb, double band
     // all scaled again before the next paint.
     if (map_.bands == waterfall_.width() && !scaledSlices_.isNull()) scaleRow(newestRow_);
     waterfallChanged_ = true;
-    // The ruler and the frame stay as they are.
-    update(spectrumRect().united(waterfallRect()));
+    if (markersMove) {
+        update();
+    } else {
+        update(spectrumRect().united(waterfallRect()));
+    }
 }
 
 int SpectrumView::rowOfSlice(int slice) const {
@@ -213,12 +221,12 @@ QRectF SpectrumView::waterfallTarget() const {
 void SpectrumView::updateBackdrop() {
     if (backdrop_.size() == deviceSize(*this) &&
         backdrop_.devicePixelRatio() == devicePixelRatioF() && backdropFloorDb_ == floorDb_ &&
-        backdropOscillatorHertz_ == oscillatorHertz_) {
+        backdropOscillatorX_ == xOfHertz(oscillatorHertz_)) {
         return;
     }
     backdrop_ = deviceImage(*this);
     backdropFloorDb_ = floorDb_;
-    backdropOscillatorHertz_ = oscillatorHertz_;
+    backdropOscillatorX_ = xOfHertz(oscillatorHertz_);
     QPainter painter(&backdrop_);
     painter.setFont(font());
     painter.fillRect(rect(), kBackground);

@@ -76,7 +76,7 @@ class SpectrumView : public QWidget {
     // The frame, grid, markers and labels at the widget's size, and what they were drawn for.
     QImage backdrop_;
     double backdropFloorDb_ = 0;
-    double backdropOscillatorHertz_ = 0;
+    int backdropOscillatorX_ = -1;
     WaterfallMap map_;
     // Each row of waterfall_ scaled to the waterfall's device width; and the waterfall put
     // together from them, remade once a slice has come.

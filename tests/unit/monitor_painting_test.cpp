@@ -38,13 +38,14 @@ struct FedView {
     SpectrumView view;
     std::deque<std::vector<float>> shown;  // newest first
     double bandHertz = 12;
+    double oscillatorHertz = 1700;
 
     void feed(int count, int bands) {
         for (int i = 0; i < count; ++i) {
             const std::vector<float> levels = sliceLevels(bands, static_cast<int>(shown.size()));
             if (!shown.empty() && shown.front().size() != levels.size()) shown.clear();
             shown.push_front(levels);
-            view.showSlice(levels, bandHertz, kFloorDb, 1700);
+            view.showSlice(levels, bandHertz, kFloorDb, oscillatorHertz);
         }
     }
 
@@ -147,6 +148,8 @@ TEST(SpectrumView, WhatReachesTheScreenSliceBySliceIsAWholeRepaint) {
     FedView fed;
     showAlone(fed.view, QSize(430, 230));
     for (int round = 0; round < 4; ++round) {
+        // The oscillator's marker, as the lock follows a mistuned signal, moves now and then.
+        if (round >= 2) fed.oscillatorHertz = 1700 + 35 * round;
         fed.feed(3, 334);
         EXPECT_EQ(screenDifferences(fed.view), 0) << "round " << round;
     }
