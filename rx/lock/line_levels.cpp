@@ -22,6 +22,14 @@ constexpr double kProfileSmoothing = 1.0 / 60;
 constexpr int64_t kFreeLines = 8;
 constexpr int64_t kLinesBeforeTuning = 16;
 constexpr double kLargestInnovation = 60;
+// The clean station's own pictures, levels and slopes stray up to about 50 Hz from the known
+// tones' readings, through noise a little more; an edge within reach of the sync well over 100.
+constexpr double kLargestStrayHz = 80;
+constexpr int64_t kLinesPerReading = 8;
+// How far the picture's tones beside the sync may be found outside the picture band: the
+// known tones are read with the picture level out to well beyond the sync, and a picture
+// that rings or slopes there is placed up to about 150 Hz off.
+constexpr double kLevelSlackHz = 180;
 constexpr double kEnvelopeSmoothing = 1.0 / 256;
 // More than the blocks the end of a signal takes to be told, with the filters' fall before.
 constexpr size_t kHeldEnvelopeBlocks = 8;
@@ -96,6 +104,34 @@ bool evenBesideSync(const Read& read, int side) {
     return bend(8, 16) < kLargestNearBendHz && bend(12, LineLevels::kSyncReach) < kLargestFarBendHz;
 }
 
+// Whether the picture beside the sync is what the known tones were read with, so that the
+// tones found from the readings can be trusted. An edge close to the sync bends the readings,
+// puts the picture beside it outside the band from black to white that the mistuning found
+// moves it to, or leaves readings that no known tones give: the readings would pass for a
+// mistuning.
+static_assert(SyncCalibration::kBesideOffsets.back() <= LineLevels::kSyncReach);
+
+template <typename Read>
+bool readableBesideSync(const Read& read, const SyncCalibration& known,
+                        const SyncCalibration::Tones& tones, double before, double after,
+                        const SyncCalibration::SyncFractions& fractions) {
+    if (!evenBesideSync(read, -1) || !evenBesideSync(read, +1)) return false;
+    const double mistuning = tones.sync - kSyncHz;
+    for (double level : {tones.before, tones.after}) {
+        if (level < kBlackHz + mistuning - kLevelSlackHz ||
+            level > kWhiteFrequency + mistuning + kLevelSlackHz) {
+            return false;
+        }
+    }
+    SyncCalibration::Beside beside;
+    constexpr size_t kSide = SyncCalibration::kBesideOffsets.size();
+    for (size_t c = 0; c < kSide; ++c) {
+        beside[c] = read(-SyncCalibration::kBesideOffsets[c]);
+        beside[c + kSide] = read(SyncCalibration::kBesideOffsets[c]);
+    }
+    return known.strayBeside(tones.sync, before, after, beside, fractions) < kLargestStrayHz;
+}
+
 }  // namespace
 
 LineLevels::LineLevels(int32_t inputRate)
@@ -134,15 +170,19 @@ void LineLevels::takeLine(const float* pixels, int32_t lowPass, double syncCentr
     const auto read = [&](int offset) { return profile_[pixelAfterSync(offset)]; };
     // After a change of filter the estimate held so far stands until the new profile has
     // enough lines: the mistuning belongs to the signal, not to the filter. It stands too where
-    // the picture beside the sync cannot be read.
-    if (profileLines_ < kLinesBeforeTuning || !evenBesideSync(read, -1) ||
-        !evenBesideSync(read, +1)) {
+    // the picture beside the sync cannot be read. The profile changes slowly, so the sync is
+    // read from it every few lines.
+    if (profileLines_ < kLinesBeforeTuning ||
+        (profileLines_ - kLinesBeforeTuning) % kLinesPerReading != 0) {
         return;
     }
-    const double sync =
-        calibration(lowPass).syncTone(profile_[kSyncPixel], pictureBesideSync(read, -1),
-                                      pictureBesideSync(read, +1), syncFractions_);
-    tuningOffset_ = std::clamp(sync - kSyncHz, -kLargestMistuning, kLargestMistuning);
+    const SyncCalibration& known = calibration(lowPass);
+    const double before = pictureBesideSync(read, -1);
+    const double after = pictureBesideSync(read, +1);
+    const SyncCalibration::Tones tones =
+        known.syncTone(profile_[kSyncPixel], before, after, syncFractions_);
+    if (!readableBesideSync(read, known, tones, before, after, syncFractions_)) return;
+    tuningOffset_ = std::clamp(tones.sync - kSyncHz, -kLargestMistuning, kLargestMistuning);
 }
 
 void LineLevels::takeEnvelope(double meanSquare, double meanFourth) {

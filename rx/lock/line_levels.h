@@ -26,8 +26,9 @@ struct LevelMap {
 
 class LineLevels {
   public:
-    // The levels read a line only within this many samples of its sync centre: pixels
-    // kLineSamples - 2 - kSyncReach to 95 and 0 to kSyncReach - 2.
+    // The levels read a line only within this many samples of its sync centre (as far as the
+    // farthest of SyncCalibration::kBesideOffsets): pixels kLineSamples - 2 - kSyncReach to 95
+    // and 0 to kSyncReach - 2.
     static constexpr int kSyncReach = 24;
 
     explicit LineLevels(int32_t inputRate);

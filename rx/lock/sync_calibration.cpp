@@ -72,6 +72,11 @@ SyncCalibration::Reading readLines(int32_t inputRate, int32_t lowPass, const Lin
         reading.centre += read(0) / kRead;
         reading.before += pictureBesideSync(read, -1) / kRead;
         reading.after += pictureBesideSync(read, +1) / kRead;
+        for (size_t c = 0; c < SyncCalibration::kBesideOffsets.size(); ++c) {
+            const int offset = SyncCalibration::kBesideOffsets[c];
+            reading.beside[c] += read(-offset) / kRead;
+            reading.beside[c + SyncCalibration::kBesideOffsets.size()] += read(offset) / kRead;
+        }
     }
     return reading;
 }
@@ -119,13 +124,19 @@ void SyncCalibration::addFraction(SyncFractions& weights, double syncCentre, dou
     weights[(below + 1) % kSyncFractions] += share * above;
 }
 
-double SyncCalibration::syncTone(double centre, double before, double after,
-                                 const SyncFractions& fractions) const {
+std::array<double, SyncCalibration::kSyncFractions> SyncCalibration::sharesOf(
+    const SyncFractions& fractions) {
     double total = 0;
     for (double share : fractions) total += share;
-    double shares[kSyncFractions];
+    std::array<double, kSyncFractions> shares{};
     for (int f = 0; f < kSyncFractions; ++f) shares[f] = total > 0 ? fractions[f] / total : f == 0;
-    double centres[kSyncs];
+    return shares;
+}
+
+SyncCalibration::Tones SyncCalibration::syncTone(double centre, double before, double after,
+                                                 const SyncFractions& fractions) const {
+    const std::array<double, kSyncFractions> shares = sharesOf(fractions);
+    double centres[kSyncs], levelsBefore[kSyncs], levelsAfter[kSyncs];
     for (int s = 0; s < kSyncs; ++s) {
         // The readings as the lines read them: mixed as their syncs fall between samples.
         const auto mixed = [&](int b, int a, double Reading::*field) {
@@ -144,7 +155,60 @@ double SyncCalibration::syncTone(double centre, double before, double after,
         centres[s] = valueAt(b, kLevels, [&](int i) {
             return valueAt(a, kLevels, [&](int j) { return mixed(i, j, &Reading::centre); });
         });
+        levelsBefore[s] = kFirstLevelHz + b * kLevelSpacingHz;
+        levelsAfter[s] = kFirstLevelHz + a * kLevelSpacingHz;
     }
     const double s = positionIn(centre, kSyncs, [&](int i) { return centres[i]; });
-    return kFirstSyncHz + s * kSyncSpacingHz;
+    return {kFirstSyncHz + s * kSyncSpacingHz,
+            valueAt(s, kSyncs, [&](int i) { return levelsBefore[i]; }),
+            valueAt(s, kSyncs, [&](int i) { return levelsAfter[i]; })};
+}
+
+double SyncCalibration::strayBeside(double syncHz, double before, double after,
+                                    const Beside& readings, const SyncFractions& fractions) const {
+    const std::array<double, kSyncFractions> shares = sharesOf(fractions);
+    const double syncPosition = (syncHz - kFirstSyncHz) / kSyncSpacingHz;
+    // The readings of the known tones, placed as syncTone places them, for each sync tone.
+    Beside expected[kSyncs];
+    for (int s = 0; s < kSyncs; ++s) {
+        const auto mixed = [&](int b, int a, const auto& field) {
+            double sum = 0;
+            for (int f = 0; f < kSyncFractions; ++f)
+                sum += shares[f] * field(readings_[f][s][b][a]);
+            return sum;
+        };
+        const auto beforeOf = [](const Reading& r) { return r.before; };
+        const auto afterOf = [](const Reading& r) { return r.after; };
+        const double b = positionIn(before, kLevels, [&](int i) { return mixed(i, i, beforeOf); });
+        const double a = positionIn(after, kLevels, [&](int j) { return mixed(j, j, afterOf); });
+        for (int c = 0; c < kBeside; ++c) {
+            const auto besideOf = [c](const Reading& r) { return r.beside[c]; };
+            expected[s][c] = valueAt(b, kLevels, [&](int i) {
+                return valueAt(a, kLevels, [&](int j) { return mixed(i, j, besideOf); });
+            });
+        }
+    }
+    // Each side's strays from the straight line that fits them best.
+    constexpr int kSide = kBeside / 2;
+    double largest = 0;
+    for (int side = 0; side < 2; ++side) {
+        double stray[kSide];
+        double sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
+        for (int k = 0; k < kSide; ++k) {
+            const int c = side * kSide + k;
+            const double x = kBesideOffsets[k];
+            stray[k] =
+                readings[c] - valueAt(syncPosition, kSyncs, [&](int s) { return expected[s][c]; });
+            sumX += x;
+            sumY += stray[k];
+            sumXX += x * x;
+            sumXY += x * stray[k];
+        }
+        const double slope = (kSide * sumXY - sumX * sumY) / (kSide * sumXX - sumX * sumX);
+        const double level = (sumY - slope * sumX) / kSide;
+        for (int k = 0; k < kSide; ++k) {
+            largest = std::max(largest, std::abs(stray[k] - level - slope * kBesideOffsets[k]));
+        }
+    }
+    return largest;
 }

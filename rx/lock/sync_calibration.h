@@ -32,18 +32,39 @@ class SyncCalibration {
     // Adds a line whose sync centre lies at syncCentre (in samples) with the given share.
     static void addFraction(SyncFractions& fractions, double syncCentre, double share);
 
+    // Samples from the sync centre, on either side, where the readings beside the sync are
+    // checked: from within the sync's own smear out to where the levels are read from.
+    static constexpr std::array<int, 8> kBesideOffsets = {4, 6, 8, 10, 12, 16, 20, 24};
+    static constexpr int kBeside = 2 * static_cast<int>(kBesideOffsets.size());
+    // Readings at -kBesideOffsets, then at +kBesideOffsets.
+    using Beside = std::array<double, kBeside>;
+
     SyncCalibration(int32_t inputRate, int32_t lowPass);
 
-    // The sync tone, in Hz, that reads `centre` at the sync centre with the picture read as
-    // `before` and `after` beside it, for lines whose syncs fell as `fractions` says.
-    double syncTone(double centre, double before, double after,
-                    const SyncFractions& fractions) const;
+    // The tones, in Hz, of the sync and of the picture beside it, that read `centre` at the
+    // sync centre with the picture read as `before` and `after` beside it, for lines whose
+    // syncs fell as `fractions` says.
+    struct Tones {
+        double sync, before, after;
+    };
+    Tones syncTone(double centre, double before, double after,
+                   const SyncFractions& fractions) const;
+    // How far, in Hz, the readings beside the sync stray from those of the known tones that
+    // read alike (the sync tone found, the levels beside it read as `before` and `after`), once
+    // each side's own slope is allowed for. A picture that runs level or evenly up to the sync
+    // strays little; an edge near the sync, which the tones were never read with, strays far.
+    double strayBeside(double syncHz, double before, double after, const Beside& readings,
+                       const SyncFractions& fractions) const;
 
     struct Reading {
         double centre = 0, before = 0, after = 0;
+        Beside beside{};
     };
 
   private:
+    // The shares of lines whose syncs fell as `fractions` says, summing to 1.
+    static std::array<double, kSyncFractions> sharesOf(const SyncFractions& fractions);
+
     static constexpr int kSyncs = 3;
     static constexpr int kLevels = 6;
     // [sync fraction][sync tone][level before][level after]

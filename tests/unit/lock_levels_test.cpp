@@ -150,16 +150,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Simple graphics on the station's own clean signal, through every low-pass: a black picture
 // with a white bar (whose edge beside a black column must not pass for the sync) and a grey
-// rectangle, and a white bar close after the sync (whose slope there must not pass for a
-// mistuning). Judged on the picture as shown: for each grey level sent, the mean shown level
-// over the pixels whose surroundings were sent flat, so that a picture shifted or darkened
-// fails and the filters' smear at the edges does not count; and the picture's sideways offset,
-// which the narrow filters' smear of a bright edge beside the sync must not pull.
+// rectangle, and white bars at several distances before and after the sync (whose edges there
+// must not pass for a mistuning). Judged on the picture as shown: for each grey level sent, the
+// mean shown level over the pixels whose surroundings were sent flat, so that a picture shifted or
+// darkened fails and the filters' smear at the edges does not count; and the picture's sideways
+// offset, which the narrow filters' smear of a bright edge beside the sync must not pull.
 const Levels kBarAndRectangle = [](int x, int y) {
     if (x >= 10 && x < 30) return 255;
     return x >= 50 && x <= 70 && y >= 20 && y <= 100 ? 127 : 0;
 };
-const Levels kBar = [](int x, int) { return x >= 10 && x < 30 ? 255 : 0; };
+// A white bar 20 columns wide from column `first` on; the line ends with column 0 just before
+// the next sync and begins with column 92 just after it.
+Levels barFrom(int first) {
+    return [first](int x, int) { return x >= first && x < first + 20 ? 255 : 0; };
+}
 
 struct GraphicCase {
     const char* name;
@@ -222,7 +226,9 @@ std::vector<GraphicCase> graphicCases() {
     for (int32_t rate : {8000, 11025}) {
         for (int32_t lowPass : {kAutomaticLowPass, 800, 1200, 1500}) {
             cases.push_back({"BarAndRectangle", kBarAndRectangle, rate, lowPass});
-            cases.push_back({"Bar", kBar, rate, lowPass});
+            cases.push_back({"Bar", barFrom(10), rate, lowPass});
+            cases.push_back({"BarFartherOn", barFrom(16), rate, lowPass});
+            cases.push_back({"BarAfterTheSync", barFrom(60), rate, lowPass});
         }
     }
     return cases;
