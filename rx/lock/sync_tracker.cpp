@@ -6,8 +6,8 @@
 
 namespace {
 
-// The dip template: a bell of the sync tone's width after the filters, less its mean, so that
-// the picture's level around it does not count.
+// The dip template: a bell of the sync tone's width after the filters, less its mean over the
+// samples it reaches, so that the picture's level around it does not count.
 constexpr int kTemplateHalf = 9;
 // Lags searched either side of the expected centre.
 constexpr int kSearch = 4;
@@ -27,22 +27,25 @@ struct DipTemplate {
     double weights[2 * kTemplateHalf + 1];
     double energy = 0;
 
-    explicit DipTemplate(double width) {
+    DipTemplate(double width, int reach) {
         double mean = 0;
-        for (int k = -kTemplateHalf; k <= kTemplateHalf; ++k) {
+        for (int k = -reach; k <= reach; ++k) {
             weights[k + kTemplateHalf] = -std::exp(-0.5 * k * k / (width * width));
             mean += weights[k + kTemplateHalf];
         }
-        mean /= 2 * kTemplateHalf + 1;
-        for (double& w : weights) {
-            w -= mean;
+        mean /= 2 * reach + 1;
+        for (int k = -kTemplateHalf; k <= kTemplateHalf; ++k) {
+            double& w = weights[k + kTemplateHalf];
+            w = std::abs(k) <= reach ? w - mean : 0;
             energy += w * w;
         }
     }
 };
 
 // The dip widens as the low-pass narrows.
-const DipTemplate kNarrowDip(2.0), kMiddleDip(2.8), kWideDip(4.0);
+// Through the widest filter the dip ends within six samples of its centre: reaching no
+// farther, the fit is not pulled by the edge of a bright picture beyond the dip's flanks.
+const DipTemplate kNarrowDip(2.0, 6), kMiddleDip(2.8, kTemplateHalf), kWideDip(4.0, kTemplateHalf);
 
 const DipTemplate& dipFor(int32_t lowPass) {
     return lowPass == 800 ? kWideDip : lowPass == 1500 ? kNarrowDip : kMiddleDip;
