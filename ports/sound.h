@@ -22,6 +22,9 @@
 
 inline constexpr size_t kInputSampleBytes = 1;
 inline constexpr size_t kOutputFrameBytes = 4;
+// An input hands its samples over as they arrive in pieces of at least a fortieth of a second:
+// often enough for what follows the input live, seldom enough to cost little.
+inline constexpr uint32_t kLivePiecesPerSecond = 40;
 
 class SoundStream {
   public:

@@ -15,8 +15,12 @@
 class SoundBufferQueue {
   public:
     using Finished = std::function<void(SoundBufferId id, size_t bytes)>;
-    // Bytes just copied into buffer id, handed over before that buffer is finished.
+    // Bytes just recorded into buffer id, handed over before that buffer is finished.
     using Recorded = std::function<void(SoundBufferId id, const uint8_t* bytes, size_t count)>;
+
+    // Recorded bytes are handed over in pieces of at least this many, or the rest of a buffer
+    // when it fills: fewer, larger pieces for a stream that records in small steps.
+    void setLeastPiece(size_t bytes) { leastPiece_ = bytes; }
 
     // Refuses an id already queued.
     bool push(std::span<uint8_t> bytes, SoundBufferId id);
@@ -35,12 +39,15 @@ class SoundBufferQueue {
         std::span<uint8_t> bytes;
         SoundBufferId id;
     };
-    // Walks the front buffers over count bytes, calling copy(buffer id, buffer bytes at the
-    // position, offset into the caller's bytes, length) for each piece; finishes each buffer
-    // reached to its end. Returns how many bytes were moved.
+    // Walks the front buffers over count bytes, calling copy(front buffer, offset into the
+    // caller's bytes, length) for each piece, at position_ in the front buffer; finishes each
+    // buffer reached to its end. Returns how many bytes were moved.
     size_t transfer(size_t count, const Finished& finished,
-                    const std::function<void(SoundBufferId, uint8_t*, size_t, size_t)>& copy);
+                    const std::function<void(const Buffer&, size_t, size_t)>& copy);
     std::deque<Buffer> buffers_;
-    // Bytes of the front buffer already recorded or played.
+    // Bytes of the front buffer already recorded or played, and of those recorded, the ones
+    // handed over.
     size_t position_ = 0;
+    size_t handedOver_ = 0;
+    size_t leastPiece_ = 0;
 };

@@ -22,7 +22,7 @@ struct ReceiverLock {
 };
 
 // How often the lock's figures are shown while the input arrives.
-inline constexpr int kLockFiguresPerSecond = 15;
+inline constexpr int kLockFiguresPerSecond = 12;
 
 // Starts the lock over for a new input stream: the next buffer begins a new receiver.
 void restartReceiverLock(ReceiverLock& lock);

@@ -125,6 +125,7 @@ std::unique_ptr<SoundStream> LoopbackCable::open(bool input, uint32_t rate, Even
     auto port = std::make_shared<Port>();
     port->input = input;
     port->events = &events;
+    if (input) port->queue.setLeastPiece(rate / kLivePiecesPerSecond);
     // The stream names the port before the port joins the cable and can report anything.
     auto stream = std::make_unique<LoopbackStream>(shared_from_this(), port);
     if (!attach(port, rate, error)) return nullptr;

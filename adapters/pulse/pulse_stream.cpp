@@ -117,6 +117,7 @@ bool PulseStream::open(uint32_t rate, std::chrono::milliseconds timeout, std::st
         return false;
     }
     frameBytes_ = pa_frame_size(&spec_);
+    if (input_) queue_.setLeastPiece(rate / kLivePiecesPerSecond);
     silence_.assign(4096, input_ ? 128 : 0);
     PulseConnection::Lock lock(*connection_);
     const auto usec = static_cast<pa_usec_t>(

@@ -178,6 +178,10 @@ void MonitorWindow::showTxPicture(const int16_t* grey, int columns, int rows) {
 void MonitorWindow::showLock(LockShown state, const std::string& text) {
     lockState_->setText(QStringLiteral("Lock: ") +
                         (text.empty() ? QStringLiteral("Manual") : QString::fromStdString(text)));
+    // A style sheet is parsed and the label polished again each time one is set: only when
+    // the state changes, not with every new figure.
+    if (state == lockShown_) return;
+    lockShown_ = state;
     lockState_->setStyleSheet(QStringLiteral("color: %1").arg(lockColour(state)));
 }
 

@@ -1,15 +1,16 @@
 // The Monitor: a resizable window beside the station window that shows the received picture
 // large (and the sent one beside it when asked), the last twelve received pictures, and the
-// tuning aids: the input's spectrum and waterfall, its level and the lock's state. Each input
-// buffer's analysis arrives at once; its slices are shown one by one at the pace they were
-// recorded, fifteen a second. It remembers whether it was open, its size and place and its two
-// options (monitor_settings.h). Widgets are named: "picture", "strip", "spectrum", "level",
-// "lockState", "smoothCheck", "showTxCheck".
+// tuning aids: the input's spectrum and waterfall, its level and the lock's state. The analysis
+// arrives as the input does, a slice at a time or a whole buffer's slices at once; they are
+// shown one by one at the pace they were recorded, fifteen a second. It remembers whether it
+// was open, its size and place and its two options (monitor_settings.h). Widgets are named:
+// "picture", "strip", "spectrum", "level", "lockState", "smoothCheck", "showTxCheck".
 #pragma once
 
 #include <QTimer>
 #include <QWidget>
 #include <deque>
+#include <optional>
 
 #include "adapters/qt/picture_strip.h"
 #include "ports/monitor.h"
@@ -68,6 +69,7 @@ class MonitorWindow : public QWidget, public MonitorPort {
     SpectrumView* spectrum_ = nullptr;
     LevelMeter* level_ = nullptr;
     QLabel* lockState_ = nullptr;
+    std::optional<LockShown> lockShown_;
     QCheckBox* smooth_ = nullptr;
     QCheckBox* showTx_ = nullptr;
     QAction* toggle_ = nullptr;

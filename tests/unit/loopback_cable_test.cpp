@@ -98,14 +98,14 @@ TEST_F(CableTest, PlayedLeftSamplesArriveShiftedToUnsignedBytesAfterSilence) {
     const std::vector<Event> seen = drain(events);
     const std::vector<Notice> back = {
         {kPlayedKind, output->serial(), 4, 0},
-        {kSamplesKind, input->serial(), 3, 12},
+        {kSamplesKind, input->serial(), 3, 16},
         {kRecordedKind, input->serial(), 3, 16},
     };
     EXPECT_EQ(noticesIn(seen), back);
-    // The samples handed over as they arrived are the ones the buffer holds.
+    // Too few for a piece of their own, the samples are handed over as the buffer fills, all
+    // of them, as the buffer holds them.
     ASSERT_EQ(seen.size(), back.size());
-    EXPECT_EQ(std::get<InputSamples>(seen[1]).samples,
-              std::vector<uint8_t>(expected.begin() + 4, expected.end()));
+    EXPECT_EQ(std::get<InputSamples>(seen[1]).samples, expected);
 }
 
 TEST_F(CableTest, NotificationsNameTheStreamAndTheFinishedBuffersInOrder) {
@@ -133,6 +133,25 @@ TEST_F(CableTest, NotificationsNameTheStreamAndTheFinishedBuffersInOrder) {
     EXPECT_EQ(drain(events).size(), 0u);
 }
 
+// A cable that runs in small steps hands the samples over in pieces of a fortieth of a second,
+// and the end of a buffer with its buffer.
+TEST_F(CableTest, RecordedSamplesAreHandedOverInPiecesOfAFortiethOfASecond) {
+    auto input = openInput(8000);
+    ASSERT_TRUE(input);
+    drain(events);
+    Buffer buffer(1100, 5);
+    ASSERT_TRUE(buffer.queueOn(*input));
+    input->start();
+    for (int step = 0; step < 110; ++step) cable->advance(10);
+    const uint64_t in = input->serial();
+    const std::vector<Notice> expected = {
+        {kSamplesKind, in, 5, 200},   {kSamplesKind, in, 5, 200}, {kSamplesKind, in, 5, 200},
+        {kSamplesKind, in, 5, 200},   {kSamplesKind, in, 5, 200}, {kSamplesKind, in, 5, 100},
+        {kRecordedKind, in, 5, 1100},
+    };
+    EXPECT_EQ(noticesIn(drain(events)), expected);
+}
+
 TEST_F(CableTest, QueueRefusesAnIdAlreadyQueued) {
     auto input = openInput();
     ASSERT_TRUE(input);
@@ -158,8 +177,6 @@ TEST_F(CableTest, ClosingHandsNothingBackAndLeavesTheBuffersAlone) {
     ASSERT_TRUE(played.queueOn(*output));
     input->start();
     cable->advance(3);
-    const std::vector<Notice> whileOpen = {{kSamplesKind, input->serial(), 1, 3}};
-    EXPECT_EQ(noticesIn(drain(events)), whileOpen);
     input.reset();
     output.reset();
     const std::vector<uint8_t> recordedSoFar = a.bytes;
