@@ -2,13 +2,16 @@
 
 #include <hamlib/rig.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 
 // A rig that does not answer within this long counts as gone: a transmission waits for it.
 constexpr const char* kTimeoutMs = "1000";
 constexpr const char* kRetries = "1";
+constexpr auto kReconnectPause = std::chrono::milliseconds(100);
 
 void quietHamlib() {
     static std::once_flag once;
@@ -115,5 +118,10 @@ std::unique_ptr<PushToTalk> openHamlibRig(int model, const std::string& device, 
 
 std::unique_ptr<PushToTalk> openRigServer(const std::string& host, int port, std::string& error) {
     const std::string address = host + ":" + std::to_string(port);
+    auto rig = openRig(RIG_MODEL_NETRIGCTL, address, 0, "rigctld at " + address, error);
+    if (rig) return rig;
+    // rigctld can close a connection it has just accepted when another client leaves at that
+    // moment (its file descriptor is closed twice): a second try a moment later gets through.
+    std::this_thread::sleep_for(kReconnectPause);
     return openRig(RIG_MODEL_NETRIGCTL, address, 0, "rigctld at " + address, error);
 }

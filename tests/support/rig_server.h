@@ -34,12 +34,15 @@ class RigServer {
         while (!(answers() && !pttState().empty()) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        ready_ = std::chrono::steady_clock::now() < deadline;
     }
     ~RigServer() { stop(); }
     RigServer(const RigServer&) = delete;
     RigServer& operator=(const RigServer&) = delete;
 
-    bool running() const { return pid_ > 0 && answers(); }
+    // Started and answering; asked without a connection of its own, since a client that
+    // leaves just as the next one connects can make rigctld drop the newcomer.
+    bool running() const { return pid_ > 0 && ready_; }
     int port() const { return port_; }
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
     void stop() {
@@ -87,4 +90,5 @@ class RigServer {
 
     int port_;
     pid_t pid_ = -1;
+    bool ready_ = false;
 };
