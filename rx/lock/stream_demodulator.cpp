@@ -188,31 +188,28 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
     const size_t first = static_cast<size_t>(std::min<int64_t>(outputsToDrop_, count));
     outputsToDrop_ -= static_cast<int64_t>(first);
     // Low-passes the mixer products, discriminates and appends the frequencies.
-    const auto demodulate = [&](const FloatTaps& lowPass, std::vector<float>& lowSin,
-                                std::vector<float>& lowCos, float& lastSin, float& lastCos,
-                                std::vector<float>& steps, std::vector<float>& appended) {
-        lowSin.resize(count + 1);
-        lowCos.resize(count + 1);
-        lowSin[0] = lastSin;
-        lowCos[0] = lastCos;
-        filter(mixSin_.data(), lowSin.data() + 1, count, lowPass);
-        filter(mixCos_.data(), lowCos.data() + 1, count, lowPass);
-        lastSin = lowSin[count];
-        lastCos = lowCos[count];
-        steps.resize(count);
-        discriminate(lowSin.data(), lowCos.data(), count, steps.data());
+    const auto demodulate = [&](const FloatTaps& lowPass, LowPassed& chain,
+                                std::vector<float>& appended) {
+        chain.sin.resize(count + 1);
+        chain.cos.resize(count + 1);
+        chain.sin[0] = chain.lastSin;
+        chain.cos[0] = chain.lastCos;
+        filter(mixSin_.data(), chain.sin.data() + 1, count, lowPass);
+        filter(mixCos_.data(), chain.cos.data() + 1, count, lowPass);
+        chain.lastSin = chain.sin[count];
+        chain.lastCos = chain.cos[count];
+        chain.steps.resize(count);
+        discriminate(chain.sin.data(), chain.cos.data(), count, chain.steps.data());
         const size_t before = appended.size();
         appended.resize(before + count - first);
         float* out = appended.data() + before;
         const float base = static_cast<float>(oscillatorFrequency_);
         const float scale = static_cast<float>(hertzPerRadian_);
-        for (size_t i = first; i < count; ++i) out[i - first] = base + scale * steps[i];
+        for (size_t i = first; i < count; ++i) out[i - first] = base + scale * chain.steps[i];
     };
-    demodulate(lowPassFor(lowPassCutoff_), lowSin_, lowCos_, lastSin_, lastCos_, steps_,
-               frequencies);
+    demodulate(lowPassFor(lowPassCutoff_), chosen_, frequencies);
     if (widest && lowPassCutoff_ != kWidestLowPass) {
-        demodulate(kLowPass1500, widestSin_, widestCos_, widestLastSin_, widestLastCos_,
-                   widestSteps_, *widest);
+        demodulate(lowPassFor(kWidestLowPass), widest_, *widest);
     }
 
     // Every kPowerStride-th output also passes the widest filter for the power.

@@ -44,9 +44,13 @@ class StreamDemodulator {
     size_t oscillatorIndex_ = 0;
     // The last 23 high-pass inputs and mixer products, which the next call's filters read.
     std::vector<float> input_, mixSin_, mixCos_;
-    std::vector<float> highPassed_, lowSin_, lowCos_, steps_;
-    float lastSin_ = 0, lastCos_ = 0;
-    std::vector<float> widestSin_, widestCos_, widestSteps_;
-    float widestLastSin_ = 0, widestLastCos_ = 0;
+    std::vector<float> highPassed_;
+    // One low-pass after the mixer: its outputs, with the last one of the call before first,
+    // and their phase steps.
+    struct LowPassed {
+        std::vector<float> sin, cos, steps;
+        float lastSin = 0, lastCos = 0;
+    };
+    LowPassed chosen_, widest_;
     int64_t outputsToDrop_ = kLookAhead;
 };

@@ -37,6 +37,13 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
+// Whether the process says text on its standard error within timeout.
+bool saysWithin(const KoraProcess& process, const std::string& text,
+                std::chrono::milliseconds timeout) {
+    return waitUntil([&] { return process.standardError().find(text) != std::string::npos; },
+                     timeout);
+}
+
 class KeepGoingTest : public SoundServerTest {
   protected:
     void SetUp() override {
@@ -105,10 +112,7 @@ TEST_F(KeepGoingTest, PicturesResumeWhenTheServerIsBack) {
     ASSERT_TRUE(waitUntil([&] { return written() >= 3; }, seconds(20))) << receiver.standardError();
 
     server.signal(SIGKILL);
-    EXPECT_TRUE(
-        waitUntil([&] { return receiver.standardError().find("went away") != std::string::npos; },
-                  seconds(5)))
-        << receiver.standardError();
+    EXPECT_TRUE(saysWithin(receiver, "went away", seconds(5))) << receiver.standardError();
     std::this_thread::sleep_for(milliseconds(1500));
     const int beforeReturn = written();
 
@@ -122,9 +126,7 @@ TEST_F(KeepGoingTest, PicturesResumeWhenTheServerIsBack) {
         seconds(20)));
     const auto answered = Clock::now();
     ASSERT_TRUE(started.get());
-    EXPECT_TRUE(waitUntil(
-        [&] { return receiver.standardError().find("Sound input is back") != std::string::npos; },
-        seconds(20)))
+    EXPECT_TRUE(saysWithin(receiver, "Sound input is back", seconds(20)))
         << receiver.standardError();
     const double recoveredMs =
         std::chrono::duration<double, std::milli>(Clock::now() - answered).count();
@@ -176,18 +178,9 @@ TEST_F(KeepGoingTest, AnUnpluggedDeviceIsNamedAndUsedAgainWhenItIsBack) {
     ASSERT_TRUE(waitUntil([&] { return written() >= 3; }, seconds(20))) << receiver.standardError();
 
     cable.unplug();
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return receiver.standardError().find("kora_plug.monitor went away") !=
-                   std::string::npos;
-        },
-        seconds(5)))
+    EXPECT_TRUE(saysWithin(receiver, "kora_plug.monitor went away", seconds(5)))
         << receiver.standardError();
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return transmitter.standardError().find("kora_plug went away") != std::string::npos;
-        },
-        seconds(5)))
+    EXPECT_TRUE(saysWithin(transmitter, "kora_plug went away", seconds(5)))
         << transmitter.standardError();
     std::this_thread::sleep_for(milliseconds(1500));
     // Nothing was moved to the default cable meanwhile.
@@ -195,12 +188,7 @@ TEST_F(KeepGoingTest, AnUnpluggedDeviceIsNamedAndUsedAgainWhenItIsBack) {
     const int beforeReturn = written();
 
     ASSERT_TRUE(cable.plugIn());
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return receiver.standardError().find("Sound input is back on kora_plug.monitor") !=
-                   std::string::npos;
-        },
-        seconds(20)))
+    EXPECT_TRUE(saysWithin(receiver, "Sound input is back on kora_plug.monitor", seconds(20)))
         << receiver.standardError();
     resumeAndStop(receiver, transmitter, beforeReturn);
     EXPECT_NE(transmitter.standardError().find("Sound output is back on kora_plug"),
