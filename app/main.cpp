@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/ptt/radio_guard.h"
 #include "app/station_window.h"
 #include "cli/commands.h"
 #include "cli/headless_options.h"
@@ -60,6 +61,11 @@ int openStationWindow(int argc, char** argv, const std::vector<std::string>& arg
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == kRadioGuardArgument) {
+        return runRadioGuard({args.begin() + 1, args.end()});
+    }
+    // The program itself guards every radio it keys, run again as the guard.
+    guardRadiosWith("/proc/self/exe");
     const bool windowOptionsOnly = args.empty() || (args[0].rfind("--", 0) == 0 &&
                                                     args[0] != "--help" && args[0] != "--version");
     if (windowOptionsOnly) {

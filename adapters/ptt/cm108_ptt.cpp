@@ -50,7 +50,9 @@ Cm108Report cm108Report(int gpio, bool high) {
 
 std::unique_ptr<PushToTalk> openCm108Ptt(const std::string& device, int gpio, bool inverted,
                                          std::string& error) {
-    const int fd = open(device.c_str(), O_WRONLY | O_CLOEXEC);
+    // Appending is nothing to the device; a plain file standing in for it keeps the reports
+    // of every program that opens it, in order.
+    const int fd = open(device.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot open " + device + ": " + systemError(errno);
         return nullptr;

@@ -5,6 +5,7 @@
 
 #include "adapters/ptt/cm108_ptt.h"
 #include "adapters/ptt/hamlib_ptt.h"
+#include "adapters/ptt/radio_guard.h"
 #include "adapters/ptt/serial_line_ptt.h"
 
 namespace {
@@ -157,9 +158,13 @@ std::function<std::unique_ptr<PushToTalk>(std::string& error)> pushToTalkOpener(
         error.clear();
         return {};
     }
-    auto opened = std::make_shared<std::unique_ptr<PushToTalk>>(openPushToTalk(choice, error));
-    return [opened, choice](std::string& why) {
+    const auto openGuarded = [choice](std::string& why) -> std::unique_ptr<PushToTalk> {
+        auto ptt = openPushToTalk(choice, why);
+        return ptt ? guardedPushToTalk(std::move(ptt), choice, why) : nullptr;
+    };
+    auto opened = std::make_shared<std::unique_ptr<PushToTalk>>(openGuarded(error));
+    return [opened, openGuarded](std::string& why) {
         if (*opened) return std::move(*opened);
-        return openPushToTalk(choice, why);
+        return openGuarded(why);
     };
 }

@@ -46,6 +46,6 @@ std::unique_ptr<PushToTalk> openPushToTalk(const PttChoice& choice, std::string&
 
 // Opens the device at once, to tell straight away whether it can be keyed (error set when not),
 // and gives what opens it for each transmission: this device first, a freshly opened one after
-// it has been given up. Empty for none.
+// it has been given up; each with its guard (radio_guard.h). Empty for none.
 std::function<std::unique_ptr<PushToTalk>(std::string& error)> pushToTalkOpener(
     const PttChoice& choice, std::string& error);

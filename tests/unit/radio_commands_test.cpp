@@ -2,19 +2,22 @@
 // serial line's modem-line sequence seen through a preloaded stand-in for the port's lines, a
 // CM108 interface through a file that keeps every report, and the ways a transmission ends
 // early: Ctrl-C, the device pulled out, the maximum transmit time and a radio that cannot be
-// opened.
+// opened, and a station killed while the radio is keyed.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "adapters/ptt/cm108_ptt.h"
 #include "tests/support/kora_process.h"
+#include "tests/support/rig_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
 
@@ -171,6 +174,90 @@ TEST_F(RadioCommandsTest, CtrlCTerminationAndAClosedTerminalReleaseTheRadio) {
         ASSERT_GE(reports.size(), 3u);
         EXPECT_EQ(reports.front(), kGpio3Released);
         EXPECT_EQ(reports.back(), kGpio3Released);
+    }
+}
+
+// Killed, the station cannot release the radio itself: the rig server and the interface keep
+// the last state they were given, and an inverted serial line stays low once the port closes.
+TEST_F(RadioCommandsTest, AStationKilledWhileKeyedHasItsRadioReleasedAtOnce) {
+    RigServer rig;
+    ASSERT_TRUE(rig.running()) << "rigctld did not start";
+    RecordedSerialPort port;
+    ASSERT_FALSE(port.device.empty());
+    const auto lastReport = [&] {
+        const auto reports = reportsOn(hidrawReader);
+        return reports.empty() ? Cm108Report{} : reports.back();
+    };
+    const auto lastModemChange = [&] {
+        const auto lines = linesOf(port.log);
+        return lines.empty() ? std::string() : lines.back();
+    };
+    struct Case {
+        std::string ptt;
+        std::vector<std::string> more;
+        EnvironmentChanges environment;
+        std::function<bool()> keyed;
+        std::function<bool()> released;
+    };
+    const Case cases[] = {
+        {"rigctld:" + rig.address(),
+         {},
+         {},
+         [&] { return rig.pttState() == "1"; },
+         [&] { return rig.pttState() == "0"; }},
+        {"cm108:" + hidraw,
+         {},
+         {},
+         [&] { return lastReport() == kGpio3Keyed; },
+         [&] { return lastReport() == kGpio3Released; }},
+        {"rts:" + port.device,
+         {"--ptt-invert"},
+         port.environment(),
+         [&] { return lastModemChange() == "BIC RTS"; },
+         [&] { return lastModemChange() == "BIS RTS"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ptt);
+        std::vector<std::string> more = c.more;
+        more.push_back("--loop");
+        KoraProcess child(transmitArgs(c.ptt, more), c.environment);
+        auto deadline = Clock::now() + 10s;
+        while (!c.keyed() && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(c.keyed()) << child.standardError();
+        child.signal(SIGKILL);
+        ASSERT_EQ(child.wait(5s), 128 + SIGKILL);
+        const auto killed = Clock::now();
+        deadline = killed + 5s;
+        while (!c.released() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(c.released());
+        EXPECT_LT(Clock::now() - killed, 1s);
+        // The guard says so once it has released the radio.
+        const std::string said = "kora: the station stopped with the radio keyed; ";
+        while (child.standardError().find(said) == std::string::npos && Clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_THAT(child.standardError(), HasSubstr(said));
+    }
+}
+
+// With the normal polarity a closed port drops its lines, which unkeys the radio however the
+// station ended; inverted, a dropped line would key it.
+TEST_F(RadioCommandsTest, ASerialLineHangsUpOnCloseOnlyWithItsNormalPolarity) {
+    for (bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted ? "inverted" : "normal");
+        RecordedSerialPort port;
+        ASSERT_FALSE(port.device.empty());
+        termios settings{};
+        ASSERT_EQ(tcgetattr(port.terminal, &settings), 0);
+        settings.c_cflag = inverted ? settings.c_cflag | HUPCL : settings.c_cflag & ~HUPCL;
+        ASSERT_EQ(tcsetattr(port.terminal, TCSANOW, &settings), 0);
+        std::vector<std::string> more = {"--frames", "1"};
+        if (inverted) more.push_back("--ptt-invert");
+        const CommandResult result =
+            runKora(transmitArgs("rts:" + port.device, more), port.environment());
+        ASSERT_EQ(result.status, 0) << result.err;
+        ASSERT_EQ(tcgetattr(port.terminal, &settings), 0);
+        EXPECT_EQ((settings.c_cflag & HUPCL) != 0, !inverted);
     }
 }
 
