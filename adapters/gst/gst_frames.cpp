@@ -24,6 +24,19 @@ std::string pendingGstError(GstElement* pipeline, const char* fallback) {
     return text;
 }
 
+bool hasPendingGstError(GstElement* pipeline) {
+    GstBus* bus = gst_element_get_bus(pipeline);
+    bool found = false;
+    while (GstMessage* message = gst_bus_peek(bus)) {
+        found = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
+        gst_message_unref(message);
+        if (found) break;
+        gst_message_unref(gst_bus_pop(bus));
+    }
+    gst_object_unref(bus);
+    return found;
+}
+
 QImage imageOfSample(GstSample* sample) {
     GstVideoInfo info;
     GstVideoFrame frame;

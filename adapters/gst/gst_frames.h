@@ -11,6 +11,9 @@ std::string gstErrorText(GstMessage* message);
 
 // The first error waiting on the pipeline's bus, or fallback when there is none.
 std::string pendingGstError(GstElement* pipeline, const char* fallback);
+// Whether an error waits on the pipeline's bus, which keeps it for pendingGstError; the other
+// messages before it are dropped.
+bool hasPendingGstError(GstElement* pipeline);
 
 // A sample of video/x-raw,format=BGRx as a Format_RGB32 picture; null when it cannot be read.
 QImage imageOfSample(GstSample* sample);

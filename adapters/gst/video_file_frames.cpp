@@ -9,6 +9,9 @@ namespace {
 
 // How long a frame may take to decode before the file counts as broken.
 constexpr GstClockTime kFrameTimeout = 10 * GST_SECOND;
+// How often the bus is looked at while a frame is awaited: an error there (a file GStreamer
+// cannot type, a sound file without a picture) ends the wait, which no frame would.
+constexpr GstClockTime kBusLook = 20 * GST_MSECOND;
 
 double secondsOf(GstClockTime time) {
     return static_cast<double>(time) / GST_SECOND;
@@ -51,11 +54,18 @@ VideoFileFrames::~VideoFileFrames() {
 }
 
 bool VideoFileFrames::pull(std::string& error) {
-    GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), kFrameTimeout);
+    GstAppSink* sink = GST_APP_SINK(sink_);
+    GstSample* sample = nullptr;
+    bool failed = false;
+    for (GstClockTime waited = 0; !sample && !failed && waited < kFrameTimeout;
+         waited += kBusLook) {
+        sample = gst_app_sink_try_pull_sample(sink, kBusLook);
+        failed = !sample && (gst_app_sink_is_eos(sink) || hasPendingGstError(pipeline_));
+    }
     if (!sample) {
         ended_ = true;
         next_ = {};
-        if (!gst_app_sink_is_eos(GST_APP_SINK(sink_))) {
+        if (!gst_app_sink_is_eos(sink)) {
             error = pendingGstError(pipeline_, "a frame took too long to decode");
         }
         return false;

@@ -145,4 +145,33 @@ TEST_F(TransmitSourceTest, UnusableSourcesAreRefused) {
     }
 }
 
+// GStreamer says at once that it cannot type the file or finds no picture in it; the refusal
+// does not wait for a frame that will not come (a frame may take 10 s before a video counts
+// as broken).
+TEST_F(TransmitSourceTest, EncodeRefusesWhatIsNeitherAPictureNorAVideoAtOnce) {
+    const std::string empty = folder.file("empty.png");
+    writeTextFile(empty, "");
+    const std::string notes = folder.file("notes.png");
+    writeTextFile(notes, "no picture, no video");
+    const std::string picture = folder.file("picture.ppm");
+    writeTestPicture(picture);
+    const std::string sound = folder.file("sound.wav");
+    ASSERT_EQ(runKora({"encode", picture, "-o", sound}).status, 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {empty, "Stream contains no data."},
+        {notes, "Could not determine type of stream."},
+        {sound, "Internal data stream error."},
+    };
+    for (const auto& [input, reason] : cases) {
+        SCOPED_TRACE(input);
+        const auto started = std::chrono::steady_clock::now();
+        const CommandResult result = runKora({"encode", input, "-o", folder.file("out.wav")});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, seconds(5));
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+                  "kora encode: " + input + ": neither a picture nor a video (" + reason + ")\n");
+        EXPECT_FALSE(std::filesystem::exists(folder.file("out.wav")));
+    }
+}
+
 }  // namespace
