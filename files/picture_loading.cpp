@@ -5,10 +5,13 @@
 #include <QStringList>
 
 #include "files/muted_standard_error.h"
+#include "files/png_chunk_sizes.h"
 #include "rx/picture_file.h"
 #include "tx/grey_conversion.h"
 
 namespace {
+
+constexpr int kPictureAllocationLimitMb = 128;
 
 // Qt's image plugins report what libpng and libjpeg say through Qt's message handler, which
 // prints it. While an object lives, what this thread's plugins say is kept instead, to be
@@ -48,7 +51,15 @@ class ImagePluginMessages {
 bool loadTransmitImage(const std::string& path, PictureFit fit, BottomUpImage& image,
                        std::string& error, std::string* warning) {
     if (!checkReadableFile(path, error)) return false;
+    std::string claim;
+    if (!pngChunksFitFile(path, claim)) {
+        error = path + ": cannot read the picture (" + claim + ")";
+        return false;
+    }
     QImageReader reader(QString::fromStdString(path));
+    // A picture of 6000 x 4000 fits; a header that claims more is refused before any of it
+    // is set aside.
+    reader.setAllocationLimit(kPictureAllocationLimitMb);
     QImage read;
     std::string said;
     {

@@ -49,6 +49,11 @@ QImage imageOfSample(GstSample* sample) {
     const auto* pixels = static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
     const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
     QImage image(width, height, QImage::Format_RGB32);
+    // A picture too large for a QImage is null.
+    if (image.isNull()) {
+        gst_video_frame_unmap(&frame);
+        return {};
+    }
     for (int y = 0; y < height; ++y) {
         std::copy_n(pixels + static_cast<ptrdiff_t>(y) * stride, width * 4, image.scanLine(y));
     }

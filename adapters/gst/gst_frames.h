@@ -7,6 +7,10 @@
 #include <QImage>
 #include <string>
 
+// The largest decoded frame taken, 8192 pixels a side: a few bytes of a damaged file can
+// claim far more, and GStreamer's conversion overflows from 23170 a side.
+inline constexpr const char* kDecodedFrameCaps = "video/x-raw,width=[1,8192],height=[1,8192]";
+
 std::string gstErrorText(GstMessage* message);
 
 // The first error waiting on the pipeline's bus, or fallback when there is none.

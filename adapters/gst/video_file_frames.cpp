@@ -24,10 +24,12 @@ std::unique_ptr<VideoFileFrames> VideoFileFrames::open(const std::string& path,
     ensureGstreamer();
     std::unique_ptr<VideoFileFrames> frames(new VideoFileFrames);
     GError* parseError = nullptr;
-    frames->pipeline_ = gst_parse_launch(
-        "filesrc name=file ! decodebin ! videoconvert ! video/x-raw,format=BGRx "
-        "! appsink name=frames sync=false max-buffers=2 drop=false",
-        &parseError);
+    frames->pipeline_ =
+        gst_parse_launch((std::string("filesrc name=file ! decodebin ! ") + kDecodedFrameCaps +
+                          " ! videoconvert ! video/x-raw,format=BGRx "
+                          "! appsink name=frames sync=false max-buffers=2 drop=false")
+                             .c_str(),
+                         &parseError);
     if (parseError) {
         error = parseError->message;
         g_clear_error(&parseError);

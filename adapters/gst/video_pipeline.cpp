@@ -131,6 +131,7 @@ bool VideoPipeline::build(const std::vector<VideoDevice>& cameras, std::string& 
     GstElement* frameCaps = makeElement("capsfilter", error);
     GstElement* sink = makeElement("appsink", error);
     GstElement* decoder = nullptr;
+    GstElement* decodedSize = nullptr;
     GstElement* freeze = nullptr;
 
     switch (spec_.kind) {
@@ -165,8 +166,9 @@ bool VideoPipeline::build(const std::vector<VideoDevice>& cameras, std::string& 
             }
             break;
     }
-    GstElement* elements[] = {source_, sourceCaps_, decoder,   freeze, convert,
-                              scale,   balance_,    frameCaps, sink};
+    if (decoder) decodedSize = makeElement("capsfilter", error);
+    GstElement* elements[] = {source_, sourceCaps_, decoder,  decodedSize, freeze,
+                              convert, scale,       balance_, frameCaps,   sink};
     if (!error.empty()) {
         for (GstElement* element : elements) {
             if (element) {
@@ -194,8 +196,8 @@ bool VideoPipeline::build(const std::vector<VideoDevice>& cameras, std::string& 
     switch (spec_.kind) {
         case VideoSourceKind::camera:
             setCaps(sourceCaps_, kCameraStartCaps);
-            linked = linked && gst_element_link_many(source_, sourceCaps_, decoder, nullptr);
-            decodedEntry_ = convert;
+            linked = linked && gst_element_link_many(source_, sourceCaps_, decoder, nullptr) &&
+                     gst_element_link(decodedSize, convert);
             break;
         case VideoSourceKind::testPicture:
             g_object_set(source_, "is-live", TRUE, nullptr);
@@ -213,15 +215,14 @@ bool VideoPipeline::build(const std::vector<VideoDevice>& cameras, std::string& 
         case VideoSourceKind::videoFile:
             g_object_set(source_, "location", spec_.path.c_str(), nullptr);
             linked = linked && gst_element_link(source_, decoder);
-            if (freeze) {
-                linked = linked && gst_element_link(freeze, convert);
-                decodedEntry_ = freeze;
-            } else {
-                decodedEntry_ = convert;
-            }
+            linked =
+                linked && (freeze ? gst_element_link_many(decodedSize, freeze, convert, nullptr)
+                                  : gst_element_link(decodedSize, convert));
             break;
     }
     if (decoder) {
+        setCaps(decodedSize, kDecodedFrameCaps);
+        decodedEntry_ = decodedSize;
         g_signal_connect(decoder, "pad-added", G_CALLBACK(onPadAdded), this);
         g_signal_connect(decoder, "no-more-pads", G_CALLBACK(onNoMorePads), this);
     }

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/kora_process.h"
 #include "tests/support/sent_picture.h"
+#include "tests/support/sound_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
 #include "tests/unit/camera_test_support.h"
@@ -19,6 +21,30 @@
 namespace {
 
 using std::chrono::seconds;
+
+// A video whose frames claim 9000 x 9000 pixels in a file of a few kilobytes, more than a
+// frame may have; its path, empty when it cannot be made.
+std::string writeVideoOfHugeFrames(const TempFolder& folder) {
+    const std::string huge = folder.file("huge.avi");
+    std::string error;
+    if (!runPipelineToEnd("videotestsrc num-buffers=2 ! video/x-raw,width=64,height=64 ! "
+                          "jpegenc ! avimux ! filesink location=" +
+                              huge,
+                          error)) {
+        return {};
+    }
+    std::vector<uint8_t> bytes = readFileBytes(huge);
+    const uint8_t startOfFrame[] = {0xff, 0xc0};
+    for (auto at = bytes.begin();
+         (at = std::search(at, bytes.end(), startOfFrame, startOfFrame + 2)) != bytes.end();
+         at += 2) {
+        // The frame's height and width, big-endian, after the marker, its length and precision.
+        const uint8_t size[] = {0x23, 0x28, 0x23, 0x28};
+        std::copy(size, size + 4, at + 5);
+    }
+    writeFileBytes(huge, bytes);
+    return huge;
+}
 
 class TransmitSourceTest : public ::testing::Test {
   protected:
@@ -124,6 +150,8 @@ TEST_F(TransmitSourceTest, EncodeSendsAVideoFramePerFrameTime) {
 TEST_F(TransmitSourceTest, UnusableSourcesAreRefused) {
     const std::string notes = folder.file("notes.txt");
     writeTextFile(notes, "no picture, no video");
+    const std::string huge = writeVideoOfHugeFrames(folder);
+    ASSERT_FALSE(huge.empty());
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -133,6 +161,7 @@ TEST_F(TransmitSourceTest, UnusableSourcesAreRefused) {
         {{"transmit", "--source", "camera:/dev/video99", "--audio", "loopback"}, 1, "/dev/video99"},
         {{"transmit", "--source", notes, "--audio", "loopback"}, 2, notes},
         {{"transmit", "--source", folder.file("gone.png")}, 2, "gone.png"},
+        {{"transmit", "--source", huge, "--audio", "loopback"}, 2, huge},
         {{"transmit", notes, "--source", "test"}, 2, "exactly one IMAGE or --source"},
         {{"transceive", "-o", frames}, 2, "exactly one IMAGE or --source"},
     };
@@ -145,9 +174,9 @@ TEST_F(TransmitSourceTest, UnusableSourcesAreRefused) {
     }
 }
 
-// GStreamer says at once that it cannot type the file or finds no picture in it; the refusal
-// does not wait for a frame that will not come (a frame may take 10 s before a video counts
-// as broken).
+// GStreamer says at once that it cannot type the file, finds no picture in it or no frame of a
+// size that may be sent; the refusal does not wait for a frame that will not come (a frame may
+// take 10 s before a video counts as broken).
 TEST_F(TransmitSourceTest, EncodeRefusesWhatIsNeitherAPictureNorAVideoAtOnce) {
     const std::string empty = folder.file("empty.png");
     writeTextFile(empty, "");
@@ -157,10 +186,13 @@ TEST_F(TransmitSourceTest, EncodeRefusesWhatIsNeitherAPictureNorAVideoAtOnce) {
     writeTestPicture(picture);
     const std::string sound = folder.file("sound.wav");
     ASSERT_EQ(runKora({"encode", picture, "-o", sound}).status, 0);
+    const std::string huge = writeVideoOfHugeFrames(folder);
+    ASSERT_FALSE(huge.empty());
     const std::pair<std::string, std::string> cases[] = {
         {empty, "Stream contains no data."},
         {notes, "Could not determine type of stream."},
         {sound, "Internal data stream error."},
+        {huge, "Internal data stream error."},
     };
     for (const auto& [input, reason] : cases) {
         SCOPED_TRACE(input);
