@@ -94,10 +94,15 @@ void chooseLowPass(Station& station, int32_t cutoff) {
     if (station.lock.enabled) station.lock.settings.lowPassCutoff = cutoff;
 }
 
+bool lockHearsNoSound(const Station& station) {
+    return station.lock.enabled && station.audio.inputWanted && !station.audio.inputStream;
+}
+
 void showLockReadouts(Station& station) {
-    const std::string indicator = station.lock.enabled
-                                      ? lockIndicatorText(lockIndicator(station.lock))
-                                      : std::string(kManualIndicatorText);
+    const std::string indicator = !station.lock.enabled ? std::string(kManualIndicatorText)
+                                  : lockHearsNoSound(station)
+                                      ? std::string(kNoSoundIndicatorText)
+                                      : lockIndicatorText(lockIndicator(station.lock));
     station.ports.window->setControlText(kLockIndicatorId, indicator);
     showReadout(station, kFrameRateReadoutId);
     feedMonitorLock(station);
@@ -105,12 +110,13 @@ void showLockReadouts(Station& station) {
 
 void showLockFigures(Station& station) {
     if (!station.ports.window) return;
-    station.ports.window->showLockStatus(lockIndicator(station.lock));
+    station.ports.window->showLockStatus(lockHearsNoSound(station) ? LockIndicator{}
+                                                                   : lockIndicator(station.lock));
     showLockReadouts(station);
 }
 
 std::string frameRateText(const Station& station) {
-    if (station.lock.enabled) {
+    if (station.lock.enabled && !lockHearsNoSound(station)) {
         const LockIndicator indicator = lockIndicator(station.lock);
         if (indicator.locked) return fittedReadout(indicator.frameRate);
     }

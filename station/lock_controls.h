@@ -21,6 +21,10 @@ bool runLockCommand(Station& station, int id);
 // checks itself.
 void chooseLowPass(Station& station, int32_t cutoff);
 
+// The lock is on and the input it follows is wanted but not open (lost, or waiting to be opened
+// again): its last figures are of sound that has stopped, and the indicator says so instead.
+bool lockHearsNoSound(const Station& station);
+
 // The indicator's text and the frame-rate read-out, for the lock on or off.
 void showLockReadouts(Station& station);
 // The lock's state and figures as the input goes through it: the window's lock status, the

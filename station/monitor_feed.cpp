@@ -1,5 +1,6 @@
 #include "station/monitor_feed.h"
 
+#include "station/lock_controls.h"
 #include "station/readout_format.h"
 #include "station/station.h"
 
@@ -35,6 +36,10 @@ void feedMonitorLock(Station& station) {
     if (!monitor) return;
     if (!station.lock.enabled) {
         monitor->showLock(LockShown::manual, kManualIndicatorText);
+        return;
+    }
+    if (lockHearsNoSound(station)) {
+        monitor->showLock(LockShown::searching, kNoSoundIndicatorText);
         return;
     }
     const LockIndicator indicator = lockIndicator(station.lock);

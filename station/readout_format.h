@@ -28,3 +28,5 @@ std::string readoutText(const StationState& state, int readoutId);
 std::string lockIndicatorText(const LockIndicator& indicator);
 // What the indicator shows while the lock is off.
 inline constexpr const char* kManualIndicatorText = "Manual";
+// What it shows while the lock has no sound to follow.
+inline constexpr const char* kNoSoundIndicatorText = "No sound";

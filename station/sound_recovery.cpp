@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "station/lock_controls.h"
 #include "station/station.h"
 #include "station/station_commands.h"
 
@@ -66,7 +67,8 @@ void handleSoundOpened(Station& station, const SoundOpened& opened) {
     if (isInput(opened.sound.direction)) handleInputOpened(station, opened.sound);
 }
 
-void handleSoundLost(Station& station, const SoundLost& lost) {
+// Says why, drops the stream and plans a retry where one is due.
+static void dropLostStream(Station& station, const SoundLost& lost) {
     AudioStreaming& audio = station.audio;
     const SoundDirection direction = lost.sound.direction;
     StreamRecovery& recovery = recoveryOf(audio, direction);
@@ -105,6 +107,12 @@ void handleSoundLost(Station& station, const SoundLost& lost) {
                                      ", trying again in " + secondsText(pause) + ": " +
                                      lost.reason);
     timer->postAfter(pause, SoundRetryDue{direction, ++recovery.attempt});
+}
+
+void handleSoundLost(Station& station, const SoundLost& lost) {
+    dropLostStream(station, lost);
+    // The lock's figures were of the sound that stopped.
+    if (lost.sound.direction == SoundDirection::input) showLockFigures(station);
 }
 
 void handleSoundRetryDue(Station& station, const SoundRetryDue& due) {

@@ -75,6 +75,27 @@ TEST_F(MainWindowLockLoopback, FrameRateReadoutShowsTheMeasuredRateWhileLocked) 
     EXPECT_EQ(indicator->text(), "Manual");
 }
 
+// The sound server gone: the lock's last figures are of sound that has stopped, so the indicator
+// says no sound comes, and the frame rate is the nominal one, until the input is back and the
+// lock has found the signal again.
+TEST_F(MainWindowLockLoopback, TheIndicatorSaysNoSoundWhileTheInputIsLost) {
+    click("txRxButton");
+    rig.passFrames(3);
+    ASSERT_TRUE(indicator->text().startsWith("Locked  ")) << indicator->text().toStdString();
+    const uint64_t input = rig.station.audio.inputStream->serial();
+    rig.window.dispatch(SoundLost{{SoundDirection::input, input}, "the sound server has gone"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(indicator->text().toStdString(), "No sound");
+    EXPECT_EQ(frameRate->text(), "1.389");
+    rig.passFrames(2);
+    EXPECT_EQ(indicator->text().toStdString(), "No sound");
+
+    rig.window.dispatch(
+        SoundRetryDue{SoundDirection::input, rig.station.audio.inputRecovery.attempt});
+    rig.passFrames(3);
+    EXPECT_TRUE(indicator->text().startsWith("Locked  ")) << indicator->text().toStdString();
+}
+
 // Row r of a bottom-up copy; row 0 is the bottom of the screen.
 std::vector<uint8_t> row(const BottomUpImage& image, int r) {
     const auto start = image.bytes.begin() + static_cast<std::ptrdiff_t>(r) * image.rowBytes;
