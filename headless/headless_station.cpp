@@ -259,7 +259,10 @@ int HeadlessSession::run() {
 
     startStation(station_);
     if (receives(run_.mode)) applyReceiveSettings(station_.state, settings.state);
-    if (run_.mode == HeadlessMode::transmit) {
+    if (run_.mode == HeadlessMode::receive) {
+        // The window keeps an idle output ready to transmit; receiving alone needs none.
+        closeOutputStream(station_);
+    } else if (run_.mode == HeadlessMode::transmit) {
         transmit(station_);
     } else if (run_.mode == HeadlessMode::transceive) {
         transmitAndReceive(station_);

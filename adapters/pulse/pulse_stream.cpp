@@ -37,6 +37,9 @@ class PulseStream : public SoundStream {
 
   private:
     static void onState(pa_stream* stream, void* self);
+    static void onMoved(pa_stream* stream, void* self);
+    // The state callback of a stream closed while the server was still making it.
+    static void disconnectOnceMade(pa_stream* stream, void*);
     static void onRead(pa_stream* stream, size_t bytes, void* self);
     static void onWrite(pa_stream* stream, size_t bytes, void* self);
     static void onUnderflow(pa_stream* stream, void* self);
@@ -147,6 +150,7 @@ void PulseStream::connectStream() {
         return;
     }
     pa_stream_set_state_callback(stream_, onState, this);
+    pa_stream_set_moved_callback(stream_, onMoved, this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
@@ -216,8 +220,34 @@ PulseStream::~PulseStream() {
     pa_stream_set_read_callback(stream_, nullptr, nullptr);
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+    pa_stream_set_moved_callback(stream_, nullptr, nullptr);
+    // The server has not yet answered the stream's creation, and a stream it has not made
+    // cannot be disconnected: it would stay at the server, open and silent, until the program
+    // ends. It is disconnected once made; its last reference goes with its end.
+    if (pa_stream_get_state(stream_) == PA_STREAM_CREATING) {
+        pa_stream_set_state_callback(stream_, disconnectOnceMade, nullptr);
+        return;
+    }
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
+}
+
+// A stream on the default device is carried to another one when its device goes (it is
+// unplugged or its module unloaded): what is heard, or recorded, now comes from elsewhere.
+void PulseStream::onMoved(pa_stream*, void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    me->events_.post(StatusText{std::string(me->input_ ? "Sound input" : "Sound output") +
+                                " moved to " + me->deviceText() + " by the sound server"});
+}
+
+void PulseStream::disconnectOnceMade(pa_stream* stream, void*) {
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+        pa_stream_disconnect(stream);
+    } else if (!PA_STREAM_IS_GOOD(state)) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+    }
 }
 
 void PulseStream::lose(const std::string& why) {
