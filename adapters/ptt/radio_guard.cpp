@@ -53,7 +53,8 @@ std::unique_ptr<GuardProcess> GuardProcess::start(const PttChoice& choice, std::
         error = "cannot start the radio's guard: " + systemError(errno);
         return nullptr;
     }
-    std::vector<std::string> words = {guardProgram(), kRadioGuardArgument, pttChoiceText(choice)};
+    // Named as the program it is, whatever path runs it.
+    std::vector<std::string> words = {"kora", kRadioGuardArgument, pttChoiceText(choice)};
     if (choice.inverted) words.emplace_back(kInverted);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -81,7 +82,8 @@ std::unique_ptr<GuardProcess> GuardProcess::start(const PttChoice& choice, std::
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
     pid_t guard = 0;
-    const int failure = posix_spawn(&guard, argv[0], &actions, &attributes, argv.data(), environ);
+    const int failure =
+        posix_spawn(&guard, guardProgram().c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(ends[1]);
