@@ -41,6 +41,12 @@ class GuardProcess {
         const char state = keyed ? kKeyed : kReleased;
         return send(socket_, &state, 1, MSG_NOSIGNAL) == 1;
     }
+    // The guard never writes: its end reads as closed only once it has gone.
+    bool alive() const {
+        char ignored;
+        return recv(socket_, &ignored, 1, MSG_DONTWAIT | MSG_PEEK) < 0 &&
+               (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
 
   private:
     explicit GuardProcess(int socket) : socket_(socket) {}
@@ -130,7 +136,14 @@ class GuardedPtt : public PushToTalk {
         guard_->tell(false);
         return true;
     }
-    bool confirmKeyed(std::string& error) override { return ptt_->confirmKeyed(error); }
+    // A radio is never left keyed without its guard: one that has gone stops the transmission.
+    bool confirmKeyed(std::string& error) override {
+        if (!guard_->alive()) {
+            error = "the guard of " + ptt_->name() + " has stopped";
+            return false;
+        }
+        return ptt_->confirmKeyed(error);
+    }
     std::string name() const override { return ptt_->name(); }
 
   private:

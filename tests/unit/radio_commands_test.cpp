@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -83,6 +84,19 @@ class RadioCommandsTest : public ::testing::Test {
     const std::string hidraw = folder.file("hidraw");
     int hidrawReader = -1;
 };
+
+// The process running the radio's guard for that --ptt text; 0 when none does.
+pid_t guardOf(const std::string& ptt) {
+    const std::string wanted = std::string("kora") + '\0' + "--radio-guard" + '\0' + ptt + '\0';
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+        const std::string words{std::istreambuf_iterator<char>(cmdline), {}};
+        if (words == wanted) return std::stoi(name);
+    }
+    return 0;
+}
 
 // A pseudo-terminal with its modem lines played by the preloaded recorder.
 struct RecordedSerialPort {
@@ -238,6 +252,22 @@ TEST_F(RadioCommandsTest, AStationKilledWhileKeyedHasItsRadioReleasedAtOnce) {
         }
         EXPECT_THAT(child.standardError(), HasSubstr(said));
     }
+}
+
+// Without its guard the radio would stay keyed if the station died next: the transmission
+// stops and the station releases the radio itself.
+TEST_F(RadioCommandsTest, AGuardThatHasGoneStopsTheTransmission) {
+    const std::string ptt = "cm108:" + hidraw + ":3";
+    KoraProcess child(transmitArgs(ptt, {"--loop"}));
+    ASSERT_TRUE(waitUntilKeyed()) << child.standardError();
+    const pid_t guard = guardOf(ptt);
+    ASSERT_GT(guard, 0);
+    kill(guard, SIGKILL);
+    EXPECT_EQ(child.wait(5s), 3);
+    EXPECT_THAT(child.standardError(),
+                HasSubstr("Transmission stopped: the radio failed (the guard of GPIO 3 on " +
+                          hidraw + " has stopped)"));
+    EXPECT_EQ(reportsOn(hidrawReader).back(), kGpio3Released);
 }
 
 // With the normal polarity a closed port drops its lines, which unkeys the radio however the
