@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "adapters/qt/static_control.h"
 #include "tests/integration/private_sound_server.h"
 #include "tests/integration/pulse_station_window.h"
 #include "tests/integration/sound_server_fixture.h"
@@ -112,6 +113,30 @@ TEST_F(WindowSoundTest, TheWindowCarriesOnInTheSameModeWhenTheServerIsBack) {
     EXPECT_GE(
         picture_match::alignedCorrelation(picture_match::greyOf(shown), rig->station.txPicture),
         0.85);
+}
+
+// The lock's indicator through a server outage: it says no sound comes while the input is
+// lost, rather than the last figures of the sound that stopped, and locks again once it is back.
+TEST_F(WindowSoundTest, TheLockIndicatorSaysNoSoundWhileTheServerIsAway) {
+    auto* indicator = rig->window.findChild<StaticControl*>("lockIndicator");
+    ASSERT_TRUE(indicator);
+    const auto shows = [indicator](const char* start) {
+        return indicator->text().toStdString().rfind(start, 0) == 0;
+    };
+    rig->window.command(kLockCheckId);
+    rig->window.command(kTxRxButtonId);
+    ASSERT_TRUE(rig->waitUntil([&] { return shows("Locked"); }, seconds(10)))
+        << indicator->text().toStdString();
+
+    server.signal(SIGKILL);
+    EXPECT_TRUE(rig->waitUntil([&] { return shows("No sound"); }, seconds(5)))
+        << indicator->text().toStdString();
+    rig->waitUntil([] { return false; }, milliseconds(1500));
+    EXPECT_TRUE(shows("No sound")) << indicator->text().toStdString();
+
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(rig->waitUntil([&] { return shows("Locked"); }, seconds(20)))
+        << indicator->text().toStdString() << "; " << rig->status();
 }
 
 }  // namespace
