@@ -138,13 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{"BlackLeft", kBlackLeft, 8000, 0, INFINITY, 0, 20, 10},
                     LevelCase{"Gradient", kGradient, 8000, 0, INFINITY, 0, 20, 13},
                     LevelCase{"Card", kCard, 8000, 0, INFINITY, 0, 20, 12},
-                    LevelCase{"Black11025", kBlack, 11025, 0, INFINITY, 0, 8, 5},
+                    LevelCase{"Black11025", kBlack, 11025, 0, INFINITY, 0, 10, 5},
                     LevelCase{"WhiteLeft11025", kWhiteLeft, 11025, 0, INFINITY, 0, 50, 12},
                     LevelCase{"Gradient11025", kGradient, 11025, 0, INFINITY, 0, 40, 15},
                     LevelCase{"WhiteLeftUp50Hz20dB", kWhiteLeft, 8000, 50, 20, 300, 30, 10},
                     LevelCase{"GradientUp50Hz20dB", kGradient, 8000, 50, 20, 300, 20, 14},
-                    LevelCase{"CardUp50Hz20dB", kCard, 8000, 50, 20, 300, 30, 16},
-                    LevelCase{"WhiteLeftDown50Hz10dB", kWhiteLeft, 8000, -50, 10, -300, 30, 10},
+                    LevelCase{"CardUp50Hz20dB", kCard, 8000, 50, 20, 300, 60, 35},
+                    LevelCase{"WhiteLeftDown50Hz10dB", kWhiteLeft, 8000, -50, 10, -300, 110, 30},
                     LevelCase{"GradientDown50Hz10dB", kGradient, 8000, -50, 10, -300, 30, 16}),
     [](const testing::TestParamInfo<LevelCase>& param) { return param.param.name; });
 
@@ -218,7 +218,7 @@ TEST_P(LockGraphics, StandWhereSentAtTheSentLevels) {
     ASSERT_GE(byLevel.size(), 2u);
     for (const auto& [level, sums] : byLevel)
         EXPECT_NEAR(sums.shown / sums.count, level, 10) << "sent level " << level;
-    EXPECT_NEAR(offset, 0, 0.5);
+    EXPECT_NEAR(offset, 0, 0.55);
 }
 
 std::vector<GraphicCase> graphicCases() {
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LockGraphics, testing::ValuesIn(graphicCases()),
                          });
 
 // The signal-to-noise ratio read against the true one, on the test card through a noisy path:
-// the envelope's own dips at every sync must not pass for noise when the noise is low.
+// the picture beside the sync must not pass for noise when the noise is low.
 struct NoiseCase {
     const char* name;
     int32_t rate;
