@@ -14,6 +14,7 @@
 
 #include "rx/lock/line_lock.h"
 #include "tests/support/impaired_signal.h"
+#include "tests/support/path_faults.h"
 #include "tests/support/picture_match.h"
 #include "tests/support/test_picture.h"
 #include "tx/synthesis.h"
@@ -285,5 +286,60 @@ TEST(LockNoise, TheOwnCleanSignalOpensTheWideFilter) {
         EXPECT_GT(receiver.status().snrDb, 27) << "after the end";
     }
 }
+
+// Faults that bring no noise with them read as none: a slow swing of the level (AM, a slow
+// fade) and clicks leave the ratio where it was without them, on the card at 30 dB, and so the
+// filter chosen. A steady whistle at -20 dB counts for no more than it is: the ratio of the
+// signal to noise and whistle together is about 19.6 dB.
+struct FaultCase {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> add;
+    // The ratio read within this many dB of the one without the fault; or, where infinite, at
+    // least leastDb.
+    double within;
+    double leastDb = 0;
+};
+
+class LockFaults : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(LockFaults, DoNotReadAsNoise) {
+    const FaultCase& c = GetParam();
+    impaired::Path path;
+    path.snrDb = 30;
+    path.clockPpm = 300;
+    const std::vector<uint8_t> plain = impaired::record(pictureOf(kCard), {{0, 8, 0}}, path);
+    std::vector<uint8_t> faulty = plain;
+    c.add(faulty);
+    const Received without = receive(plain, 8000);
+    const Received with = receive(faulty, 8000);
+    std::printf("%s: SNR %.1f dB (without %.1f), low-pass %d (without %d), tuning %+.1f Hz\n",
+                c.name, with.status.snrDb, without.status.snrDb, with.status.lowPass,
+                without.status.lowPass, with.status.tuningOffsetHz);
+    if (std::isfinite(c.within)) {
+        EXPECT_NEAR(with.status.snrDb, without.status.snrDb, c.within);
+        EXPECT_EQ(with.status.lowPass, without.status.lowPass);
+    } else {
+        EXPECT_GE(with.status.snrDb, c.leastDb);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LockFaults,
+    testing::Values(
+        FaultCase{"SwingAt3Hz",
+                  [](std::vector<uint8_t>& s) { path_faults::slowSwing(s, 0.3, 3, 8000); }, 2},
+        FaultCase{"DeepSwingAtHalfAHertz",
+                  [](std::vector<uint8_t>& s) { path_faults::slowSwing(s, 0.8, 0.5, 8000); }, 2},
+        FaultCase{"TwoClicksASecond",
+                  [](std::vector<uint8_t>& s) { path_faults::clicks(s, 1000, 4000); }, 2},
+        FaultCase{"ClickAtTheStart",
+                  [](std::vector<uint8_t>& s) { path_faults::clicks(s, 5, 1u << 30); }, 2},
+        FaultCase{"HumAt300HzMinus20dB",
+                  [](std::vector<uint8_t>& s) { path_faults::whistle(s, 300, 6, 8000); }, INFINITY,
+                  17.6},
+        FaultCase{"WhistleAt2800HzMinus20dB",
+                  [](std::vector<uint8_t>& s) { path_faults::whistle(s, 2800, 6, 8000); }, INFINITY,
+                  17.6}),
+    [](const testing::TestParamInfo<FaultCase>& param) { return param.param.name; });
 
 }  // namespace
