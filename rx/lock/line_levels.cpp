@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rx/lock/stream_demodulator.h"
 #include "signal/operating_values.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr double kMostTuningLines = 40.0 * kFrameLines;
 // burst or the sender's phase restarting at a frame, and left out. For white noise, a
 // misfit is this far out once in over ten thousand lines.
 constexpr double kOutlierMedians = 35;
+constexpr int64_t kLinesPerMedian = 8;
 constexpr double kDcSmoothing = 1.0 / 16;
 constexpr double kPlaceSmoothing = 1.0 / 64;
 // Sync centres tried, in samples apart.
@@ -37,6 +39,10 @@ constexpr double kPlacesToldAboveDb = 12;
 constexpr double kPlacesToldAboveDbFast = 25;
 // Another stretch is read only where it fits clearly better than the one for the centre followed.
 constexpr double kClearlyBetter = 1.25;
+
+int64_t nearest(double position) {
+    return static_cast<int64_t>(std::floor(position + 0.5));
+}
 
 }  // namespace
 
@@ -83,12 +89,12 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double syncCent
     // The sender's samples from the one before the sync to its last span syncCentre - 2 to
     // syncCentre + 1; the three received ones nearest the middle of that stretch are read.
     const auto middleFor = [&](int place) {
-        return std::llround(syncCentre - 0.5 - kPlaceStep * (place - kPlaces / 2)) - first;
+        return nearest(syncCentre - 0.5 - kPlaceStep * (place - kPlaces / 2)) - first;
     };
-    const int64_t lineStart = std::llround(syncCentre) - first - kSyncReach;
-    double sum = 0;
+    const int64_t lineStart = nearest(syncCentre) - first - kSyncReach;
+    int sum = 0;
     for (int64_t i = lineStart; i < lineStart + 2 * kSyncReach; ++i) sum += samples[i];
-    const double lineMean = sum / (2 * kSyncReach);
+    const double lineMean = static_cast<double>(sum) / (2 * kSyncReach);
     dc_ = dcKnown_ ? dc_ + kDcSmoothing * (lineMean - dc_) : lineMean;
     dcKnown_ = true;
     // The sync's centre as followed through a filter is pulled by the picture beside it, by
@@ -117,12 +123,13 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double syncCent
     const double b = samples[at] - dc_;
     const double d = samples[at + 1] - dc_;
     const double misfit = misfitAt(at);
-    bool outlier = false;
-    if (linesTaken_ >= kRecentLines) {
+    // The median moves slowly: it is found again only every few lines.
+    if (linesTaken_ % kLinesPerMedian == 0) {
         std::array<double, kRecentLines> recent = recentMisfits_;
         std::nth_element(recent.begin(), recent.begin() + kRecentLines / 2, recent.end());
-        outlier = misfit > kOutlierMedians * recent[kRecentLines / 2] + 1e-9;
+        outlierAbove_ = kOutlierMedians * recent[kRecentLines / 2] + 1e-9;
     }
+    const bool outlier = linesTaken_ >= kRecentLines && misfit > outlierAbove_;
     recentMisfits_[linesTaken_ % kRecentLines] = misfit;
     ++linesTaken_;
     if (outlier) return;
@@ -160,16 +167,32 @@ void LineLevels::update() {
     snrDb_ = std::clamp(10 * std::log10(std::max(ratio, 1e-6)), -20.0, 60.0);
 }
 
+// Where each filter gives the truest picture, measured on the station's own signal over
+// pictures of every kind: the narrow one in heavy noise, the wide one only when the noise is
+// low, and the full band above that, mixed in more and more as the noise falls: on a finely
+// detailed picture it is the better from about 20 dB, on smooth shading from about 33 dB. At
+// the higher rate each sample holds more of the noise, so the changes come at higher ratios.
+LineLevels::FilterRatios LineLevels::filterRatios() const {
+    if (inputRate_ > 9000) return {16, 29, 29, 41};
+    return {15, 26, 26, 38};
+}
+
+float LineLevels::fullBandShare() const {
+    const FilterRatios ratios = filterRatios();
+    return static_cast<float>(
+        std::clamp((snrDb_ - ratios.fullFrom) / (ratios.fullOnly - ratios.fullFrom), 0.0, 1.0));
+}
+
 int32_t LineLevels::lowPassFor(int32_t current) const {
-    // Where each filter gives the truest picture, measured on the station's own signal: the
-    // narrow one in heavy noise, the wide one only when the noise is low. At the higher rate
-    // the same taps span more hertz, so the changes come at higher ratios. A decibel of
-    // hysteresis keeps the choice from flickering at a boundary.
-    const bool fast = inputRate_ > 9000;
-    const double narrowBelow = fast ? 13.5 : 8;
-    const double wideAbove = fast ? 32 : 27;
+    // A decibel of hysteresis keeps the choice from flickering at a boundary.
+    const FilterRatios ratios = filterRatios();
+    const double narrowBelow = ratios.narrowBelow;
+    const double wideAbove = ratios.wideAbove;
     const double snr = snrDb_;
+    if (snr > ratios.fullFrom && (current == 0 || current == kWidestLowPass)) return kFullBand;
     switch (current) {
+        case kFullBand:
+            return snr < ratios.fullFrom - 1 ? kWidestLowPass : kFullBand;
         case 0:
             return snr > wideAbove ? 1500 : snr < narrowBelow ? 800 : 1200;
         case 1500:

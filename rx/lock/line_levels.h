@@ -46,14 +46,22 @@ class LineLevels {
     double tuningOffset() const { return tuningOffset_; }
     // Signal-to-noise ratio in a 3 kHz band, in dB.
     double snrDb() const { return snrDb_; }
-    // The low-pass the measured ratio calls for, given the one in use (0 for none yet).
+    // The low-pass the measured ratio calls for, given the one in use (0 for none yet), or
+    // kFullBand; and with kFullBand, how much of the full band's frequencies to show.
     int32_t lowPassFor(int32_t current) const;
+    float fullBandShare() const;
 
     // The grey level of a frequency: 1500 Hz plus the mistuning is black 0, 2010 Hz plus the
     // mistuning white 255, before the trims; not clamped.
     LevelMap greyMap(const LevelTrims& trims) const;
 
   private:
+    // Ratios, in dB, below which the narrowest filter is chosen, above which the widest, from
+    // which the full band is mixed in and from which it is shown alone.
+    struct FilterRatios {
+        double narrowBelow, wideAbove, fullFrom, fullOnly;
+    };
+    FilterRatios filterRatios() const;
     // Decaying sums over the lines taken of (a + d)^2, (a + d) b, b^2 and a^2 + b^2 + d^2.
     struct Sums {
         double outer = 0, cross = 0, centre = 0, energy = 0, lines = 0;
@@ -74,6 +82,7 @@ class LineLevels {
     // The last lines' misfits at the cosine then found, for telling a line hit by a click.
     static constexpr int kRecentLines = 32;
     std::array<double, kRecentLines> recentMisfits_{};
+    double outlierAbove_ = 0;
     int64_t linesTaken_ = 0;
     // The recent misfits of the stretches read for sync centres from a sample before to a
     // sample after the one followed.

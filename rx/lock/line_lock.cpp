@@ -101,6 +101,7 @@ void LineLockReceiver::setLowPass(int32_t cutoff) {
     if (cutoff == demodulator_.lowPass()) return;
     demodulator_ = StreamDemodulator(inputRate());
     demodulator_.setLowPass(cutoff);
+    demodulator_.setFullBandShare(levels_.fullBandShare());
     frequencies_.clear();
     wideFrequencies_.clear();
     frequencyBase_ = receivedBase_;
@@ -259,6 +260,7 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
 
 void LineLockReceiver::followSignalToNoise() {
     status_.snrDb = levels_.snrDb();
+    demodulator_.setFullBandShare(levels_.fullBandShare());
     // A new filter needs a frame or two before the levels read it well: it is changed at most
     // once in that time.
     if (locked_ && settings_.lowPassCutoff == kAutomaticLowPass &&

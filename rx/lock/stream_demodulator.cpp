@@ -36,6 +36,21 @@ const FloatTaps kLowPass800 = floatTaps(kLowPass800Taps);
 const FloatTaps kLowPass1200 = floatTaps(kLowPass1200Taps);
 const FloatTaps kLowPass1500 = floatTaps(kLowPass1500Taps);
 
+// A Hilbert transformer about tap 12, windowed: out[p] is the quadrature of x[p + 12].
+FloatTaps hilbertTaps() {
+    FloatTaps out{};
+    for (int m = 1; m < kFilterTaps / 2; m += 2) {
+        const double window =
+            0.42 + 0.5 * std::cos(kPi * m / 12) + 0.08 * std::cos(2 * kPi * m / 12);
+        const double tap = 2 / (kPi * m) * window;
+        out.at[12 + m] = static_cast<float>(-tap);
+        out.at[12 - m] = static_cast<float>(tap);
+    }
+    return out;
+}
+
+const FloatTaps kHilbert = hilbertTaps();
+
 const FloatTaps& lowPassFor(int32_t cutoff) {
     if (cutoff == 800) return kLowPass800;
     if (cutoff == 1500) return kLowPass1500;
@@ -131,6 +146,7 @@ StreamDemodulator::StreamDemodulator(int32_t inputRate)
     : inputRate_(inputRate),
       hertzPerRadian_(inputRate / (2 * kPi)),
       input_(kHistory, 0.0f),
+      highPassHistory_(kHistory, 0.0f),
       mixSin_(kHistory, 0.0f),
       mixCos_(kHistory, 0.0f) {
     // The frequency nearest the wanted one whose phase returns to 0 after at most 64 samples.
@@ -169,6 +185,7 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
 
     // The oscillator table repeats; a copy long enough for any stretch is read straight on.
     const size_t tableLength = oscillatorSin_.size() / kTableRepeats;
+    const size_t firstOscillatorIndex = oscillatorIndex_;
     mixSin_.resize(kHistory + count);
     mixCos_.resize(kHistory + count);
     float* mixSin = mixSin_.data() + kHistory;
@@ -207,9 +224,49 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
         const float scale = static_cast<float>(hertzPerRadian_);
         for (size_t i = first; i < count; ++i) out[i - first] = base + scale * chain.steps[i];
     };
-    demodulate(lowPassFor(lowPassCutoff_), chosen_, frequencies);
-    if (widest && lowPassCutoff_ != kWidestLowPass) {
-        demodulate(lowPassFor(kWidestLowPass), widest_, *widest);
+    if (lowPassCutoff_ == kFullBand) {
+        // The widest low-pass's frequencies, then the full band's mixed into them.
+        const size_t before = frequencies.size();
+        demodulate(lowPassFor(kWidestLowPass), widest_, frequencies);
+        if (widest) widest->insert(widest->end(), frequencies.begin() + before, frequencies.end());
+        highPassHistory_.resize(kHistory + count);
+        std::copy(highPassed_.begin(), highPassed_.end(), highPassHistory_.begin() + kHistory);
+        LowPassed& chain = fullBand_;
+        chain.sin.resize(count + 1);
+        chain.cos.resize(count + 1);
+        chain.sin[0] = chain.lastSin;
+        chain.cos[0] = chain.lastCos;
+        // The quadrature is held in the steps until they are taken.
+        chain.steps.resize(count);
+        const float* quadrature = chain.steps.data();
+        filter(highPassHistory_.data(), chain.steps.data(), count, kHilbert);
+        // Output p stands for the high-pass output 11 samples before the call's last ones,
+        // where the low-passes' outputs stand too; it is mixed with the oscillator there.
+        size_t at =
+            (firstOscillatorIndex + tableLength * (kHistory / tableLength + 1) - 11) % tableLength;
+        for (size_t p = 0; p < count; ++p) {
+            const float inPhase = highPassHistory_[p + 12];
+            const float sine = oscillatorSin_[at], cosine = oscillatorCos_[at];
+            chain.cos[p + 1] = inPhase * cosine + quadrature[p] * sine;
+            chain.sin[p + 1] = inPhase * sine - quadrature[p] * cosine;
+            if (++at == tableLength) at = 0;
+        }
+        chain.lastSin = chain.sin[count];
+        chain.lastCos = chain.cos[count];
+        discriminate(chain.sin.data(), chain.cos.data(), count, chain.steps.data());
+        const float base = static_cast<float>(oscillatorFrequency_);
+        const float scale = static_cast<float>(hertzPerRadian_);
+        const float share = fullBandShare_;
+        float* out = frequencies.data() + before;
+        for (size_t i = first; i < count; ++i) {
+            out[i - first] += share * (base + scale * chain.steps[i] - out[i - first]);
+        }
+        keepHistory(highPassHistory_);
+    } else {
+        demodulate(lowPassFor(lowPassCutoff_), chosen_, frequencies);
+        if (widest && lowPassCutoff_ != kWidestLowPass) {
+            demodulate(lowPassFor(kWidestLowPass), widest_, *widest);
+        }
     }
 
     // Every kPowerStride-th output also passes the widest filter for the power.

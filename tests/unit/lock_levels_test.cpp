@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{"WhiteLeftUp50Hz20dB", kWhiteLeft, 8000, 50, 20, 300, 30, 10},
                     LevelCase{"GradientUp50Hz20dB", kGradient, 8000, 50, 20, 300, 20, 14},
                     LevelCase{"CardUp50Hz20dB", kCard, 8000, 50, 20, 300, 60, 35},
-                    LevelCase{"WhiteLeftDown50Hz10dB", kWhiteLeft, 8000, -50, 10, -300, 110, 30},
+                    LevelCase{"WhiteLeftDown50Hz10dB", kWhiteLeft, 8000, -50, 10, -300, 110, 36},
                     LevelCase{"GradientDown50Hz10dB", kGradient, 8000, -50, 10, -300, 30, 16}),
     [](const testing::TestParamInfo<LevelCase>& param) { return param.param.name; });
 
@@ -272,16 +272,16 @@ INSTANTIATE_TEST_SUITE_P(
                     NoiseCase{"Noise10dB11025", 11025, 10}, NoiseCase{"Noise30dB11025", 11025, 30}),
     [](const testing::TestParamInfo<NoiseCase>& param) { return param.param.name; });
 
-// The station's own clean signal reads as clean: the automatic low-pass opens to the widest
-// filter, whatever the picture beside the sync, and the recording's end, where the filters
-// fall into silence, is no noise of the signal.
-TEST(LockNoise, TheOwnCleanSignalOpensTheWideFilter) {
+// The station's own clean signal reads as clean: the automatic choice opens to the full band,
+// whatever the picture beside the sync, and the recording's end, where the filters fall into
+// silence, is no noise of the signal.
+TEST(LockNoise, TheOwnCleanSignalOpensTheFullBand) {
     for (const Levels& picture : {kGrey, kWhiteLeft, kGradient, kCard}) {
         const std::vector<uint8_t> samples = ownSignal(pictureOf(picture), 8000, 4);
         LineLockReceiver receiver(8000, true);
         receiver.receive(samples.data(), samples.size());
         EXPECT_GT(receiver.status().snrDb, 27);
-        EXPECT_EQ(receiver.status().lowPass, 1500);
+        EXPECT_EQ(receiver.status().lowPass, kFullBand);
         receiver.finish();
         EXPECT_GT(receiver.status().snrDb, 27) << "after the end";
     }

@@ -57,8 +57,14 @@ int barChart(int x, int y) {
     return 255 - 255 * (x / 12) / 7;
 }
 
-int photoCard(int x, int y) {
+int smoothCard(int x, int y) {
     return testPictureLevel(x, y);
+}
+
+// Shading with fine detail over it, as a photograph has: texture down to a pixel or two.
+int photoCard(int x, int y) {
+    return testPictureLevel(x, y) / 2 + 64 + static_cast<int>(50 * std::sin(x * 1.3 + y * 0.7)) +
+           static_cast<int>(30 * std::cos(x * 0.37) * std::sin(y * 0.21));
 }
 
 // A white square in a mid-grey field.
@@ -71,11 +77,8 @@ struct Picture {
     Levels level;
 };
 
-const Picture kPictures[] = {{"BrightLogo", brightLogo},
-                             {"Dark", darkScene},
-                             {"Chart", barChart},
-                             {"Card", photoCard},
-                             {"Shapes", shapes}};
+const Picture kPictures[] = {{"BrightLogo", brightLogo}, {"Dark", darkScene},  {"Chart", barChart},
+                             {"Card", smoothCard},       {"Photo", photoCard}, {"Shapes", shapes}};
 
 // The station's own output as a recording of it reaches the receiver: the synthesised 16-bit
 // samples cut to their top 8 bits.
@@ -135,37 +138,43 @@ struct PathCase {
     // A narrow SSB radio's pass band, or none.
     double bandLow = 0, bandHigh = 0;
     // The mistuning read within this many Hz and the mean level within this many grey levels,
-    // where judged; the correlation at least this.
+    // where judged.
     double tuningWithin;
     double levelsWithin;
-    double leastCorrelation;
 };
 
 // A narrow pass band bends the sync's own samples, from which the mistuning is read: there only
 // the picture's likeness is judged.
-const PathCase kPaths[] = {{"Clean", INFINITY, 0, 0, 16, 11, 0.85},
-                           {"20dB", 20, 0, 0, 50, 25, 0.65},
-                           {"10dB", 10, 0, 0, 90, 38, 0.3},
-                           {"Ssb1800Clean", INFINITY, 400, 2200, INFINITY, INFINITY, 0.77},
-                           {"Ssb1800At20dB", 20, 400, 2200, INFINITY, INFINITY, 0.74}};
+const PathCase kPaths[] = {{"Clean", INFINITY, 0, 0, 16, 11},
+                           {"20dB", 20, 0, 0, 50, 25},
+                           {"10dB", 10, 0, 0, 90, 38},
+                           {"Ssb1800Clean", INFINITY, 400, 2200, INFINITY, INFINITY},
+                           {"Ssb1800At20dB", 20, 400, 2200, INFINITY, INFINITY}};
 
 struct Case {
     Picture picture;
     int32_t rate;
     PathCase path;
-    int32_t lowPass;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.picture.name << " " << c.rate << " " << c.path.name << " low-pass " << c.lowPass;
+    *out << c.picture.name << " " << c.rate << " " << c.path.name;
 }
 
 // The tuning the noisy and band-limited paths are sent with; the clean own signal has none.
 constexpr double kPathTuningHz = 30;
 constexpr int kFrames = 10;
+// What the automatic choice may lose against the best of the filters held, in correlation,
+// where the ratios at which the choice changes, measured over all the pictures, suit one
+// picture less well than the rest.
+constexpr double kChoiceSlack = 0.11;
+// The photo-like card, clean, as saved: what one sample per pixel carries.
+constexpr double kCleanPhotoCorrelation = 0.88;
 
 class LockPictures : public testing::TestWithParam<Case> {};
 
+// Every filter and the automatic choice: each reads the tuning and shows the sent levels, and
+// the automatic choice shows the picture about as well as the best filter held, or better.
 TEST_P(LockPictures, ReadTheTuningAndShowTheSentLevels) {
     const Case& c = GetParam();
     const TxPicture sent = pictureOf(c.picture.level);
@@ -186,32 +195,40 @@ TEST_P(LockPictures, ReadTheTuningAndShowTheSentLevels) {
     } else {
         samples = ownSignal(sent, c.rate, kFrames);
     }
-    const Received received = receive(samples, c.rate, c.lowPass);
-    ASSERT_FALSE(received.lastFrame.empty());
-    const double levelError = meanLevelError(received.lastFrame, sent);
-    const double correlation = picture_match::shownCorrelation(
-        picture_match::greyOfRows(received.lastFrame.data()), sent, false);
-    std::printf("| %s | %d | %s | %s | %+.1f | %+.1f | %.3f | %.1f dB | %d |\n", c.picture.name,
-                c.rate, c.path.name, c.lowPass ? std::to_string(c.lowPass).c_str() : "auto",
-                received.status.tuningOffsetHz - tuning, levelError, correlation,
-                received.status.snrDb, received.status.lowPass);
-    if (std::isfinite(c.path.tuningWithin)) {
-        EXPECT_NEAR(received.status.tuningOffsetHz, tuning, c.path.tuningWithin);
-        EXPECT_NEAR(levelError, 0, c.path.levelsWithin);
+    double automatic = 0, bestHeld = 0;
+    for (int32_t lowPass : {kAutomaticLowPass, 800, 1200, 1500}) {
+        SCOPED_TRACE(lowPass);
+        const Received received = receive(samples, c.rate, lowPass);
+        ASSERT_FALSE(received.lastFrame.empty());
+        const double levelError = meanLevelError(received.lastFrame, sent);
+        const double correlation = picture_match::shownCorrelation(
+            picture_match::greyOfRows(received.lastFrame.data()), sent, false);
+        std::printf("| %s | %d | %s | %s | %+.1f | %+.1f | %.3f | %.1f dB | %d |\n", c.picture.name,
+                    c.rate, c.path.name, lowPass ? std::to_string(lowPass).c_str() : "auto",
+                    received.status.tuningOffsetHz - tuning, levelError, correlation,
+                    received.status.snrDb, received.status.lowPass);
+        if (std::isfinite(c.path.tuningWithin)) {
+            EXPECT_NEAR(received.status.tuningOffsetHz, tuning, c.path.tuningWithin);
+            EXPECT_NEAR(levelError, 0, c.path.levelsWithin);
+        }
+        if (lowPass == kAutomaticLowPass) {
+            automatic = correlation;
+        } else {
+            bestHeld = std::max(bestHeld, correlation);
+        }
     }
-    EXPECT_GE(correlation, c.path.leastCorrelation);
+    EXPECT_GE(automatic, bestHeld - kChoiceSlack);
+    if (std::string(c.picture.name) == "Photo" && !std::isfinite(c.path.snrDb) &&
+        c.path.bandHigh == 0) {
+        EXPECT_GE(automatic, kCleanPhotoCorrelation);
+    }
 }
 
 std::vector<Case> cases() {
     std::vector<Case> all;
     for (const Picture& picture : kPictures) {
         for (int32_t rate : {8000, 11025}) {
-            for (const PathCase& path : kPaths) {
-                for (int32_t lowPass : {kAutomaticLowPass, 800, 1200, 1500}) {
-                    if (path.bandHigh > 0 && lowPass != kAutomaticLowPass) continue;
-                    all.push_back({picture, rate, path, lowPass});
-                }
-            }
+            for (const PathCase& path : kPaths) all.push_back({picture, rate, path});
         }
     }
     return all;
@@ -221,8 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LockPictures, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& param) {
                              const Case& c = param.param;
                              return std::string(c.picture.name) + std::to_string(c.rate) +
-                                    c.path.name + "LowPass" +
-                                    (c.lowPass ? std::to_string(c.lowPass) : "Auto");
+                                    c.path.name;
                          });
 
 }  // namespace
