@@ -10,6 +10,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kHistory = kFilterTaps - 1;
+// The high-pass and a low-pass each delay by half their taps less one.
+constexpr size_t kFilterDelay = 2 * (kFilterTaps / 2 - 1);
+// Inputs the full band's quadrature reads behind this call's, so that its outputs stand where
+// the low-passes' do.
+constexpr size_t kFullBandHistory = kFilterDelay + kFilterTaps / 2;
+constexpr float kOffsetSmoothing = 1.0f / 4096;
 // The oscillator sits in the middle of the band from the sync tone to white.
 constexpr double kWantedOscillator = (kSyncFrequency + kWhiteFrequency) / 2.0;
 constexpr int kLongestOscillatorTable = 64;
@@ -146,9 +152,9 @@ StreamDemodulator::StreamDemodulator(int32_t inputRate)
     : inputRate_(inputRate),
       hertzPerRadian_(inputRate / (2 * kPi)),
       input_(kHistory, 0.0f),
-      highPassHistory_(kHistory, 0.0f),
       mixSin_(kHistory, 0.0f),
-      mixCos_(kHistory, 0.0f) {
+      mixCos_(kHistory, 0.0f),
+      fullBandInput_(kFullBandHistory, 0.0f) {
     // The frequency nearest the wanted one whose phase returns to 0 after at most 64 samples.
     int bestCycles = 1;
     int bestLength = 1;
@@ -182,6 +188,8 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
     highPassed_.resize(count);
     filter(input_.data(), highPassed_.data(), count, kHighPass);
     keepHistory(input_);
+    fullBandInput_.resize(kFullBandHistory + count);
+    std::copy(input, input + count, fullBandInput_.begin() + kFullBandHistory);
 
     // The oscillator table repeats; a copy long enough for any stretch is read straight on.
     const size_t tableLength = oscillatorSin_.size() / kTableRepeats;
@@ -229,8 +237,12 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
         const size_t before = frequencies.size();
         demodulate(lowPassFor(kWidestLowPass), widest_, frequencies);
         if (widest) widest->insert(widest->end(), frequencies.begin() + before, frequencies.end());
-        highPassHistory_.resize(kHistory + count);
-        std::copy(highPassed_.begin(), highPassed_.end(), highPassHistory_.begin() + kHistory);
+        // The input's own offset, followed slowly, is taken out of the in-phase part: the
+        // quadrature's taps take it out by themselves. No high-pass smears the changes of tone.
+        float sum = 0;
+        for (size_t i = 0; i < count; ++i) sum += input[i];
+        inputOffset_ += std::min(1.0f, kOffsetSmoothing * static_cast<float>(count)) *
+                        (sum / static_cast<float>(count) - inputOffset_);
         LowPassed& chain = fullBand_;
         chain.sin.resize(count + 1);
         chain.cos.resize(count + 1);
@@ -239,17 +251,28 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
         // The quadrature is held in the steps until they are taken.
         chain.steps.resize(count);
         const float* quadrature = chain.steps.data();
-        filter(highPassHistory_.data(), chain.steps.data(), count, kHilbert);
-        // Output p stands for the high-pass output 11 samples before the call's last ones,
-        // where the low-passes' outputs stand too; it is mixed with the oscillator there.
+        filter(fullBandInput_.data(), chain.steps.data(), count, kHilbert);
+        // Output p stands for the input kFilterDelay samples before this call's sample p, where
+        // the low-passes' outputs stand too; it is mixed with the oscillator there.
         size_t at =
-            (firstOscillatorIndex + tableLength * (kHistory / tableLength + 1) - 11) % tableLength;
-        for (size_t p = 0; p < count; ++p) {
-            const float inPhase = highPassHistory_[p + 12];
-            const float sine = oscillatorSin_[at], cosine = oscillatorCos_[at];
-            chain.cos[p + 1] = inPhase * cosine + quadrature[p] * sine;
-            chain.sin[p + 1] = inPhase * sine - quadrature[p] * cosine;
-            if (++at == tableLength) at = 0;
+            (firstOscillatorIndex + tableLength * (kFilterDelay / tableLength + 1) - kFilterDelay) %
+            tableLength;
+        const float offset = inputOffset_;
+        for (size_t done = 0; done < count;) {
+            const size_t run = std::min(count - done, oscillatorSin_.size() - at);
+            const float* sine = oscillatorSin_.data() + at;
+            const float* cosine = oscillatorCos_.data() + at;
+            const float* inPhase = fullBandInput_.data() + kFilterTaps / 2 + done;
+            const float* across = quadrature + done;
+            float* outCos = chain.cos.data() + 1 + done;
+            float* outSin = chain.sin.data() + 1 + done;
+            for (size_t i = 0; i < run; ++i) {
+                const float real = inPhase[i] - offset;
+                outCos[i] = real * cosine[i] + across[i] * sine[i];
+                outSin[i] = real * sine[i] - across[i] * cosine[i];
+            }
+            done += run;
+            at = (at + run) % tableLength;
         }
         chain.lastSin = chain.sin[count];
         chain.lastCos = chain.cos[count];
@@ -261,7 +284,6 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
         for (size_t i = first; i < count; ++i) {
             out[i - first] += share * (base + scale * chain.steps[i] - out[i - first]);
         }
-        keepHistory(highPassHistory_);
     } else {
         demodulate(lowPassFor(lowPassCutoff_), chosen_, frequencies);
         if (widest && lowPassCutoff_ != kWidestLowPass) {
@@ -286,6 +308,7 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
             power.partialCount = 0;
         }
     }
+    fullBandInput_.erase(fullBandInput_.begin(), fullBandInput_.end() - kFullBandHistory);
     keepHistory(mixSin_);
     keepHistory(mixCos_);
 }

@@ -12,8 +12,8 @@
 #include "rx/lock/wide_band_power.h"
 #include "signal/operating_values.h"
 
-// In place of a low-pass: the analytic signal of the high-passed input, which keeps what the
-// signal carries up to one sample per pixel, shown mixed with the widest low-pass's output.
+// In place of the high-pass and a low-pass: the analytic signal of the input, which keeps what
+// the signal carries up to one sample per pixel, shown mixed with the widest low-pass's output.
 inline constexpr int32_t kFullBand = 4000;
 
 class StreamDemodulator {
@@ -50,9 +50,10 @@ class StreamDemodulator {
     double hertzPerRadian_;
     std::vector<float> oscillatorSin_, oscillatorCos_;
     size_t oscillatorIndex_ = 0;
-    // The last 23 high-pass inputs and outputs and mixer products, which the next call's
-    // filters read.
-    std::vector<float> input_, highPassHistory_, mixSin_, mixCos_;
+    // The last 23 high-pass inputs and mixer products, which the next call's filters read, and
+    // the last inputs the full band's quadrature reads.
+    std::vector<float> input_, mixSin_, mixCos_, fullBandInput_;
+    float inputOffset_ = 0;
     std::vector<float> highPassed_;
     // One low-pass after the mixer: its outputs, with the last one of the call before first,
     // and their phase steps.
