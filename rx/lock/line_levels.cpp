@@ -2,222 +2,197 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
-#include "rx/filter_coefficients.h"
 #include "rx/lock/stream_demodulator.h"
-#include "rx/lock/wide_band_power.h"
 #include "signal/operating_values.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kSyncHz = kSyncFrequency;
-constexpr double kBlackHz = kBlackFrequency;
 constexpr double kHertzPerGrey = 2;
 constexpr double kLargestMistuning = 150;
-// Pixel of the sync centre.
-constexpr int kSyncPixel = kLineSamples - 2;
-constexpr double kProfileSmoothing = 1.0 / 60;
-constexpr int64_t kFreeLines = 8;
-constexpr int64_t kLinesBeforeTuning = 16;
-constexpr double kLargestInnovation = 60;
-// The clean station's own pictures, levels and slopes stray up to about 50 Hz from the known
-// tones' readings, through noise a little more; an edge within reach of the sync well over 100.
-constexpr double kLargestStrayHz = 80;
-constexpr int64_t kLinesPerReading = 8;
-// How far the picture's tones beside the sync may be found outside the picture band: the
-// known tones are read with the picture level out to well beyond the sync, and a picture
-// that rings or slopes there is placed up to about 150 Hz off.
-constexpr double kLevelSlackHz = 180;
-constexpr double kEnvelopeSmoothing = 1.0 / 256;
-// More than the blocks the end of a signal takes to be told, with the filters' fall before.
-constexpr size_t kHeldEnvelopeBlocks = 8;
 constexpr double kNeutralContrast = kInitialContrast;
 constexpr double kNeutralBrightness = kInitialBrightness;
+// Lines before the first reading is given, and that the noise is read over: a few frames'
+// worth, so that the filter follows a path that changes.
+constexpr int64_t kLinesBeforeReading = 8;
+constexpr double kNoiseLines = 2.0 * kFrameLines;
+// The tuning is read over as many lines as it takes to be within about this many hertz (one
+// standard deviation), at least a frame's worth and at most about 40 frames'.
+constexpr double kTuningSpreadHz = 2;
+constexpr double kFewestTuningLines = kFrameLines;
+constexpr double kMostTuningLines = 40.0 * kFrameLines;
+// A line whose misfit is this many times the recent lines' median is taken for a click, a
+// burst or the sender's phase restarting at a frame, and left out. For white noise, a
+// misfit is this far out once in over ten thousand lines.
+constexpr double kOutlierMedians = 35;
+constexpr int64_t kLinesPerMedian = 8;
+constexpr double kDcSmoothing = 1.0 / 16;
+constexpr double kPlaceSmoothing = 1.0 / 64;
+// Sync centres tried, in samples apart.
+constexpr double kPlaceStep = 0.25;
+// Above these ratios a stretch that reaches beside the sync fits clearly worse than one inside,
+// as measured on pictures with bright and dark edges beside the sync. At the higher rate a
+// sample beside the sync strays less from the sync tone's phase, and each sample holds more
+// of the noise.
+constexpr double kPlacesToldAboveDb = 12;
+constexpr double kPlacesToldAboveDbFast = 25;
+// Another stretch is read only where it fits clearly better than the one for the centre followed.
+constexpr double kClearlyBetter = 1.25;
 
-int filterIndex(int32_t lowPass) {
-    return lowPass == 800 ? 0 : lowPass == 1500 ? 2 : 1;
-}
-
-// Pixel of the line profile `offset` samples after the sync centre; negative offsets reach
-// into the end of the line before, which the profile holds in its first pixels.
-int pixelAfterSync(int offset) {
-    return ((kSyncPixel - offset) % kLineSamples + kLineSamples) % kLineSamples;
-}
-
-// Noise the widest low-pass lets through, against a 3 kHz band: the complex baseband holds
-// sum(h^2) of the input noise's power, the tone a quarter of its amplitude squared.
-double noiseBandFactor(int32_t inputRate) {
-    double sum = 0, squares = 0;
-    for (double tap : kLowPass1500Taps) {
-        sum += tap;
-        squares += tap * tap;
-    }
-    return squares / (sum * sum) * inputRate / 3000.0;
-}
-
-// The spread of the envelope that the signal itself has, as a share of its mean squared: the
-// filters' response to the sync tone and back dips the envelope of a clean signal at every
-// line. Measured on clean black lines at the given rate, through the receiver's own
-// demodulator, from the same block moments the ratio is read from: black lies nearest the
-// sync tone, so that no picture's envelope spreads less and the noise is never overrated.
-double ownEnvelopeSpread(int32_t inputRate) {
-    constexpr int kLines = 12;
-    constexpr int kSettleBlocks = 6;
-    constexpr double kAmplitude = 100;
-    std::vector<uint8_t> samples;
-    double phase = 0;
-    for (int n = 0; n < kLines * kLineSamples; ++n) {
-        phase += 2 * kPi * (n % kLineSamples < kSyncSamples ? kSyncHz : kBlackHz) / inputRate;
-        samples.push_back(static_cast<uint8_t>(std::lround(128 + kAmplitude * std::sin(phase))));
-    }
-    StreamDemodulator demodulator(inputRate);
-    std::vector<float> frequencies;
-    WideBandPower power;
-    demodulator.process(samples.data(), samples.size(), frequencies, power);
-    // Whole lines of blocks after the filters have filled.
-    const size_t blocks = (power.meanSquare.size() - kSettleBlocks) / 3 * 3;
-    double square = 0, fourth = 0;
-    for (size_t b = kSettleBlocks; b < kSettleBlocks + blocks; ++b) {
-        square += power.meanSquare[b];
-        fourth += power.meanFourth[b];
-    }
-    square /= static_cast<double>(blocks);
-    fourth /= static_cast<double>(blocks);
-    return std::max(0.0, fourth / (square * square) - 1);
-}
-
-// Whether the picture beside the sync on one side (-1 before it, +1 after it) runs level or
-// on an even slope outwards from the shoulders the sync's readings are taken from, as the
-// tones they were calibrated on do. A bright edge there, such as a bar a dozen columns from the
-// sync, bends the readings and would pass for a mistuning. Next to the sync the readings bend
-// by themselves, the more the narrower the low-pass and the brighter the picture; farther out
-// only the picture bends them.
-template <typename Read>
-bool evenBesideSync(const Read& read, int side) {
-    const auto bend = [&](int near, int far) {
-        return std::abs(read(side * near) - 2 * read(side * (near + far) / 2) + read(side * far));
-    };
-    constexpr double kLargestNearBendHz = 150;
-    constexpr double kLargestFarBendHz = 80;
-    return bend(8, 16) < kLargestNearBendHz && bend(12, LineLevels::kSyncReach) < kLargestFarBendHz;
-}
-
-// Whether the picture beside the sync is what the known tones were read with, so that the
-// tones found from the readings can be trusted. An edge close to the sync bends the readings,
-// puts the picture beside it outside the band from black to white that the mistuning found
-// moves it to, or leaves readings that no known tones give: the readings would pass for a
-// mistuning.
-static_assert(SyncCalibration::kBesideOffsets.back() <= LineLevels::kSyncReach);
-
-template <typename Read>
-bool readableBesideSync(const Read& read, const SyncCalibration& known,
-                        const SyncCalibration::Tones& tones, double before, double after,
-                        const SyncCalibration::SyncFractions& fractions) {
-    if (!evenBesideSync(read, -1) || !evenBesideSync(read, +1)) return false;
-    const double mistuning = tones.sync - kSyncHz;
-    for (double level : {tones.before, tones.after}) {
-        if (level < kBlackHz + mistuning - kLevelSlackHz ||
-            level > kWhiteFrequency + mistuning + kLevelSlackHz) {
-            return false;
-        }
-    }
-    SyncCalibration::Beside beside;
-    constexpr size_t kSide = SyncCalibration::kBesideOffsets.size();
-    for (size_t c = 0; c < kSide; ++c) {
-        beside[c] = read(-SyncCalibration::kBesideOffsets[c]);
-        beside[c + kSide] = read(SyncCalibration::kBesideOffsets[c]);
-    }
-    return known.strayBeside(tones.sync, before, after, beside, fractions) < kLargestStrayHz;
+int64_t nearest(double position) {
+    return static_cast<int64_t>(std::floor(position + 0.5));
 }
 
 }  // namespace
 
-LineLevels::LineLevels(int32_t inputRate)
-    : inputRate_(inputRate), ownEnvelopeSpread_(ownEnvelopeSpread(inputRate)) {}
-
-const SyncCalibration& LineLevels::calibration(int32_t lowPass) {
-    std::unique_ptr<SyncCalibration>& made = calibrations_[filterIndex(lowPass)];
-    if (!made) made = std::make_unique<SyncCalibration>(inputRate_, lowPass);
-    return *made;
+void LineLevels::Sums::add(double a, double b, double d, double keep) {
+    outer = keep * outer + (a + d) * (a + d);
+    cross = keep * cross + (a + d) * b;
+    centre = keep * centre + b * b;
+    energy = keep * energy + a * a + b * b + d * d;
+    lines = keep * lines + 1;
 }
+
+double LineLevels::Sums::misfit(double c) const {
+    return (outer - 4 * c * cross + 4 * c * c * centre) / (2 + 4 * c * c);
+}
+
+double LineLevels::bestCosine(const Sums& sums, double nominal) {
+    // The misfit's derivative in c vanishes where 2 S_ab c^2 + (2 S_bb - S_aa) c - S_ab = 0;
+    // of its two roots, whose product is -1/2, the one that fits.
+    const double a = 2 * sums.cross;
+    const double b = 2 * sums.centre - sums.outer;
+    if (std::abs(a) < 1e-12 * (std::abs(b) + 1e-30)) return nominal;
+    const double root = std::sqrt(b * b + 4 * a * sums.cross);
+    const double first = (-b + root) / (2 * a);
+    const double second = (-b - root) / (2 * a);
+    const auto fits = [&](double c) { return std::abs(c) <= 1 ? sums.misfit(c) : INFINITY; };
+    const double best = fits(first) <= fits(second) ? first : second;
+    return std::abs(best) <= 1 ? best : nominal;
+}
+
+LineLevels::LineLevels(int32_t inputRate)
+    : inputRate_(inputRate),
+      nominalCosine_(std::cos(2 * kPi * kSyncFrequency / inputRate)),
+      cosine_(nominalCosine_) {}
 
 void LineLevels::reset() {
-    profileLines_ = 0;
-    envelopeBlocks_ = 0;
-    heldBlocks_.clear();
+    dcKnown_ = false;
+    tuning_ = {};
+    noise_ = {};
+    linesTaken_ = 0;
+    cosine_ = nominalCosine_;
 }
 
-void LineLevels::takeLine(const float* pixels, int32_t lowPass, double syncCentre) {
-    // Each filter shapes the sync dip its own way: a profile of another filter's lines would
-    // mislead the reading.
-    if (lowPass != profileLowPass_) {
-        profileLowPass_ = lowPass;
-        profileLines_ = 0;
+void LineLevels::takeLine(const uint8_t* samples, int64_t first, double syncCentre) {
+    // The sender's samples from the one before the sync to its last span syncCentre - 2 to
+    // syncCentre + 1; the three received ones nearest the middle of that stretch are read.
+    const auto middleFor = [&](int place) {
+        return nearest(syncCentre - 0.5 - kPlaceStep * (place - kPlaces / 2)) - first;
+    };
+    const int64_t lineStart = nearest(syncCentre) - first - kSyncReach;
+    int sum = 0;
+    for (int64_t i = lineStart; i < lineStart + 2 * kSyncReach; ++i) sum += samples[i];
+    const double lineMean = static_cast<double>(sum) / (2 * kSyncReach);
+    dc_ = dcKnown_ ? dc_ + kDcSmoothing * (lineMean - dc_) : lineMean;
+    dcKnown_ = true;
+    // The sync's centre as followed through a filter is pulled by the picture beside it, by
+    // up to about a sample: of the stretches for centres a little before or after it, the one
+    // whose stretches have recently fitted the sync tone clearly best is read. A stretch that
+    // reaches a dark sample beside the sync fits little worse than one inside it, yet reads the
+    // tone far off: in noise, where such a difference cannot be told, the stretch for the
+    // centre followed is kept.
+    const double c = cosine_;
+    const auto misfitAt = [&](int64_t at) {
+        const double e = samples[at - 1] + samples[at + 1] - 2 * dc_ - 2 * c * (samples[at] - dc_);
+        return e * e / (2 + 4 * c * c);
+    };
+    int best = kPlaces / 2;
+    for (int k = 0; k < kPlaces; ++k) {
+        const double m = misfitAt(middleFor(k));
+        placeMisfits_[k] =
+            linesTaken_ == 0 ? m : placeMisfits_[k] + kPlaceSmoothing * (m - placeMisfits_[k]);
     }
-    // A line's pixels move the profile by a bounded step, so that the click of the sender's
-    // phase restarting at each frame, or a noise burst, does not throw the levels off.
-    const double smoothing = std::max(kProfileSmoothing, 1.0 / (profileLines_ + 1));
-    const double bound = profileLines_ < kFreeLines ? 1e9 : kLargestInnovation;
-    for (int offset = -kSyncReach; offset <= kSyncReach; ++offset) {
-        const int x = pixelAfterSync(offset);
-        profile_[x] += smoothing * std::clamp(pixels[x] - profile_[x], -bound, bound);
+    const double toldAbove = inputRate_ > 9000 ? kPlacesToldAboveDbFast : kPlacesToldAboveDb;
+    for (int k = 0; k < kPlaces && snrDb_ > toldAbove; ++k) {
+        if (placeMisfits_[k] * kClearlyBetter < placeMisfits_[best]) best = k;
     }
-    for (double& share : syncFractions_) share *= 1 - smoothing;
-    SyncCalibration::addFraction(syncFractions_, syncCentre, smoothing);
-    ++profileLines_;
-    const auto read = [&](int offset) { return profile_[pixelAfterSync(offset)]; };
-    // After a change of filter the estimate held so far stands until the new profile has
-    // enough lines: the mistuning belongs to the signal, not to the filter. It stands too where
-    // the picture beside the sync cannot be read. The profile changes slowly, so the sync is
-    // read from it every few lines.
-    if (profileLines_ < kLinesBeforeTuning ||
-        (profileLines_ - kLinesBeforeTuning) % kLinesPerReading != 0) {
-        return;
+    const int64_t at = middleFor(best);
+    const double a = samples[at - 1] - dc_;
+    const double b = samples[at] - dc_;
+    const double d = samples[at + 1] - dc_;
+    const double misfit = misfitAt(at);
+    // The median moves slowly: it is found again only every few lines.
+    if (linesTaken_ % kLinesPerMedian == 0) {
+        std::array<double, kRecentLines> recent = recentMisfits_;
+        std::nth_element(recent.begin(), recent.begin() + kRecentLines / 2, recent.end());
+        outlierAbove_ = kOutlierMedians * recent[kRecentLines / 2] + 1e-9;
     }
-    const SyncCalibration& known = calibration(lowPass);
-    const double before = pictureBesideSync(read, -1);
-    const double after = pictureBesideSync(read, +1);
-    const SyncCalibration::Tones tones =
-        known.syncTone(profile_[kSyncPixel], before, after, syncFractions_);
-    if (!readableBesideSync(read, known, tones, before, after, syncFractions_)) return;
-    tuningOffset_ = std::clamp(tones.sync - kSyncHz, -kLargestMistuning, kLargestMistuning);
+    const bool outlier = linesTaken_ >= kRecentLines && misfit > outlierAbove_;
+    recentMisfits_[linesTaken_ % kRecentLines] = misfit;
+    ++linesTaken_;
+    if (outlier) return;
+
+    const auto keep = [](const Sums& sums, double lines) {
+        return sums.lines + 1 < lines ? 1.0 : 1 - 1 / lines;
+    };
+    noise_.add(a, b, d, keep(noise_, kNoiseLines));
+    // As many lines as the noise calls for: each line reads the sync frequency with a spread
+    // of noise / (4 P sin^2 w) in the phase step squared.
+    double tuningLines = kFewestTuningLines;
+    if (noise_.lines >= kLinesBeforeReading) {
+        const double noise = noise_.misfit(c) / noise_.lines;
+        const double power = std::max(noise_.energy / (3 * noise_.lines) - noise, 1e-9);
+        const double hertzPerRadian = inputRate_ / (2 * kPi);
+        const double spread =
+            noise / (4 * power * std::max(1 - c * c, 1e-3)) * hertzPerRadian * hertzPerRadian;
+        tuningLines = std::clamp(spread / (kTuningSpreadHz * kTuningSpreadHz), kFewestTuningLines,
+                                 kMostTuningLines);
+    }
+    tuning_.add(a, b, d, keep(tuning_, tuningLines));
+    update();
 }
 
-void LineLevels::takeEnvelope(double meanSquare, double meanFourth) {
-    heldBlocks_.push_back({meanSquare, meanFourth});
-    if (heldBlocks_.size() <= kHeldEnvelopeBlocks) return;
-    meanSquare = heldBlocks_.front().meanSquare;
-    meanFourth = heldBlocks_.front().meanFourth;
-    heldBlocks_.pop_front();
-    const double smoothing = std::max(kEnvelopeSmoothing, 1.0 / (envelopeBlocks_ + 1));
-    meanSquare_ += smoothing * (meanSquare - meanSquare_);
-    meanFourth_ += smoothing * (meanFourth - meanFourth_);
-    ++envelopeBlocks_;
+void LineLevels::update() {
+    if (tuning_.lines < kLinesBeforeReading) return;
+    const double syncHz = std::acos(bestCosine(tuning_, nominalCosine_)) * inputRate_ / (2 * kPi);
+    tuningOffset_ = std::clamp(syncHz - kSyncFrequency, -kLargestMistuning, kLargestMistuning);
+    cosine_ = std::cos(2 * kPi * (kSyncFrequency + tuningOffset_) / inputRate_);
+    // White noise of power N per sample spreads over half the sample rate: a 3 kHz band
+    // holds 6000 / rate of it.
+    const double noise = std::max(noise_.misfit(cosine_) / noise_.lines, 1e-12);
+    const double power = noise_.energy / (3 * noise_.lines) - noise;
+    const double ratio = power / (noise * 6000.0 / inputRate_);
+    snrDb_ = std::clamp(10 * std::log10(std::max(ratio, 1e-6)), -20.0, 60.0);
 }
 
-double LineLevels::snrDb() const {
-    if (envelopeBlocks_ == 0 || meanSquare_ <= 0) return 0;
-    // For an envelope of mean S and spread r S^2 of its own in complex noise N: M2 = S + N,
-    // M4 = (1 + r) S^2 + 4SN + 2N^2, so that 2 M2^2 - M4 = (1 - r) S^2.
-    const double signal = std::sqrt(
-        std::max(0.0, (2 * meanSquare_ * meanSquare_ - meanFourth_) / (1 - ownEnvelopeSpread_)));
-    const double noise = std::max(meanSquare_ - signal, 1e-12 * meanSquare_);
-    const double ratio = signal / noise * noiseBandFactor(inputRate_);
-    return std::clamp(10 * std::log10(std::max(ratio, 1e-6)), -20.0, 60.0);
+// Where each filter gives the truest picture, measured on the station's own signal over
+// pictures of every kind: the narrow one in heavy noise, the wide one only when the noise is
+// low, and the full band above that, mixed in more and more as the noise falls: on a finely
+// detailed picture it is the better from about 20 dB, on smooth shading from about 33 dB. At
+// the higher rate each sample holds more of the noise, so the changes come at higher ratios.
+LineLevels::FilterRatios LineLevels::filterRatios() const {
+    if (inputRate_ > 9000) return {16, 29, 29, 41};
+    return {15, 26, 26, 38};
+}
+
+float LineLevels::fullBandShare() const {
+    const FilterRatios ratios = filterRatios();
+    return static_cast<float>(
+        std::clamp((snrDb_ - ratios.fullFrom) / (ratios.fullOnly - ratios.fullFrom), 0.0, 1.0));
 }
 
 int32_t LineLevels::lowPassFor(int32_t current) const {
-    // Where each filter gives the truest picture, measured on the station's own signal: the
-    // narrow one in heavy noise, the wide one only when the noise is low. At the higher rate
-    // the same taps span more hertz, so the changes come at higher ratios. A decibel of
-    // hysteresis keeps the choice from flickering at a boundary.
-    const bool fast = inputRate_ > 9000;
-    const double narrowBelow = fast ? 13.5 : 8;
-    const double wideAbove = fast ? 32 : 27;
-    const double snr = snrDb();
+    // A decibel of hysteresis keeps the choice from flickering at a boundary.
+    const FilterRatios ratios = filterRatios();
+    const double narrowBelow = ratios.narrowBelow;
+    const double wideAbove = ratios.wideAbove;
+    const double snr = snrDb_;
+    if (snr > ratios.fullFrom && (current == 0 || current == kWidestLowPass)) return kFullBand;
     switch (current) {
+        case kFullBand:
+            return snr < ratios.fullFrom - 1 ? kWidestLowPass : kFullBand;
         case 0:
             return snr > wideAbove ? 1500 : snr < narrowBelow ? 800 : 1200;
         case 1500:
@@ -232,7 +207,7 @@ int32_t LineLevels::lowPassFor(int32_t current) const {
 LevelMap LineLevels::greyMap(const LevelTrims& trims) const {
     const double gain = trims.contrast / kNeutralContrast;
     // grey = ((f - black) / 2 - 127.5) * gain + 127.5 + brightness trim
-    const double black = kBlackHz + tuningOffset_;
+    const double black = kBlackFrequency + tuningOffset_;
     return {static_cast<float>(gain / kHertzPerGrey),
             static_cast<float>(-black / kHertzPerGrey * gain - 127.5 * gain + 127.5 +
                                (trims.brightness - kNeutralBrightness))};

@@ -1,16 +1,21 @@
-// The locked receiver's levels: the mistuning found from the sync tone, the grey level of a
-// frequency once the mistuning is taken out (1500 Hz black 0, 2010 Hz white 255, with the
-// operator's brightness and contrast as trims), the signal-to-noise ratio from the envelope's
-// moments, and the low-pass filter that ratio calls for.
+// The locked receiver's levels: the mistuning and the signal-to-noise ratio read from the sync
+// tone itself, the grey level of a frequency once the mistuning is taken out (1500 Hz black 0,
+// 2010 Hz white 255, with the operator's brightness and contrast as trims), and the low-pass
+// filter the ratio calls for.
+//
+// The sync is the one tone every picture carries, but it lasts only three samples, and any
+// filter spreads the picture beside it into it. So it is read from the received samples
+// themselves: the four sender samples from the one before the sync to its last lie on one
+// sinusoid of the sync frequency, and the three received samples a, b, d most central in that
+// stretch satisfy a + d = 2 cos(w) b exactly, whatever the picture, the level or the phase.
+// Over many lines the frequency w that fits best (weighing each line's misfit as white noise
+// would spread it) is found, and the misfit that remains is the noise: both are independent of
+// the level, of slow fading and of the picture, and a line hit by a click stands out and is
+// left out. Pure signal code: no I/O.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <memory>
-
-#include "rx/lock/sync_calibration.h"
-#include "rx/lock/sync_search.h"
 
 // The trims are neutral at the station's start values of brightness and contrast.
 struct LevelTrims {
@@ -26,55 +31,64 @@ struct LevelMap {
 
 class LineLevels {
   public:
-    // The levels read a line only within this many samples of its sync centre (as far as the
-    // farthest of SyncCalibration::kBesideOffsets): pixels kLineSamples - 2 - kSyncReach to 95
-    // and 0 to kSyncReach - 2.
-    static constexpr int kSyncReach = 24;
+    // Received samples either side of a sync centre that takeLine reads.
+    static constexpr int kSyncReach = 48;
 
     explicit LineLevels(int32_t inputRate);
 
-    // Takes a laid-out line (frequencies in Hz at the pixel positions within kSyncReach of the
-    // sync, pixel 95 the first sync sample) filtered with the given low-pass, whose sync centre
-    // lay at input sample syncCentre; updates the mistuning.
-    void takeLine(const float* pixels, int32_t lowPass, double syncCentre);
-    // Takes the envelope moments of one block of the signal. The newest blocks are held back
-    // until the signal goes on past them.
-    void takeEnvelope(double meanSquare, double meanFourth);
-    // The signal has ended: the blocks held back hold the filters' fall into the silence and
-    // the quiet blocks that told the end, no part of the signal, and are let go.
-    void endEnvelope() { heldBlocks_.clear(); }
+    // Takes one line's sync, centred at input sample syncCentre (the sender's second sync
+    // sample); samples holds the 8-bit input samples from index `first` on and covers
+    // syncCentre +- kSyncReach.
+    void takeLine(const uint8_t* samples, int64_t first, double syncCentre);
     // Starts over for a new signal.
     void reset();
 
     double tuningOffset() const { return tuningOffset_; }
     // Signal-to-noise ratio in a 3 kHz band, in dB.
-    double snrDb() const;
-    // The low-pass the measured ratio calls for, given the one in use (0 for none yet).
+    double snrDb() const { return snrDb_; }
+    // The low-pass the measured ratio calls for, given the one in use (0 for none yet), or
+    // kFullBand; and with kFullBand, how much of the full band's frequencies to show.
     int32_t lowPassFor(int32_t current) const;
+    float fullBandShare() const;
 
     // The grey level of a frequency: 1500 Hz plus the mistuning is black 0, 2010 Hz plus the
     // mistuning white 255, before the trims; not clamped.
     LevelMap greyMap(const LevelTrims& trims) const;
 
   private:
-    // The readings of known tones through one filter, made when the filter is first used.
-    const SyncCalibration& calibration(int32_t lowPass);
+    // Ratios, in dB, below which the narrowest filter is chosen, above which the widest, from
+    // which the full band is mixed in and from which it is shown alone.
+    struct FilterRatios {
+        double narrowBelow, wideAbove, fullFrom, fullOnly;
+    };
+    FilterRatios filterRatios() const;
+    // Decaying sums over the lines taken of (a + d)^2, (a + d) b, b^2 and a^2 + b^2 + d^2.
+    struct Sums {
+        double outer = 0, cross = 0, centre = 0, energy = 0, lines = 0;
+        void add(double a, double b, double d, double keep);
+        // The misfit per line, a white noise's power per sample, for the cosine c.
+        double misfit(double c) const;
+    };
+    // The cosine of the sync's phase step that fits the sums best.
+    static double bestCosine(const Sums& sums, double nominal);
+    void update();
 
     int32_t inputRate_;
-    // How much the clean signal's envelope spreads by itself, as a share of its mean squared.
-    double ownEnvelopeSpread_;
-    // For each low-pass (800, 1200, 1500).
-    std::unique_ptr<SyncCalibration> calibrations_[3];
-    std::array<double, kLineSamples> profile_{};
-    // Where the syncs of the profile's lines fell between samples, weighted as the lines are.
-    SyncCalibration::SyncFractions syncFractions_{};
-    int64_t profileLines_ = 0;
-    int32_t profileLowPass_ = 0;
+    double nominalCosine_;
+    double dc_ = 0;
+    bool dcKnown_ = false;
+    // Long sums for the tuning, short ones for the noise, which follows a changing path.
+    Sums tuning_, noise_;
+    // The last lines' misfits at the cosine then found, for telling a line hit by a click.
+    static constexpr int kRecentLines = 32;
+    std::array<double, kRecentLines> recentMisfits_{};
+    double outlierAbove_ = 0;
+    int64_t linesTaken_ = 0;
+    // The recent misfits of the stretches read for sync centres from a sample before to a
+    // sample after the one followed.
+    static constexpr int kPlaces = 9;
+    std::array<double, kPlaces> placeMisfits_{};
+    double cosine_;
     double tuningOffset_ = 0;
-    struct EnvelopeBlock {
-        double meanSquare, meanFourth;
-    };
-    std::deque<EnvelopeBlock> heldBlocks_;
-    double meanSquare_ = 0, meanFourth_ = 0;
-    int64_t envelopeBlocks_ = 0;
+    double snrDb_ = 0;
 };

@@ -101,6 +101,7 @@ void LineLockReceiver::setLowPass(int32_t cutoff) {
     if (cutoff == demodulator_.lowPass()) return;
     demodulator_ = StreamDemodulator(inputRate());
     demodulator_.setLowPass(cutoff);
+    demodulator_.setFullBandShare(levels_.fullBandShare());
     frequencies_.clear();
     wideFrequencies_.clear();
     frequencyBase_ = receivedBase_;
@@ -158,7 +159,6 @@ void LineLockReceiver::judgeBlocks(const FrameHandler& onFrame) {
     for (size_t i = 0; i < power_.meanSquare.size(); ++i) {
         const int64_t block = blocksJudged_++;
         const bool changed = presence_.takeBlock(block, power_.meanSquare[i], power_.meanFourth[i]);
-        if (presence_.present()) levels_.takeEnvelope(power_.meanSquare[i], power_.meanFourth[i]);
         if (!changed) continue;
         if (presence_.present()) {
             onset_ = presence_.onset();
@@ -167,10 +167,8 @@ void LineLockReceiver::judgeBlocks(const FrameHandler& onFrame) {
             searchFrom_ = onset_ >= 0 ? onset_ : block * kPowerBlock;
             nextSearchAt_ = 0;
             levels_.reset();
-            if (onset_ < 0) levels_.takeEnvelope(power_.meanSquare[i], power_.meanFourth[i]);
         } else {
             // Lines that end before the silence are still laid out; then the lock is gone.
-            levels_.endEnvelope();
             processLines(presence_.end() + kPowerBlock / 2, onFrame);
             unlock();
             lastSyncCentre_ = -1;
@@ -183,16 +181,12 @@ void LineLockReceiver::judgeBlocks(const FrameHandler& onFrame) {
 
 void LineLockReceiver::processLines(int64_t limit, const FrameHandler& onFrame) {
     limit = std::min(limit, frequencyEnd());
-    while (locked_ && lastExpectedSync() + kLineReach < limit) {
-        LineSyncs syncs;
-        syncs.period = tracker_.period();
-        syncs.levelPeriod = levelTracker_.period();
-        syncs.shown = tracker_.advance(syncFrequencies(), frequencyBase_, kSyncLowPass);
-        syncs.level =
-            levelTracker_.advance(frequencies_.data(), frequencyBase_, demodulator_.lowPass());
-        layLine(syncs, onFrame);
+    while (locked_ && tracker_.expectedSync() + kLineReach < limit) {
+        const double period = tracker_.period();
+        const double sync = tracker_.advance(syncFrequencies(), frequencyBase_, kSyncLowPass);
+        layLine(sync, period, onFrame);
         if (tracker_.lost()) {
-            searchFrom_ = static_cast<int64_t>(syncs.shown) - kLossLookBack;
+            searchFrom_ = static_cast<int64_t>(sync) - kLossLookBack;
             nextSearchAt_ = 0;
             unlock();
         }
@@ -220,27 +214,28 @@ bool LineLockReceiver::linePassesLevels(int64_t linesLocked, int lineNumber) con
 }
 
 void LineLockReceiver::primeLevels(int64_t limit) {
-    SyncTracker dryRun = levelTracker_;
+    SyncTracker dryRun = tracker_;
     int lineNumber = lineInFrame_;
     limit = std::min(limit, frequencyEnd());
     for (int64_t lines = 0; dryRun.expectedSync() + kLineReach < limit; ++lines) {
-        const double period = dryRun.period();
-        const double centre =
-            dryRun.advance(frequencies_.data(), frequencyBase_, demodulator_.lowPass());
-        if (linePassesLevels(lines, lineNumber)) takeLevels(centre, period);
+        const double centre = dryRun.advance(syncFrequencies(), frequencyBase_, kSyncLowPass);
+        if (linePassesLevels(lines, lineNumber)) takeLevels(centre);
         lineNumber = (lineNumber + 1) % kFrameLines;
     }
 }
 
-void LineLockReceiver::takeLevels(double syncCentre, double period) {
-    readLine(syncCentre, period, 0, LineLevels::kSyncReach - 1);
-    readLine(syncCentre, period, kLineSamples - 2 - LineLevels::kSyncReach, kLineSamples);
-    levels_.takeLine(pixelsHz_, demodulator_.lowPass(), syncCentre);
+void LineLockReceiver::takeLevels(double syncCentre) {
+    const int64_t nearest = std::llround(syncCentre);
+    if (nearest - LineLevels::kSyncReach < receivedBase_ ||
+        nearest + LineLevels::kSyncReach > receivedBase_ + static_cast<int64_t>(received_.size())) {
+        return;
+    }
+    levels_.takeLine(received_.data(), receivedBase_, syncCentre);
 }
 
-void LineLockReceiver::layLine(const LineSyncs& syncs, const FrameHandler& onFrame) {
-    if (linePassesLevels(linesSinceLock_, lineInFrame_)) takeLevels(syncs.level, syncs.levelPeriod);
-    readLine(syncs.shown, syncs.period);
+void LineLockReceiver::layLine(double syncCentre, double period, const FrameHandler& onFrame) {
+    if (linePassesLevels(linesSinceLock_, lineInFrame_)) takeLevels(syncCentre);
+    readLine(syncCentre, period);
     const LevelMap map = levels_.greyMap(settings_.trims);
     for (int x = 0; x < kLineSamples; ++x) grey_[x] = map.gain * pixelsHz_[x] + map.offset;
     const int screenLine = (lineInFrame_ + status_.roll) % kFrameLines;
@@ -251,7 +246,7 @@ void LineLockReceiver::layLine(const LineSyncs& syncs, const FrameHandler& onFra
         if (onFrame) onFrame(picture_.rows());
     }
     lineInFrame_ = (lineInFrame_ + 1) % kFrameLines;
-    lastSyncCentre_ = syncs.shown;
+    lastSyncCentre_ = syncCentre;
 
     ++linesOnLowPass_;
     // The loop's period moves with every line's noise; what is shown is its mean over about a
@@ -265,6 +260,7 @@ void LineLockReceiver::layLine(const LineSyncs& syncs, const FrameHandler& onFra
 
 void LineLockReceiver::followSignalToNoise() {
     status_.snrDb = levels_.snrDb();
+    demodulator_.setFullBandShare(levels_.fullBandShare());
     // A new filter needs a frame or two before the levels read it well: it is changed at most
     // once in that time.
     if (locked_ && settings_.lowPassCutoff == kAutomaticLowPass &&
@@ -315,15 +311,15 @@ void LineLockReceiver::startLock(double syncCentre, double period, int64_t windo
     }
     lineInFrame_ = ((lineNumber % kFrameLines) + kFrameLines) % kFrameLines;
     tracker_.start(first, period);
-    levelTracker_.start(first, period);
     locked_ = true;
     linesSinceLock_ = 0;
     status_.state = LockState::locked;
     ++status_.locksReached;
     if (status_.firstLockSample < 0) status_.firstLockSample = samplesReceived_;
-    // The filter the signal calls for is known before the first line is shown.
-    if (settings_.lowPassCutoff == kAutomaticLowPass) setLowPass(levels_.lowPassFor(0));
+    // The levels, and with them the filter the signal calls for, are known before the first
+    // line is shown.
     primeLevels(settledEnd());
+    if (settings_.lowPassCutoff == kAutomaticLowPass) setLowPass(levels_.lowPassFor(0));
 }
 
 void LineLockReceiver::unlock() {

@@ -93,20 +93,11 @@ class LineLockReceiver {
     void readLine(double syncCentre, double period, int firstPixel = 0,
                   int endPixel = kLineSamples);
     bool linePassesLevels(int64_t linesLocked, int lineNumber) const;
-    // A line's sync centre and the period it was laid out with, as followed through the widest
-    // low-pass, which places the picture, and through the filter in use, which the sync's
-    // readings for the levels were calibrated from.
-    struct LineSyncs {
-        double shown = 0, period = kLineSamples;
-        double level = 0, levelPeriod = kLineSamples;
-    };
-    double lastExpectedSync() const {
-        return std::max(tracker_.expectedSync(), levelTracker_.expectedSync());
-    }
-    void layLine(const LineSyncs& syncs, const FrameHandler& onFrame);
-    // Reads the pixels of the line with this sync that the levels read, into pixelsHz_, and
-    // passes them to the levels.
-    void takeLevels(double syncCentre, double period);
+    // Lays out the line whose sync, followed through the widest low-pass, is centred at
+    // syncCentre, with the period the tracker had for it.
+    void layLine(double syncCentre, double period, const FrameHandler& onFrame);
+    // Passes the received samples around the line's sync to the levels.
+    void takeLevels(double syncCentre);
     void search();
     // The frequencies through the widest low-pass, from frequencyBase_ on, which the sync is
     // searched for and followed on.
@@ -127,7 +118,6 @@ class LineLockReceiver {
     SignalPresence presence_;
     LineLevels levels_;
     SyncTracker tracker_;
-    SyncTracker levelTracker_;
     LockedPicture picture_;
     LockStatus status_;
 

@@ -10,6 +10,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kHistory = kFilterTaps - 1;
+// The high-pass and a low-pass each delay by half their taps less one.
+constexpr size_t kFilterDelay = 2 * (kFilterTaps / 2 - 1);
+// Inputs the full band's quadrature reads behind this call's, so that its outputs stand where
+// the low-passes' do.
+constexpr size_t kFullBandHistory = kFilterDelay + kFilterTaps / 2;
+constexpr float kOffsetSmoothing = 1.0f / 4096;
 // The oscillator sits in the middle of the band from the sync tone to white.
 constexpr double kWantedOscillator = (kSyncFrequency + kWhiteFrequency) / 2.0;
 constexpr int kLongestOscillatorTable = 64;
@@ -35,6 +41,21 @@ const FloatTaps kHighPass = floatTaps(kHighPassTaps);
 const FloatTaps kLowPass800 = floatTaps(kLowPass800Taps);
 const FloatTaps kLowPass1200 = floatTaps(kLowPass1200Taps);
 const FloatTaps kLowPass1500 = floatTaps(kLowPass1500Taps);
+
+// A Hilbert transformer about tap 12, windowed: out[p] is the quadrature of x[p + 12].
+FloatTaps hilbertTaps() {
+    FloatTaps out{};
+    for (int m = 1; m < kFilterTaps / 2; m += 2) {
+        const double window =
+            0.42 + 0.5 * std::cos(kPi * m / 12) + 0.08 * std::cos(2 * kPi * m / 12);
+        const double tap = 2 / (kPi * m) * window;
+        out.at[12 + m] = static_cast<float>(-tap);
+        out.at[12 - m] = static_cast<float>(tap);
+    }
+    return out;
+}
+
+const FloatTaps kHilbert = hilbertTaps();
 
 const FloatTaps& lowPassFor(int32_t cutoff) {
     if (cutoff == 800) return kLowPass800;
@@ -132,7 +153,8 @@ StreamDemodulator::StreamDemodulator(int32_t inputRate)
       hertzPerRadian_(inputRate / (2 * kPi)),
       input_(kHistory, 0.0f),
       mixSin_(kHistory, 0.0f),
-      mixCos_(kHistory, 0.0f) {
+      mixCos_(kHistory, 0.0f),
+      fullBandInput_(kFullBandHistory, 0.0f) {
     // The frequency nearest the wanted one whose phase returns to 0 after at most 64 samples.
     int bestCycles = 1;
     int bestLength = 1;
@@ -166,9 +188,12 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
     highPassed_.resize(count);
     filter(input_.data(), highPassed_.data(), count, kHighPass);
     keepHistory(input_);
+    fullBandInput_.resize(kFullBandHistory + count);
+    std::copy(input, input + count, fullBandInput_.begin() + kFullBandHistory);
 
     // The oscillator table repeats; a copy long enough for any stretch is read straight on.
     const size_t tableLength = oscillatorSin_.size() / kTableRepeats;
+    const size_t firstOscillatorIndex = oscillatorIndex_;
     mixSin_.resize(kHistory + count);
     mixCos_.resize(kHistory + count);
     float* mixSin = mixSin_.data() + kHistory;
@@ -207,9 +232,63 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
         const float scale = static_cast<float>(hertzPerRadian_);
         for (size_t i = first; i < count; ++i) out[i - first] = base + scale * chain.steps[i];
     };
-    demodulate(lowPassFor(lowPassCutoff_), chosen_, frequencies);
-    if (widest && lowPassCutoff_ != kWidestLowPass) {
-        demodulate(lowPassFor(kWidestLowPass), widest_, *widest);
+    if (lowPassCutoff_ == kFullBand) {
+        // The widest low-pass's frequencies, then the full band's mixed into them.
+        const size_t before = frequencies.size();
+        demodulate(lowPassFor(kWidestLowPass), widest_, frequencies);
+        if (widest) widest->insert(widest->end(), frequencies.begin() + before, frequencies.end());
+        // The input's own offset, followed slowly, is taken out of the in-phase part: the
+        // quadrature's taps take it out by themselves. No high-pass smears the changes of tone.
+        float sum = 0;
+        for (size_t i = 0; i < count; ++i) sum += input[i];
+        inputOffset_ += std::min(1.0f, kOffsetSmoothing * static_cast<float>(count)) *
+                        (sum / static_cast<float>(count) - inputOffset_);
+        LowPassed& chain = fullBand_;
+        chain.sin.resize(count + 1);
+        chain.cos.resize(count + 1);
+        chain.sin[0] = chain.lastSin;
+        chain.cos[0] = chain.lastCos;
+        // The quadrature is held in the steps until they are taken.
+        chain.steps.resize(count);
+        const float* quadrature = chain.steps.data();
+        filter(fullBandInput_.data(), chain.steps.data(), count, kHilbert);
+        // Output p stands for the input kFilterDelay samples before this call's sample p, where
+        // the low-passes' outputs stand too; it is mixed with the oscillator there.
+        size_t at =
+            (firstOscillatorIndex + tableLength * (kFilterDelay / tableLength + 1) - kFilterDelay) %
+            tableLength;
+        const float offset = inputOffset_;
+        for (size_t done = 0; done < count;) {
+            const size_t run = std::min(count - done, oscillatorSin_.size() - at);
+            const float* sine = oscillatorSin_.data() + at;
+            const float* cosine = oscillatorCos_.data() + at;
+            const float* inPhase = fullBandInput_.data() + kFilterTaps / 2 + done;
+            const float* across = quadrature + done;
+            float* outCos = chain.cos.data() + 1 + done;
+            float* outSin = chain.sin.data() + 1 + done;
+            for (size_t i = 0; i < run; ++i) {
+                const float real = inPhase[i] - offset;
+                outCos[i] = real * cosine[i] + across[i] * sine[i];
+                outSin[i] = real * sine[i] - across[i] * cosine[i];
+            }
+            done += run;
+            at = (at + run) % tableLength;
+        }
+        chain.lastSin = chain.sin[count];
+        chain.lastCos = chain.cos[count];
+        discriminate(chain.sin.data(), chain.cos.data(), count, chain.steps.data());
+        const float base = static_cast<float>(oscillatorFrequency_);
+        const float scale = static_cast<float>(hertzPerRadian_);
+        const float share = fullBandShare_;
+        float* out = frequencies.data() + before;
+        for (size_t i = first; i < count; ++i) {
+            out[i - first] += share * (base + scale * chain.steps[i] - out[i - first]);
+        }
+    } else {
+        demodulate(lowPassFor(lowPassCutoff_), chosen_, frequencies);
+        if (widest && lowPassCutoff_ != kWidestLowPass) {
+            demodulate(lowPassFor(kWidestLowPass), widest_, *widest);
+        }
     }
 
     // Every kPowerStride-th output also passes the widest filter for the power.
@@ -229,6 +308,7 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
             power.partialCount = 0;
         }
     }
+    fullBandInput_.erase(fullBandInput_.begin(), fullBandInput_.end() - kFullBandHistory);
     keepHistory(mixSin_);
     keepHistory(mixCos_);
 }

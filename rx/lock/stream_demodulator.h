@@ -12,6 +12,10 @@
 #include "rx/lock/wide_band_power.h"
 #include "signal/operating_values.h"
 
+// In place of the high-pass and a low-pass: the analytic signal of the input, which keeps what
+// the signal carries up to one sample per pixel, shown mixed with the widest low-pass's output.
+inline constexpr int32_t kFullBand = 4000;
+
 class StreamDemodulator {
   public:
     // Samples past the newest output that the filters have already read.
@@ -19,9 +23,12 @@ class StreamDemodulator {
 
     explicit StreamDemodulator(int32_t inputRate);
 
-    // 800, 1200 or 1500 Hz; takes effect from the next sample on, without a gap.
+    // 800, 1200 or 1500 Hz, or kFullBand; takes effect from the next sample on, without a gap.
     void setLowPass(int32_t cutoff) { lowPassCutoff_ = cutoff; }
     int32_t lowPass() const { return lowPassCutoff_; }
+    // With kFullBand, the share (0..1) of the full band's frequencies in the output, the rest
+    // the widest low-pass's.
+    void setFullBandShare(float share) { fullBandShare_ = share; }
     // The oscillator frequency the samples are mixed with, chosen for the rate so that its
     // table repeats after a whole number of samples.
     double oscillatorFrequency() const { return oscillatorFrequency_; }
@@ -30,7 +37,7 @@ class StreamDemodulator {
     // Demodulates count unsigned 8-bit samples and appends one frequency per input sample to
     // frequencies (none for the first kLookAhead samples of the stream), and the in-band power
     // of every block of kPowerBlock outputs to power. When widest is given and the low-pass in
-    // use is a narrower one, the same frequencies through the widest low-pass are appended to
+    // use is another one, the same frequencies through the widest low-pass are appended to
     // it, from the same high-pass and mixer.
     void process(const uint8_t* samples, size_t count, std::vector<float>& frequencies,
                  WideBandPower& power, std::vector<float>* widest = nullptr);
@@ -38,12 +45,15 @@ class StreamDemodulator {
   private:
     int32_t inputRate_;
     int32_t lowPassCutoff_ = kDefaultLowPassCutoff;
+    float fullBandShare_ = 1;
     double oscillatorFrequency_;
     double hertzPerRadian_;
     std::vector<float> oscillatorSin_, oscillatorCos_;
     size_t oscillatorIndex_ = 0;
-    // The last 23 high-pass inputs and mixer products, which the next call's filters read.
-    std::vector<float> input_, mixSin_, mixCos_;
+    // The last 23 high-pass inputs and mixer products, which the next call's filters read, and
+    // the last inputs the full band's quadrature reads.
+    std::vector<float> input_, mixSin_, mixCos_, fullBandInput_;
+    float inputOffset_ = 0;
     std::vector<float> highPassed_;
     // One low-pass after the mixer: its outputs, with the last one of the call before first,
     // and their phase steps.
@@ -51,6 +61,6 @@ class StreamDemodulator {
         std::vector<float> sin, cos, steps;
         float lastSin = 0, lastCos = 0;
     };
-    LowPassed chosen_, widest_;
+    LowPassed chosen_, widest_, fullBand_;
     int64_t outputsToDrop_ = kLookAhead;
 };

@@ -23,8 +23,9 @@ struct Path {
     double clockPpm = 0;      // the sender's clock runs fast by this much
     double tuningHz = 0;      // every tone arrives this much higher
     double snrDb = INFINITY;  // signal to noise in a 3 kHz band; noise also fills the silences
-    bool radioBand = false;   // a 300 to 2700 Hz pass band, as an SSB radio's
-    double amplitude = 60;    // tone peak in steps of the 8-bit input
+    bool radioBand = false;   // a pass band, as an SSB radio's: 300 to 2700 Hz unless set
+    double bandLow = 300, bandHigh = 2700;
+    double amplitude = 60;  // tone peak in steps of the 8-bit input
     uint32_t seed = 1;
 };
 
@@ -103,7 +104,7 @@ inline std::vector<uint8_t> record(const TxPicture& picture, const std::vector<P
         for (double& s : sound) s += noise(random);
     }
     if (path.radioBand) {
-        const std::vector<double> taps = bandPassTaps(300, 2700, path.rate);
+        const std::vector<double> taps = bandPassTaps(path.bandLow, path.bandHigh, path.rate);
         std::vector<double> filtered(sound.size(), 0.0);
         const int half = static_cast<int>(taps.size() / 2);
         for (size_t i = 0; i < sound.size(); ++i) {

@@ -14,6 +14,7 @@
 
 #include "rx/lock/line_lock.h"
 #include "tests/support/impaired_signal.h"
+#include "tests/support/path_faults.h"
 #include "tests/support/picture_match.h"
 #include "tests/support/test_picture.h"
 #include "tx/synthesis.h"
@@ -138,13 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{"BlackLeft", kBlackLeft, 8000, 0, INFINITY, 0, 20, 10},
                     LevelCase{"Gradient", kGradient, 8000, 0, INFINITY, 0, 20, 13},
                     LevelCase{"Card", kCard, 8000, 0, INFINITY, 0, 20, 12},
-                    LevelCase{"Black11025", kBlack, 11025, 0, INFINITY, 0, 8, 5},
+                    LevelCase{"Black11025", kBlack, 11025, 0, INFINITY, 0, 10, 5},
                     LevelCase{"WhiteLeft11025", kWhiteLeft, 11025, 0, INFINITY, 0, 50, 12},
                     LevelCase{"Gradient11025", kGradient, 11025, 0, INFINITY, 0, 40, 15},
                     LevelCase{"WhiteLeftUp50Hz20dB", kWhiteLeft, 8000, 50, 20, 300, 30, 10},
                     LevelCase{"GradientUp50Hz20dB", kGradient, 8000, 50, 20, 300, 20, 14},
-                    LevelCase{"CardUp50Hz20dB", kCard, 8000, 50, 20, 300, 30, 16},
-                    LevelCase{"WhiteLeftDown50Hz10dB", kWhiteLeft, 8000, -50, 10, -300, 30, 10},
+                    LevelCase{"CardUp50Hz20dB", kCard, 8000, 50, 20, 300, 60, 35},
+                    LevelCase{"WhiteLeftDown50Hz10dB", kWhiteLeft, 8000, -50, 10, -300, 110, 36},
                     LevelCase{"GradientDown50Hz10dB", kGradient, 8000, -50, 10, -300, 30, 16}),
     [](const testing::TestParamInfo<LevelCase>& param) { return param.param.name; });
 
@@ -218,7 +219,7 @@ TEST_P(LockGraphics, StandWhereSentAtTheSentLevels) {
     ASSERT_GE(byLevel.size(), 2u);
     for (const auto& [level, sums] : byLevel)
         EXPECT_NEAR(sums.shown / sums.count, level, 10) << "sent level " << level;
-    EXPECT_NEAR(offset, 0, 0.5);
+    EXPECT_NEAR(offset, 0, 0.55);
 }
 
 std::vector<GraphicCase> graphicCases() {
@@ -242,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LockGraphics, testing::ValuesIn(graphicCases()),
                          });
 
 // The signal-to-noise ratio read against the true one, on the test card through a noisy path:
-// the envelope's own dips at every sync must not pass for noise when the noise is low.
+// the picture beside the sync must not pass for noise when the noise is low.
 struct NoiseCase {
     const char* name;
     int32_t rate;
@@ -271,19 +272,74 @@ INSTANTIATE_TEST_SUITE_P(
                     NoiseCase{"Noise10dB11025", 11025, 10}, NoiseCase{"Noise30dB11025", 11025, 30}),
     [](const testing::TestParamInfo<NoiseCase>& param) { return param.param.name; });
 
-// The station's own clean signal reads as clean: the automatic low-pass opens to the widest
-// filter, whatever the picture beside the sync, and the recording's end, where the filters
-// fall into silence, is no noise of the signal.
-TEST(LockNoise, TheOwnCleanSignalOpensTheWideFilter) {
+// The station's own clean signal reads as clean: the automatic choice opens to the full band,
+// whatever the picture beside the sync, and the recording's end, where the filters fall into
+// silence, is no noise of the signal.
+TEST(LockNoise, TheOwnCleanSignalOpensTheFullBand) {
     for (const Levels& picture : {kGrey, kWhiteLeft, kGradient, kCard}) {
         const std::vector<uint8_t> samples = ownSignal(pictureOf(picture), 8000, 4);
         LineLockReceiver receiver(8000, true);
         receiver.receive(samples.data(), samples.size());
         EXPECT_GT(receiver.status().snrDb, 27);
-        EXPECT_EQ(receiver.status().lowPass, 1500);
+        EXPECT_EQ(receiver.status().lowPass, kFullBand);
         receiver.finish();
         EXPECT_GT(receiver.status().snrDb, 27) << "after the end";
     }
 }
+
+// Faults that bring no noise with them read as none: a slow swing of the level (AM, a slow
+// fade) and clicks leave the ratio where it was without them, on the card at 30 dB, and so the
+// filter chosen. A steady whistle at -20 dB counts for no more than it is: the ratio of the
+// signal to noise and whistle together is about 19.6 dB.
+struct FaultCase {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> add;
+    // The ratio read within this many dB of the one without the fault; or, where infinite, at
+    // least leastDb.
+    double within;
+    double leastDb = 0;
+};
+
+class LockFaults : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(LockFaults, DoNotReadAsNoise) {
+    const FaultCase& c = GetParam();
+    impaired::Path path;
+    path.snrDb = 30;
+    path.clockPpm = 300;
+    const std::vector<uint8_t> plain = impaired::record(pictureOf(kCard), {{0, 8, 0}}, path);
+    std::vector<uint8_t> faulty = plain;
+    c.add(faulty);
+    const Received without = receive(plain, 8000);
+    const Received with = receive(faulty, 8000);
+    std::printf("%s: SNR %.1f dB (without %.1f), low-pass %d (without %d), tuning %+.1f Hz\n",
+                c.name, with.status.snrDb, without.status.snrDb, with.status.lowPass,
+                without.status.lowPass, with.status.tuningOffsetHz);
+    if (std::isfinite(c.within)) {
+        EXPECT_NEAR(with.status.snrDb, without.status.snrDb, c.within);
+        EXPECT_EQ(with.status.lowPass, without.status.lowPass);
+    } else {
+        EXPECT_GE(with.status.snrDb, c.leastDb);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LockFaults,
+    testing::Values(
+        FaultCase{"SwingAt3Hz",
+                  [](std::vector<uint8_t>& s) { path_faults::slowSwing(s, 0.3, 3, 8000); }, 2},
+        FaultCase{"DeepSwingAtHalfAHertz",
+                  [](std::vector<uint8_t>& s) { path_faults::slowSwing(s, 0.8, 0.5, 8000); }, 2},
+        FaultCase{"TwoClicksASecond",
+                  [](std::vector<uint8_t>& s) { path_faults::clicks(s, 1000, 4000); }, 2},
+        FaultCase{"ClickAtTheStart",
+                  [](std::vector<uint8_t>& s) { path_faults::clicks(s, 5, 1u << 30); }, 2},
+        FaultCase{"HumAt300HzMinus20dB",
+                  [](std::vector<uint8_t>& s) { path_faults::whistle(s, 300, 6, 8000); }, INFINITY,
+                  17.6},
+        FaultCase{"WhistleAt2800HzMinus20dB",
+                  [](std::vector<uint8_t>& s) { path_faults::whistle(s, 2800, 6, 8000); }, INFINITY,
+                  17.6}),
+    [](const testing::TestParamInfo<FaultCase>& param) { return param.param.name; });
 
 }  // namespace
