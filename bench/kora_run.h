@@ -1,5 +1,6 @@
 // Runs the kora program from a benchmark, its standard output thrown away: whether it exited
-// with status 0, and the peak memory it used.
+// with status 0, and the peak memory it used. Several may run at once: start each, then wait
+// for each.
 #pragma once
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -18,8 +20,8 @@ struct KoraRun {
     long peakKilobytes = 0;
 };
 
-// args: the words after the program's name.
-inline KoraRun runKoraMeasured(std::vector<std::string> args) {
+// args: the words after the program's name. The process's id, or 0 when it could not start.
+inline pid_t startKora(std::vector<std::string> args) {
     args.insert(args.begin(), KORA_BINARY);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -27,15 +29,23 @@ inline KoraRun runKoraMeasured(std::vector<std::string> args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    KoraRun run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, KORA_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        run.peakKilobytes = usage.ru_maxrss;
-    }
+    if (posix_spawn(&pid, KORA_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = 0;
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+inline KoraRun waitForKora(pid_t pid) {
+    KoraRun run;
+    if (pid == 0) return run;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.peakKilobytes = usage.ru_maxrss;
     return run;
+}
+
+inline KoraRun runKoraMeasured(std::vector<std::string> args) {
+    return waitForKora(startKora(std::move(args)));
 }
