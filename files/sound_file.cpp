@@ -92,6 +92,29 @@ int rawFormatOf(RawSamples samples) {
     return SF_FORMAT_RAW | SF_FORMAT_PCM_16;
 }
 
+// Whether reading a recording of format can print: everything but the sample conversions
+// libsndfile makes itself, from containers it parses itself, goes through a decoder library,
+// and the MPEG decoder prints its notes on damaged frames.
+bool readsCanPrint(int format) {
+    const int container = format & SF_FORMAT_TYPEMASK;
+    if (container == SF_FORMAT_FLAC || container == SF_FORMAT_OGG || container == SF_FORMAT_MPEG)
+        return true;
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+        case SF_FORMAT_PCM_16:
+        case SF_FORMAT_PCM_24:
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+        case SF_FORMAT_DOUBLE:
+        case SF_FORMAT_ULAW:
+        case SF_FORMAT_ALAW:
+            return false;
+        default:
+            return true;
+    }
+}
+
 // A 16-bit sample as a sound card delivering 8-bit input gives it.
 uint8_t eightBitOf(int16_t sample) {
     return static_cast<uint8_t>((sample >> 8) + 128);
@@ -302,6 +325,7 @@ bool SoundFileReader::open(const RecordingChoice& choice, std::string& error) {
         return false;
     }
     channel_ = choice.channel - 1;
+    if (readsCanPrint(info_.format)) decoderOutput_ = std::make_unique<StandardErrorSink>();
     // A stream on a pipe tells no length, or the largest there is.
     lengthKnown_ = !fromInput && info_.frames != SF_COUNT_MAX;
     if (lengthKnown_ && info_.frames <= 0) {
@@ -383,7 +407,8 @@ int64_t SoundFileReader::readInterleaved(std::vector<Sample>& interleaved, int64
     sf_count_t got = 0;
     bool readFailed = false;
     {
-        MutedStandardError muted;
+        std::optional<StandardErrorSink::Muting> muted;
+        if (decoderOutput_) muted.emplace(*decoderOutput_);
         got = readFrames(file_, interleaved.data(), count);
         readFailed = got < count && sf_error(file_) != SF_ERR_NO_ERROR;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/muted_standard_error.h"
 #include "files/resampler.h"
 
 // The sample rates of sound files read and written: from the station's lower rate up to what
@@ -129,6 +130,8 @@ class SoundFileReader {
     std::vector<float> interleavedFloat_;
     // With a rate change: the converter, and its output not yet read.
     std::unique_ptr<Resampler> resampler_;
+    // Where a decoder that can print does so, for the whole reading; none for plain samples.
+    std::unique_ptr<StandardErrorSink> decoderOutput_;
     std::vector<float> recorded_;
     std::vector<float> converted_;
     size_t convertedTaken_ = 0;
