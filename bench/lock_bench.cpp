@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "bench/machine_peak.h"
+#include "rx/lock/demodulator_kernels.h"
 #include "rx/lock/line_lock.h"
 #include "tests/support/impaired_signal.h"
 #include "tests/support/test_picture.h"
@@ -38,10 +40,16 @@ double multiplyAddsPerSample(bool widestToo) {
     return 24 + 2 + onePass + 6 + 25 + (widestToo ? onePass : 0);
 }
 
-// Argument: the signal-to-noise ratio in dB, 0 for a clean signal.
+// Arguments: the signal-to-noise ratio in dB, 0 for a clean signal; the instruction set the
+// demodulator's loops take, narrowest (0) to widest (2).
 void lockedFrame(benchmark::State& run) {
     const double snrDb = run.range(0) == 0 ? INFINITY : static_cast<double>(run.range(0));
+    const auto set = static_cast<InstructionSet>(run.range(1));
+    if (!processorRuns(set)) return run.SkipWithError("not on this processor");
     const std::vector<uint8_t> samples = signal(40, snrDb);
+    takeInstructionSet(set);
+    run.SetLabel(instructionSetName(set) +
+                 std::string(set == machineInstructionSet() ? " (this processor's)" : ""));
     PinnedToOneCore pinned;
     const double peak = avx2MultiplyAddPeak();
     LineLockReceiver receiver(kLowRate, true);
@@ -56,6 +64,7 @@ void lockedFrame(benchmark::State& run) {
         at += kFrame;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    takeInstructionSet(machineInstructionSet());
     const LockStatus status = receiver.status();
     if (status.state != LockState::locked) run.SkipWithError("the lock did not hold");
     run.counters["pictures"] = static_cast<double>(frames);
@@ -64,7 +73,10 @@ void lockedFrame(benchmark::State& run) {
     run.counters["of_peak"] = atPeak * static_cast<double>(run.iterations()) / took.count();
     run.counters["peak_G_per_s"] = peak / 1e9;
 }
-BENCHMARK(lockedFrame)->ArgName("snr_dB")->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(lockedFrame)
+    ->ArgNames({"snr_dB", "set"})
+    ->ArgsProduct({{0, 20}, {2, 1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 
 void searchAndLock(benchmark::State& run) {
     const std::vector<uint8_t> samples = signal(3);
