@@ -55,14 +55,28 @@ std::string newFolder() {
     return mkdtemp(pattern.data());
 }
 
-// The words of a decode of sound into folder/pictures-<n>, which every run writes again.
+std::string picturesFolder(const std::string& folder, int n) {
+    return folder + "/pictures-" + std::to_string(n);
+}
+
+// The words of a decode of sound into picturesFolder(folder, n).
 std::vector<std::string> decodeArgs(const std::string& sound, const std::string& folder, int n,
                                     bool locked) {
-    const std::string pictures = folder + "/pictures-" + std::to_string(n);
-    std::filesystem::create_directories(pictures);
-    std::vector<std::string> args{"decode", sound, "-o", pictures, "--overwrite"};
+    std::vector<std::string> args{"decode", sound, "-o", picturesFolder(folder, n)};
     if (!locked) args.insert(args.end(), {"--lock", "off"});
     return args;
+}
+
+// Every run decodes into an empty folder, as a first decode does, so that none is timed
+// removing the pictures of the run before (what --overwrite would do); the emptying is not
+// timed.
+void emptyPictureFolders(benchmark::State& state, const std::string& folder, int count) {
+    state.PauseTiming();
+    for (int n = 0; n < count; ++n) {
+        std::filesystem::remove_all(picturesFolder(folder, n));
+        std::filesystem::create_directories(picturesFolder(folder, n));
+    }
+    state.ResumeTiming();
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -75,9 +89,10 @@ void BM_DecodeOneHour(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(1));
     const std::string folder = newFolder();
     const std::vector<std::string> args =
-        decodeArgs(hourRecording(folder, rate), folder, 1, locked);
+        decodeArgs(hourRecording(folder, rate), folder, 0, locked);
     long peakKilobytes = 0;
     for (auto _ : state) {
+        emptyPictureFolders(state, folder, 1);
         const KoraRun run = runKoraMeasured(args);
         if (!run.succeeded) {
             state.SkipWithError("kora decode failed");
@@ -103,9 +118,11 @@ void BM_EightDecodesAtOnce(benchmark::State& state) {
     for (int n = 0; n < kAtOnce; ++n) args.push_back(decodeArgs(sound, folder, n, true));
     std::vector<double> alone, together;
     for (auto _ : state) {
+        emptyPictureFolders(state, folder, kAtOnce);
         auto start = std::chrono::steady_clock::now();
         bool succeeded = runKoraMeasured(args[0]).succeeded;
         alone.push_back(secondsSince(start));
+        emptyPictureFolders(state, folder, kAtOnce);
         start = std::chrono::steady_clock::now();
         std::vector<pid_t> running;
         for (const std::vector<std::string>& each : args) running.push_back(startKora(each));

@@ -88,6 +88,41 @@ bool moveWithoutReplacing(const std::string& temporary, const std::string& path)
     return true;
 }
 
+enum class Written { whole, refused, notThisWay };
+
+// Where the file system makes files without a name, the bytes go into one that is given path's
+// name once whole: one entry made in the folder, where a temporary name costs three (made,
+// renamed, removed), and nothing is left behind whatever happens. notThisWay where it makes no
+// such files, where the name cannot be given (no /proc), where path exists and is to be
+// replaced (only a rename replaces), or at any other failure, which the named way then tells.
+Written writeUnnamed(const std::string& path, const std::vector<uint8_t>& bytes,
+                     ExistingFile existing, std::string& error) {
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return Written::notThisWay;
+    if (!writeAll(fd, bytes)) {
+        close(fd);
+        return Written::notThisWay;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        const int failure = errno;
+        close(fd);
+        if (failure != EEXIST || existing == ExistingFile::replace) return Written::notThisWay;
+        error = reason(path, failure);
+        return Written::refused;
+    }
+    if (close(fd) != 0) {
+        const int failure = errno;
+        unlink(path.c_str());
+        error = reason(path, failure);
+        return Written::refused;
+    }
+    return Written::whole;
+}
+
 }  // namespace
 
 const char* fileKindName(unsigned mode) {
@@ -171,6 +206,8 @@ bool writeFileWhole(const std::string& named, const std::vector<uint8_t>& bytes,
                     ExistingFile existing, std::string& error) {
     std::string path;
     if (!resolveWriteTarget(named, path, error)) return false;
+    const Written unnamed = writeUnnamed(path, bytes, existing, error);
+    if (unnamed != Written::notThisWay) return unnamed == Written::whole;
     std::string temporary;
     const int fd = openTemporary(path, temporary);
     if (fd < 0) {
