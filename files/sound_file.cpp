@@ -373,7 +373,11 @@ int64_t SoundFileReader::readSamples(uint8_t* out, int64_t count, std::string& e
 
 int64_t SoundFileReader::readResampled(uint8_t* out, int64_t count, std::string& error) {
     constexpr sf_count_t kPiece = 4096;
-    while (static_cast<int64_t>(converted_.size() - convertedTaken_) < count && !recordingEnded_) {
+    // What the last call left is moved to the front, so that the converted samples held never
+    // grow beyond one call's and a piece's.
+    converted_.erase(converted_.begin(), converted_.begin() + convertedTaken_);
+    convertedTaken_ = 0;
+    while (static_cast<int64_t>(converted_.size()) < count && !recordingEnded_) {
         const int64_t got = readInterleaved(interleavedFloat_, kPiece, error);
         if (got < 0) return -1;
         if (got == 0) {
@@ -381,22 +385,20 @@ int64_t SoundFileReader::readResampled(uint8_t* out, int64_t count, std::string&
             recordingEnded_ = true;
             break;
         }
-        recorded_.resize(static_cast<size_t>(got));
-        for (sf_count_t i = 0; i < got; ++i) {
-            recorded_[i] = interleavedFloat_[static_cast<size_t>(i) * info_.channels + channel_];
+        const float* recorded = interleavedFloat_.data();
+        if (info_.channels > 1) {
+            recorded_.resize(static_cast<size_t>(got));
+            for (sf_count_t i = 0; i < got; ++i) {
+                recorded_[i] =
+                    interleavedFloat_[static_cast<size_t>(i) * info_.channels + channel_];
+            }
+            recorded = recorded_.data();
         }
-        resampler_->convert(recorded_.data(), recorded_.size(), converted_);
+        resampler_->convert(recorded, static_cast<size_t>(got), converted_);
     }
-    const int64_t available = static_cast<int64_t>(converted_.size() - convertedTaken_);
-    const int64_t given = std::min(count, available);
-    for (int64_t i = 0; i < given; ++i) {
-        out[i] = eightBitOf(sampleOf(converted_[convertedTaken_ + i]));
-    }
-    convertedTaken_ += static_cast<size_t>(given);
-    if (convertedTaken_ == converted_.size()) {
-        converted_.clear();
-        convertedTaken_ = 0;
-    }
+    const int64_t given = std::min(count, static_cast<int64_t>(converted_.size()));
+    for (int64_t i = 0; i < given; ++i) out[i] = eightBitOf(sampleOf(converted_[i]));
+    convertedTaken_ = static_cast<size_t>(given);
     return given;
 }
 
