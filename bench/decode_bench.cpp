@@ -109,25 +109,35 @@ double fastest(const std::vector<double>& runs) {
 }
 
 // One locked decode alone, then eight at once, in turn: the fastest of each, and eight
-// decodes' throughput over one's (8 where nothing they share slows them).
+// decodes' throughput over one's (8 where nothing they share slows them and eight cores are
+// free). And the processor time a decode takes alone and, on average, among the eight: the
+// same where nothing contends between them, however busy the machine is otherwise.
 void BM_EightDecodesAtOnce(benchmark::State& state) {
     constexpr int kAtOnce = 8;
     const std::string folder = newFolder();
     const std::string sound = hourRecording(folder, kLowRate);
     std::vector<std::vector<std::string>> args;
     for (int n = 0; n < kAtOnce; ++n) args.push_back(decodeArgs(sound, folder, n, true));
-    std::vector<double> alone, together;
+    std::vector<double> alone, together, aloneCpu, togetherCpu;
     for (auto _ : state) {
         emptyPictureFolders(state, folder, kAtOnce);
         auto start = std::chrono::steady_clock::now();
-        bool succeeded = runKoraMeasured(args[0]).succeeded;
+        const KoraRun one = runKoraMeasured(args[0]);
         alone.push_back(secondsSince(start));
+        aloneCpu.push_back(one.cpuSeconds);
+        bool succeeded = one.succeeded;
         emptyPictureFolders(state, folder, kAtOnce);
         start = std::chrono::steady_clock::now();
         std::vector<pid_t> running;
         for (const std::vector<std::string>& each : args) running.push_back(startKora(each));
-        for (pid_t pid : running) succeeded = waitForKora(pid).succeeded && succeeded;
+        double cpu = 0;
+        for (pid_t pid : running) {
+            const KoraRun each = waitForKora(pid);
+            succeeded = each.succeeded && succeeded;
+            cpu += each.cpuSeconds;
+        }
         together.push_back(secondsSince(start));
+        togetherCpu.push_back(cpu / kAtOnce);
         if (!succeeded) {
             state.SkipWithError("kora decode failed");
             break;
@@ -136,6 +146,8 @@ void BM_EightDecodesAtOnce(benchmark::State& state) {
     state.counters["one_s"] = fastest(alone);
     state.counters["eight_s"] = fastest(together);
     state.counters["throughput_x"] = kAtOnce * fastest(alone) / fastest(together);
+    state.counters["one_cpu_s"] = fastest(aloneCpu);
+    state.counters["each_of_eight_cpu_s"] = fastest(togetherCpu);
     std::filesystem::remove_all(folder);
 }
 

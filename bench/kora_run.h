@@ -1,6 +1,6 @@
 // Runs the kora program from a benchmark, its standard output thrown away: whether it exited
-// with status 0, and the peak memory it used. Several may run at once: start each, then wait
-// for each.
+// with status 0, the peak memory it used and the processor time it took. Several may run at once:
+// start each, then wait for each.
 #pragma once
 
 #include <fcntl.h>
@@ -18,6 +18,7 @@ extern char** environ;
 struct KoraRun {
     bool succeeded = false;
     long peakKilobytes = 0;
+    double cpuSeconds = 0;  // user and system
 };
 
 // args: the words after the program's name. The process's id, or 0 when it could not start.
@@ -43,6 +44,9 @@ inline KoraRun waitForKora(pid_t pid) {
     wait4(pid, &status, 0, &usage);
     run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.peakKilobytes = usage.ru_maxrss;
+    for (const timeval& time : {usage.ru_utime, usage.ru_stime})
+        run.cpuSeconds +=
+            static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
     return run;
 }
 
