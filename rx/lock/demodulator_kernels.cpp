@@ -59,6 +59,21 @@ template <size_t Lanes, size_t Accumulators>
     for (; p < count; ++p) out[p] = tapSum(x + p, taps);
 }
 
+// v held to -1..1. Without wider vectors the processor has no select, and a compare with
+// masks costs four instructions where a maximum and a minimum, which give the same (v is kept
+// where it compares false, NaN included), cost one.
+template <typename Value>
+[[gnu::always_inline]] inline void holdToUnit(Value& v) {
+    v = v < -1.0f ? -1.0f : v;
+    v = v > 1.0f ? 1.0f : v;
+}
+
+[[gnu::always_inline]] inline void holdToUnit(Vectors<4>::Value& v) {
+    const Vectors<4>::Value one = {1.0f, 1.0f, 1.0f, 1.0f};
+    v = __builtin_ia32_maxps(-one, v);
+    v = __builtin_ia32_minps(one, v);
+}
+
 // The step from one pair to the next through arcsin of the bounded ratio 2 cross / energy;
 // the arcsine is exact enough for a ratio up to about 0.7, where the picture band ends, and
 // monotonic beyond. For one value or a vector of them (by reference: a vector wider than the
@@ -69,8 +84,7 @@ template <typename Value>
     const Value cross = s0 * c1 - c0 * s1;
     const Value energy = s0 * s0 + c0 * c0 + s1 * s1 + c1 * c1 + 1e-20f;
     Value v = 2 * cross / energy;
-    v = v < -1.0f ? -1.0f : v;
-    v = v > 1.0f ? 1.0f : v;
+    holdToUnit(v);
     const Value v2 = v * v;
     step = v * (1.0f + v2 * (1.0f / 6 + v2 * (3.0f / 40 + v2 * (5.0f / 112))));
 }
