@@ -1,11 +1,14 @@
 // kora decode of a one-hour recording (5000 frames of 5760 samples at the station's 8000
 // samples per second), made at 8000 or, as a sound card or SDR program would, at 48000 samples
-// per second, run as the program itself: wall time per run and the child's peak memory.
+// per second, run as the program itself: wall time per run (min and median of repetitions) and
+// the child's peak memory. And eight such decodes at once against one in the same run: what
+// the pictures cost must not grow with the processes beside.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,20 +50,49 @@ std::string hourRecording(const std::string& folder, int rate) {
     return path;
 }
 
+std::string newFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kora-bench-XXXXXX").string();
+    return mkdtemp(pattern.data());
+}
+
+std::string picturesFolder(const std::string& folder, int n) {
+    return folder + "/pictures-" + std::to_string(n);
+}
+
+// The words of a decode of sound into picturesFolder(folder, n).
+std::vector<std::string> decodeArgs(const std::string& sound, const std::string& folder, int n,
+                                    bool locked) {
+    std::vector<std::string> args{"decode", sound, "-o", picturesFolder(folder, n)};
+    if (!locked) args.insert(args.end(), {"--lock", "off"});
+    return args;
+}
+
+// Every run decodes into an empty folder, as a first decode does, so that none is timed
+// removing the pictures of the run before (what --overwrite would do); the emptying is not
+// timed.
+void emptyPictureFolders(benchmark::State& state, const std::string& folder, int count) {
+    state.PauseTiming();
+    for (int n = 0; n < count; ++n) {
+        std::filesystem::remove_all(picturesFolder(folder, n));
+        std::filesystem::create_directories(picturesFolder(folder, n));
+    }
+    state.ResumeTiming();
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // With the lock (the default) and with the manual chain, recorded at 8000 or 48000.
 void BM_DecodeOneHour(benchmark::State& state) {
     const bool locked = state.range(0) == 1;
     const int rate = static_cast<int>(state.range(1));
-    std::string pattern = (std::filesystem::temp_directory_path() / "kora-bench-XXXXXX").string();
-    const std::string folder = mkdtemp(pattern.data());
-    const std::string sound = hourRecording(folder, rate);
-    const std::string pictures = folder + "/pictures";
-    std::filesystem::create_directory(pictures);
-    // Every run writes the same pictures again.
-    std::vector<std::string> args{"decode", sound, "-o", pictures, "--overwrite"};
-    if (!locked) args.insert(args.end(), {"--lock", "off"});
+    const std::string folder = newFolder();
+    const std::vector<std::string> args =
+        decodeArgs(hourRecording(folder, rate), folder, 0, locked);
     long peakKilobytes = 0;
     for (auto _ : state) {
+        emptyPictureFolders(state, folder, 1);
         const KoraRun run = runKoraMeasured(args);
         if (!run.succeeded) {
             state.SkipWithError("kora decode failed");
@@ -72,11 +104,62 @@ void BM_DecodeOneHour(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 
+double fastest(const std::vector<double>& runs) {
+    return runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end());
+}
+
+// One locked decode alone, then eight at once, in turn: the fastest of each, and eight
+// decodes' throughput over one's (8 where nothing they share slows them and eight cores are
+// free). And the processor time a decode takes alone and, on average, among the eight: the
+// same where nothing contends between them, however busy the machine is otherwise.
+void BM_EightDecodesAtOnce(benchmark::State& state) {
+    constexpr int kAtOnce = 8;
+    const std::string folder = newFolder();
+    const std::string sound = hourRecording(folder, kLowRate);
+    std::vector<std::vector<std::string>> args;
+    for (int n = 0; n < kAtOnce; ++n) args.push_back(decodeArgs(sound, folder, n, true));
+    std::vector<double> alone, together, aloneCpu, togetherCpu;
+    for (auto _ : state) {
+        emptyPictureFolders(state, folder, kAtOnce);
+        auto start = std::chrono::steady_clock::now();
+        const KoraRun one = runKoraMeasured(args[0]);
+        alone.push_back(secondsSince(start));
+        aloneCpu.push_back(one.cpuSeconds);
+        bool succeeded = one.succeeded;
+        emptyPictureFolders(state, folder, kAtOnce);
+        start = std::chrono::steady_clock::now();
+        std::vector<pid_t> running;
+        for (const std::vector<std::string>& each : args) running.push_back(startKora(each));
+        double cpu = 0;
+        for (pid_t pid : running) {
+            const KoraRun each = waitForKora(pid);
+            succeeded = each.succeeded && succeeded;
+            cpu += each.cpuSeconds;
+        }
+        together.push_back(secondsSince(start));
+        togetherCpu.push_back(cpu / kAtOnce);
+        if (!succeeded) {
+            state.SkipWithError("kora decode failed");
+            break;
+        }
+    }
+    state.counters["one_s"] = fastest(alone);
+    state.counters["eight_s"] = fastest(together);
+    state.counters["throughput_x"] = kAtOnce * fastest(alone) / fastest(together);
+    state.counters["one_cpu_s"] = fastest(aloneCpu);
+    state.counters["each_of_eight_cpu_s"] = fastest(togetherCpu);
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 
 BENCHMARK(BM_DecodeOneHour)
     ->ArgNames({"locked", "rate"})
     ->ArgsProduct({{1, 0}, {8000, 48000}})
     ->Unit(benchmark::kSecond)
-    ->Iterations(2)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
     ->UseRealTime();
+
+BENCHMARK(BM_EightDecodesAtOnce)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();

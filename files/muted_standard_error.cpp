@@ -6,24 +6,27 @@
 
 #include <cstdio>
 
-MutedStandardError::MutedStandardError() {
-    std::fflush(stderr);
+StandardErrorSink::StandardErrorSink() {
     kept_ = memfd_create("kora-library-output", MFD_CLOEXEC);
-    if (kept_ < 0) return;
-    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (saved_ >= 0) dup2(kept_, STDERR_FILENO);
+    if (kept_ >= 0) saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
 }
 
-MutedStandardError::~MutedStandardError() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
+StandardErrorSink::~StandardErrorSink() {
+    if (saved_ >= 0) close(saved_);
     if (kept_ >= 0) close(kept_);
 }
 
-std::string MutedStandardError::text() const {
+StandardErrorSink::Muting::Muting(const StandardErrorSink& sink) : sink_(sink) {
+    std::fflush(stderr);
+    if (sink_.saved_ >= 0) dup2(sink_.kept_, STDERR_FILENO);
+}
+
+StandardErrorSink::Muting::~Muting() {
+    std::fflush(stderr);
+    if (sink_.saved_ >= 0) dup2(sink_.saved_, STDERR_FILENO);
+}
+
+std::string StandardErrorSink::text() const {
     std::fflush(stderr);
     std::string text;
     char piece[512];

@@ -11,6 +11,7 @@ namespace {
 constexpr int kWidth = kRxRowBytes / 3;
 
 std::vector<uint8_t> enlargedBmp(const uint8_t* rows, int scale) {
+    if (scale == 1) return encodePictureFile(kWidth, kRxShownRows, kRxRowBytes, rows);
     const int rowBytes = kRxRowBytes * scale;
     std::vector<uint8_t> enlarged(static_cast<size_t>(rowBytes) * kRxShownRows * scale);
     for (int y = 0; y < kRxShownRows * scale; ++y) {

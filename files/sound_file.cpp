@@ -92,6 +92,29 @@ int rawFormatOf(RawSamples samples) {
     return SF_FORMAT_RAW | SF_FORMAT_PCM_16;
 }
 
+// Whether reading a recording of format can print: everything but the sample conversions
+// libsndfile makes itself, from containers it parses itself, goes through a decoder library,
+// and the MPEG decoder prints its notes on damaged frames.
+bool readsCanPrint(int format) {
+    const int container = format & SF_FORMAT_TYPEMASK;
+    if (container == SF_FORMAT_FLAC || container == SF_FORMAT_OGG || container == SF_FORMAT_MPEG)
+        return true;
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+        case SF_FORMAT_PCM_16:
+        case SF_FORMAT_PCM_24:
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+        case SF_FORMAT_DOUBLE:
+        case SF_FORMAT_ULAW:
+        case SF_FORMAT_ALAW:
+            return false;
+        default:
+            return true;
+    }
+}
+
 // A 16-bit sample as a sound card delivering 8-bit input gives it.
 uint8_t eightBitOf(int16_t sample) {
     return static_cast<uint8_t>((sample >> 8) + 128);
@@ -302,6 +325,7 @@ bool SoundFileReader::open(const RecordingChoice& choice, std::string& error) {
         return false;
     }
     channel_ = choice.channel - 1;
+    if (readsCanPrint(info_.format)) decoderOutput_ = std::make_unique<StandardErrorSink>();
     // A stream on a pipe tells no length, or the largest there is.
     lengthKnown_ = !fromInput && info_.frames != SF_COUNT_MAX;
     if (lengthKnown_ && info_.frames <= 0) {
@@ -349,7 +373,11 @@ int64_t SoundFileReader::readSamples(uint8_t* out, int64_t count, std::string& e
 
 int64_t SoundFileReader::readResampled(uint8_t* out, int64_t count, std::string& error) {
     constexpr sf_count_t kPiece = 4096;
-    while (static_cast<int64_t>(converted_.size() - convertedTaken_) < count && !recordingEnded_) {
+    // What the last call left is moved to the front, so that the converted samples held never
+    // grow beyond one call's and a piece's.
+    converted_.erase(converted_.begin(), converted_.begin() + convertedTaken_);
+    convertedTaken_ = 0;
+    while (static_cast<int64_t>(converted_.size()) < count && !recordingEnded_) {
         const int64_t got = readInterleaved(interleavedFloat_, kPiece, error);
         if (got < 0) return -1;
         if (got == 0) {
@@ -357,22 +385,20 @@ int64_t SoundFileReader::readResampled(uint8_t* out, int64_t count, std::string&
             recordingEnded_ = true;
             break;
         }
-        recorded_.resize(static_cast<size_t>(got));
-        for (sf_count_t i = 0; i < got; ++i) {
-            recorded_[i] = interleavedFloat_[static_cast<size_t>(i) * info_.channels + channel_];
+        const float* recorded = interleavedFloat_.data();
+        if (info_.channels > 1) {
+            recorded_.resize(static_cast<size_t>(got));
+            for (sf_count_t i = 0; i < got; ++i) {
+                recorded_[i] =
+                    interleavedFloat_[static_cast<size_t>(i) * info_.channels + channel_];
+            }
+            recorded = recorded_.data();
         }
-        resampler_->convert(recorded_.data(), recorded_.size(), converted_);
+        resampler_->convert(recorded, static_cast<size_t>(got), converted_);
     }
-    const int64_t available = static_cast<int64_t>(converted_.size() - convertedTaken_);
-    const int64_t given = std::min(count, available);
-    for (int64_t i = 0; i < given; ++i) {
-        out[i] = eightBitOf(sampleOf(converted_[convertedTaken_ + i]));
-    }
-    convertedTaken_ += static_cast<size_t>(given);
-    if (convertedTaken_ == converted_.size()) {
-        converted_.clear();
-        convertedTaken_ = 0;
-    }
+    const int64_t given = std::min(count, static_cast<int64_t>(converted_.size()));
+    for (int64_t i = 0; i < given; ++i) out[i] = eightBitOf(sampleOf(converted_[i]));
+    convertedTaken_ = static_cast<size_t>(given);
     return given;
 }
 
@@ -383,7 +409,8 @@ int64_t SoundFileReader::readInterleaved(std::vector<Sample>& interleaved, int64
     sf_count_t got = 0;
     bool readFailed = false;
     {
-        MutedStandardError muted;
+        std::optional<StandardErrorSink::Muting> muted;
+        if (decoderOutput_) muted.emplace(*decoderOutput_);
         got = readFrames(file_, interleaved.data(), count);
         readFailed = got < count && sf_error(file_) != SF_ERR_NO_ERROR;
     }

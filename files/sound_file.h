@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/muted_standard_error.h"
 #include "files/resampler.h"
 
 // The sample rates of sound files read and written: from the station's lower rate up to what
@@ -127,7 +128,10 @@ class SoundFileReader {
     int64_t recordedFramesRead_ = 0;
     std::vector<int16_t> interleaved_;
     std::vector<float> interleavedFloat_;
-    // With a rate change: the converter, and its output not yet read.
+    // Where a decoder that can print does so, for the whole reading; none for plain samples.
+    std::unique_ptr<StandardErrorSink> decoderOutput_;
+    // With a rate change: the converter, the chosen channel of a recording of several, and the
+    // converter's output, of which the first convertedTaken_ went out at the last read.
     std::unique_ptr<Resampler> resampler_;
     std::vector<float> recorded_;
     std::vector<float> converted_;

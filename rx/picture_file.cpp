@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,18 +32,31 @@ std::string reason(const std::string& path, int error) {
     return path + ": " + std::strerror(error);
 }
 
+// Six letters for a temporary name, different at every call: a number drawn once per process
+// and a count, mixed. Drawing from the system's entropy at every picture would cost more than
+// receiving it, and all the more with other processes drawing at the same time.
+std::string temporaryLetters() {
+    static const uint64_t drawn = std::random_device{}();
+    static std::atomic<uint64_t> count{0};
+    uint64_t mixed = drawn + 0x9e3779b97f4a7c15ULL * (count.fetch_add(1) + 1);
+    mixed = (mixed ^ (mixed >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94d049bb133111ebULL;
+    mixed ^= mixed >> 31;
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string letters;
+    for (int i = 0; i < 6; ++i, mixed /= sizeof kLetters - 1)
+        letters += kLetters[mixed % (sizeof kLetters - 1)];
+    return letters;
+}
+
 // A name beside path that no file has yet, opened for writing; the file is created with the
 // usual permissions, which mkstemp's owner-only mode would not give.
 int openTemporary(const std::string& path, std::string& temporary) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device device;
-    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder + "." + name + ".";
-        for (int i = 0; i < 6; ++i) temporary += kLetters[pick(device)];
+        temporary = folder + "." + name + "." + temporaryLetters();
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -72,6 +86,41 @@ bool moveWithoutReplacing(const std::string& temporary, const std::string& path)
     if (link(temporary.c_str(), path.c_str()) != 0) return false;
     unlink(temporary.c_str());
     return true;
+}
+
+enum class Written { whole, refused, notThisWay };
+
+// Where the file system makes files without a name, the bytes go into one that is given path's
+// name once whole: one entry made in the folder, where a temporary name costs three (made,
+// renamed, removed), and nothing is left behind whatever happens. notThisWay where it makes no
+// such files, where the name cannot be given (no /proc), where path exists and is to be
+// replaced (only a rename replaces), or at any other failure, which the named way then tells.
+Written writeUnnamed(const std::string& path, const std::vector<uint8_t>& bytes,
+                     ExistingFile existing, std::string& error) {
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return Written::notThisWay;
+    if (!writeAll(fd, bytes)) {
+        close(fd);
+        return Written::notThisWay;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        const int failure = errno;
+        close(fd);
+        if (failure != EEXIST || existing == ExistingFile::replace) return Written::notThisWay;
+        error = reason(path, failure);
+        return Written::refused;
+    }
+    if (close(fd) != 0) {
+        const int failure = errno;
+        unlink(path.c_str());
+        error = reason(path, failure);
+        return Written::refused;
+    }
+    return Written::whole;
 }
 
 }  // namespace
@@ -157,6 +206,8 @@ bool writeFileWhole(const std::string& named, const std::vector<uint8_t>& bytes,
                     ExistingFile existing, std::string& error) {
     std::string path;
     if (!resolveWriteTarget(named, path, error)) return false;
+    const Written unnamed = writeUnnamed(path, bytes, existing, error);
+    if (unnamed != Written::notThisWay) return unnamed == Written::whole;
     std::string temporary;
     const int fd = openTemporary(path, temporary);
     if (fd < 0) {

@@ -23,8 +23,9 @@ bool checkReadableFile(const std::string& path, std::string& error);
 // that leads to no file: such a thing is never replaced.
 bool resolveWriteTarget(const std::string& path, std::string& target, std::string& error);
 
-// Writes the bytes under a temporary name in the same folder and renames it into place; the
-// place is the one resolveWriteTarget gives.
+// Writes the bytes into a file without a name in the same folder and names it once it is whole
+// (where the file system makes no such files, or a file is replaced, under a temporary name
+// that is then renamed into place); the place is the one resolveWriteTarget gives.
 // With ExistingFile::keep an existing file of that name is left alone and the write fails.
 // On failure nothing is left behind and error says why.
 bool writeFileWhole(const std::string& path, const std::vector<uint8_t>& bytes,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "rx/filter_coefficients.h"
+#include "rx/lock/demodulator_kernels.h"
 #include "signal/signal_format.h"
 
 namespace {
@@ -26,16 +27,6 @@ using Floats = float __attribute__((vector_size(4 * sizeof(float))));
 using UnalignedFloats =
     float __attribute__((vector_size(4 * sizeof(float)), aligned(4), may_alias));
 constexpr size_t kFloatLanes = 4;
-
-struct FloatTaps {
-    float at[kFilterTaps];
-};
-
-FloatTaps floatTaps(const FilterTaps& taps) {
-    FloatTaps out{};
-    for (int k = 0; k < kFilterTaps; ++k) out.at[k] = static_cast<float>(taps[k]);
-    return out;
-}
 
 const FloatTaps kHighPass = floatTaps(kHighPassTaps);
 const FloatTaps kLowPass800 = floatTaps(kLowPass800Taps);
@@ -67,77 +58,13 @@ Floats load(const float* at) {
     return *reinterpret_cast<const UnalignedFloats*>(at);
 }
 
-float tapSum(const float* x, const FloatTaps& taps) {
-    float sum = 0;
-    for (int k = 0; k < kFilterTaps; ++k) sum += taps.at[k] * x[k];
-    return sum;
-}
-
-// The same sum taken four taps at a time: the order of the additions differs, which a power
-// estimate does not mind.
+// One output of a filter taken four taps at a time: its additions in another order than
+// filter's, which a power estimate does not mind.
 float quickTapSum(const float* x, const FloatTaps& taps) {
     Floats acc = load(taps.at) * load(x);
     for (int k = kFloatLanes; k < kFilterTaps; k += kFloatLanes)
         acc += load(taps.at + k) * load(x + k);
     return (acc[0] + acc[1]) + (acc[2] + acc[3]);
-}
-
-// Eight outputs of a filter at a time: one register where the processor has wide vectors, two
-// where it has not.
-using WideFloats = float __attribute__((vector_size(8 * sizeof(float))));
-using UnalignedWideFloats =
-    float __attribute__((vector_size(8 * sizeof(float)), aligned(4), may_alias));
-constexpr size_t kWideLanes = 8;
-constexpr size_t kFilterBlock = 2 * kWideLanes;
-
-// out[p] = sum over k of taps[k] * x[p + k] for p below count; x holds count + 23 values.
-// Built for wider vectors too where the processor has them; every lane sums its own output in
-// tap order, so the values are the same either way.
-__attribute__((target_clones("avx2", "default"))) void filter(const float* x, float* out,
-                                                              size_t count, const FloatTaps& taps) {
-    size_t p = 0;
-    for (; p + kFilterBlock <= count; p += kFilterBlock) {
-        const float* in = x + p;
-        WideFloats first = taps.at[0] * *reinterpret_cast<const UnalignedWideFloats*>(in);
-        WideFloats second =
-            taps.at[0] * *reinterpret_cast<const UnalignedWideFloats*>(in + kWideLanes);
-        for (int k = 1; k < kFilterTaps; ++k) {
-            const float tap = taps.at[k];
-            first += tap * *reinterpret_cast<const UnalignedWideFloats*>(in + k);
-            second += tap * *reinterpret_cast<const UnalignedWideFloats*>(in + k + kWideLanes);
-        }
-        *reinterpret_cast<UnalignedWideFloats*>(out + p) = first;
-        *reinterpret_cast<UnalignedWideFloats*>(out + p + kWideLanes) = second;
-    }
-    for (; p < count; ++p) out[p] = tapSum(x + p, taps);
-}
-
-// arcsin for the bounded discriminator ratio; exact enough for |v| up to about 0.7, where the
-// picture band ends, and monotonic beyond. For one value or four at once.
-template <typename Value>
-Value arcsine(Value v) {
-    v = v < -1.0f ? -1.0f : v;
-    v = v > 1.0f ? 1.0f : v;
-    const Value v2 = v * v;
-    return v * (1.0f + v2 * (1.0f / 6 + v2 * (3.0f / 40 + v2 * (5.0f / 112))));
-}
-
-// The phase step from each low-passed pair to the next: pairs 0..count, steps 0..count-1.
-void discriminate(const float* ls, const float* lc, size_t count, float* steps) {
-    size_t i = 0;
-    for (; i + kFloatLanes <= count; i += kFloatLanes) {
-        const Floats s0 = load(ls + i), c0 = load(lc + i);
-        const Floats s1 = load(ls + i + 1), c1 = load(lc + i + 1);
-        const Floats cross = s0 * c1 - c0 * s1;
-        const Floats energy = s0 * s0 + c0 * c0 + s1 * s1 + c1 * c1 + 1e-20f;
-        *reinterpret_cast<UnalignedFloats*>(steps + i) = arcsine(2 * cross / energy);
-    }
-    for (; i < count; ++i) {
-        const float cross = ls[i] * lc[i + 1] - lc[i] * ls[i + 1];
-        const float energy =
-            ls[i] * ls[i] + lc[i] * lc[i] + ls[i + 1] * ls[i + 1] + lc[i + 1] * lc[i + 1] + 1e-20f;
-        steps[i] = arcsine(2 * cross / energy);
-    }
 }
 
 // Keeps the last kHistory values of a filter input for the next call.

@@ -39,6 +39,7 @@ struct Fixtures {
     std::string signal = folder.file("signal.wav");
     std::string flac = folder.file("signal.flac");
     std::string ogg = folder.file("signal.ogg");
+    std::string mp3 = folder.file("signal.mp3");
 
     Fixtures() {
         writeTestPicture(picture);
@@ -48,6 +49,7 @@ struct Fixtures {
         const std::vector<short> sound = readFirstChannel(signal);
         writeSound(flac, 8000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, sound);
         writeSound(ogg, 8000, SF_FORMAT_OGG | SF_FORMAT_VORBIS, sound);
+        writeSound(mp3, 8000, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, sound);
     }
 
     // A copy of file whose bytes change is given; its path.
@@ -148,11 +150,17 @@ TEST_F(CommandOutcomes, RecordingsCutShortWarnAndDamagedOnesCountWhatWasWritten)
     const std::string holedOgg = made.changed(made.ogg, "holed.ogg", [](auto& bytes) {
         std::fill_n(bytes.begin() + std::ptrdiff_t(bytes.size() / 2), 500, 0x5a);
     });
+    // The MPEG decoder prints notes of its own on every damaged frame it skips, and reads on.
+    const std::string holedMp3 = made.changed(made.mp3, "holed.mp3", [](auto& bytes) {
+        std::fill_n(bytes.begin() + std::ptrdiff_t(bytes.size() / 2), 400, 0x55);
+    });
     const int cutFlacFrames = Fixtures::framesIn(cutFlac);
     const int damagedFlacFrames = Fixtures::framesIn(damagedFlac);
     const int cutOggFrames = Fixtures::framesIn(cutOgg);
     const int holedOggFrames = Fixtures::framesIn(holedOgg);
-    for (int frames : {cutFlacFrames, damagedFlacFrames, cutOggFrames, holedOggFrames}) {
+    const int holedMp3Frames = Fixtures::framesIn(holedMp3);
+    for (int frames :
+         {cutFlacFrames, damagedFlacFrames, cutOggFrames, holedOggFrames, holedMp3Frames}) {
         ASSERT_GT(frames, 0);
         ASSERT_LT(frames, kFrames);
     }
@@ -188,6 +196,7 @@ TEST_F(CommandOutcomes, RecordingsCutShortWarnAndDamagedOnesCountWhatWasWritten)
          2,
          {holedOgg + ": damaged part way", picturesWritten(holedOggFrames)},
          holedOggFrames},
+        {decode(holedMp3), 0, {"warning: " + holedMp3 + " ends after"}, holedMp3Frames},
     };
     for (const Case& c : cases) expectOutcome(c);
 }
