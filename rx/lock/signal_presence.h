@@ -5,6 +5,7 @@
 // envelope: the tone's is constant, noise's is not.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 class SignalPresence {
@@ -29,11 +30,17 @@ class SignalPresence {
     double noisePower() const { return noisePower_; }
 
   private:
+    static constexpr int kOpeningBlocks = 8;
+    bool judgeOpening(int64_t block, double power, double meanFourth);
+
     bool present_ = false;
     bool startKnown_;
+    bool opening_ = true;
+    // The first audible block of the opening; -1 before.
+    int64_t openingStart_ = -1;
     int openingBlocks_ = 0;
-    double openingSquare_ = 0;
-    double openingFourth_ = 0;
+    std::array<double, kOpeningBlocks> openingSquare_{};
+    std::array<double, kOpeningBlocks> openingFourth_{};
     int loudBlocks_ = 0;
     int quietBlocks_ = 0;
     int64_t firstLoud_ = 0;
