@@ -1,0 +1,161 @@
+// The locked receiver on the paths a station meets on the air: HF fading, a mobile's flutter,
+// dips and drop-outs, clicks, a pumping AGC, a reception joined in the middle of a frame.
+// Judged on every picture as it would be saved, against the picture sent, with no roll
+// allowed from the moment the receiver says its frame came from the signal: the correlation,
+// how many pictures were written of those sent, and the frames until the picture stood framed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "rx/lock/line_lock.h"
+#include "tests/support/impaired_signal.h"
+#include "tests/support/picture_match.h"
+#include "tests/support/radio_channel.h"
+#include "tests/support/test_picture.h"
+
+namespace {
+
+TxPicture testCard() {
+    TxPicture picture;
+    for (int y = 0; y < kTxRows; ++y) {
+        for (int x = 0; x < kTxColumns; ++x) picture.cells[y][x] = testPictureLevel(x, y);
+    }
+    return picture;
+}
+
+const TxPicture kCard = testCard();
+
+struct PathCase {
+    const char* name;
+    radio_channel::Channel channel;
+    double snrDb;
+    int32_t rate = 8000;
+    int64_t startSample = 0;  // sender samples into the first frame the recording begins
+    // What the receiver must reach: the mean correlation of every picture written from the
+    // one it stood framed on, the share of the frames sent written as pictures, and the frames
+    // until it stood framed.
+    double leastCorrelation = 0.8;
+    double leastWritten = 0.95;
+    int mostFramesToFrame = 2;
+};
+
+struct Figures {
+    double correlation = 0;  // mean over the pictures from the framed one on
+    double written = 0;      // pictures written of the frames sent
+    int framesToFrame = -1;  // pictures until every later one stands unrolled; -1: never
+};
+
+Figures judge(const PathCase& c, int64_t framesSent) {
+    impaired::Path path;
+    path.rate = c.rate;
+    path.snrDb = c.snrDb;
+    path.clockPpm = 150;
+    const std::vector<uint8_t> samples =
+        radio_channel::record(kCard, {{0, framesSent, c.startSample}}, path, c.channel);
+    LineLockReceiver receiver(c.rate, true);
+    std::vector<picture_match::GreyPicture> pictures;
+    const auto take = [&](const uint8_t* rows) {
+        pictures.push_back(picture_match::greyOfRows(rows));
+    };
+    for (size_t i = 0; i < samples.size(); i += 1000) {
+        receiver.receive(samples.data() + i, std::min<size_t>(1000, samples.size() - i), take);
+    }
+    receiver.finish(take);
+
+    Figures figures;
+    figures.written = static_cast<double>(pictures.size()) / static_cast<double>(framesSent);
+    // The first picture from which on none is shown better rolled than as it stands.
+    int framed = static_cast<int>(pictures.size());
+    for (int n = static_cast<int>(pictures.size()) - 1; n >= 0; --n) {
+        int roll = 0;
+        picture_match::shownCorrelation(pictures[static_cast<size_t>(n)], kCard, true, &roll);
+        if (roll != 0) break;
+        framed = n;
+    }
+    if (framed < static_cast<int>(pictures.size())) {
+        figures.framesToFrame = framed + 1;
+        double sum = 0;
+        for (size_t n = static_cast<size_t>(framed); n < pictures.size(); ++n) {
+            sum += picture_match::shownCorrelation(pictures[n], kCard, false);
+        }
+        figures.correlation = sum / static_cast<double>(pictures.size() - framed);
+    }
+    return figures;
+}
+
+class RadioPaths : public testing::TestWithParam<PathCase> {};
+
+TEST_P(RadioPaths, KeepTheLockAndTheFrame) {
+    const PathCase& c = GetParam();
+    // About 40 seconds of sound.
+    const int64_t framesSent = c.rate == 8000 ? 56 : 77;
+    const Figures figures = judge(c, framesSent);
+    std::printf("%-22s correlation %.3f, written %.0f%% of %lld, framed after %d picture(s)\n",
+                c.name, figures.correlation, 100 * figures.written,
+                static_cast<long long>(framesSent), figures.framesToFrame);
+    EXPECT_GE(figures.framesToFrame, 1);
+    EXPECT_LE(figures.framesToFrame, c.mostFramesToFrame);
+    EXPECT_GE(figures.correlation, c.leastCorrelation);
+    EXPECT_GE(figures.written, c.leastWritten);
+    EXPECT_LE(figures.written, 1.0);
+}
+
+radio_channel::Channel dips() {
+    radio_channel::Channel channel;
+    channel.dipEverySeconds = 5;
+    channel.dipSeconds = 0.05;
+    channel.dipDb = 6;
+    return channel;
+}
+
+radio_channel::Channel dropOuts(double seconds, bool toSilence) {
+    radio_channel::Channel channel;
+    channel.dropEverySeconds = 10;
+    channel.dropSeconds = seconds;
+    channel.dropToSilence = toSilence;
+    return channel;
+}
+
+radio_channel::Channel flutter(double hz) {
+    radio_channel::Channel channel;
+    channel.dopplerSpreadHz = hz;
+    return channel;
+}
+
+radio_channel::Channel clicks(double perSecond, bool atStart, bool agc) {
+    radio_channel::Channel channel;
+    channel.clicksPerSecond = perSecond;
+    channel.clickAtStart = atStart;
+    channel.agc = agc;
+    return channel;
+}
+
+// Two drop-outs of 2 s in 40 s leave about 5 frames with no signal at all.
+constexpr double kAfterLongDrops = 0.88;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RadioPaths,
+    testing::Values(PathCase{"HfGood20dB", radio_channel::hfGood(), 20},
+                    PathCase{"HfModerate15dB", radio_channel::hfModerate(), 15},
+                    PathCase{"HfModerate10dB", radio_channel::hfModerate(), 10, 8000, 0, 0.5},
+                    PathCase{"HfPoor20dB", radio_channel::hfPoor(), 20, 8000, 0, 0.6},
+                    PathCase{"HfPoor10dB", radio_channel::hfPoor(), 10, 8000, 0, 0.4},
+                    PathCase{"Flutter3Hz20dB", flutter(3), 20, 8000, 0, 0.6},
+                    PathCase{"Dips6dB", dips(), INFINITY},
+                    PathCase{"DropToSilence100ms", dropOuts(0.1, true), 20},
+                    PathCase{"DropToSilence2s", dropOuts(2, true), 20, 8000, 0, 0.8,
+                             kAfterLongDrops},
+                    PathCase{"DropToNoise100ms", dropOuts(0.1, false), 20},
+                    PathCase{"DropToNoise2s", dropOuts(2, false), 20, 8000, 0, 0.8,
+                             kAfterLongDrops},
+                    PathCase{"Clicks20dB", clicks(2, false, false), 20},
+                    PathCase{"ClickAtStart", clicks(0, true, false), INFINITY},
+                    PathCase{"AgcPumping", clicks(1, true, true), 20},
+                    PathCase{"MidFrame", {}, 20, 8000, 2345, 0.8, 0.95, 3},
+                    PathCase{"MidFrame11025", {}, 20, 11025, 4000, 0.8, 0.95, 3},
+                    PathCase{"HfModerate15dB11025", radio_channel::hfModerate(), 15, 11025}),
+    [](const testing::TestParamInfo<PathCase>& param) { return param.param.name; });
+
+}  // namespace
