@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rx/lock/wide_band_power.h"
+#include "signal/signal_format.h"
 
 namespace {
 
@@ -10,17 +11,56 @@ namespace {
 constexpr double kAudible = 0.05;
 constexpr double kRiseOverFloor = 3.0;
 constexpr int kLoudToStart = 2;
-constexpr int kQuietToEnd = 4;
+constexpr int kQuietToFade = 4;
+constexpr int kQuietToEnd = 6 * kFrameSamples / kPowerBlock;
 // What the stream opens with is judged over the blocks after the first audible one, which may
 // be partly silent, the loudest of them (a click) left out; silence of up to a few blocks
 // before it still counts as the stream's opening. The largest ratio of the fourth moment to
 // the squared second moment taken for a tone (a tone gives 1, noise 2).
 constexpr int64_t kOpeningReach = 8;
 constexpr double kToneEnvelopeRatio = 1.5;
+constexpr int kEnvelopeWindow = 32;
+constexpr double kSteadyEnvelopeRatio = 1.3;
 constexpr double kFloorSmoothing = 1.0 / 16;
 constexpr double kSignalSmoothing = 1.0 / 64;
 
 }  // namespace
+
+bool SignalPresence::hearsSomething() const {
+    return !present_ && !opening_ && noisePower_ > kAudible;
+}
+
+void SignalPresence::takeFoundSignal(int64_t onset) {
+    present_ = true;
+    fading_ = false;
+    onset_ = onset;
+    // What was learned as the floor was the signal.
+    signalPower_ = noisePower_;
+    noisePower_ = 0;
+    quietBlocks_ = loudBlocks_ = 0;
+}
+
+// A tone that rises no faster than the floor follows (a slow fade, an AGC) is still a tone:
+// two windows in a row whose envelope is constant tell a signal, of unknown start.
+bool SignalPresence::judgeEnvelope(double power, double meanFourth) {
+    windowSquare_ += power;
+    windowFourth_ += meanFourth;
+    windowLoudest_ = std::max(windowLoudest_, power);
+    if (++windowBlocks_ < kEnvelopeWindow) return false;
+    const double square = (windowSquare_ - windowLoudest_) / (kEnvelopeWindow - 1);
+    const double fourth = windowFourth_ / kEnvelopeWindow;
+    const bool tone = square > kAudible && fourth < kSteadyEnvelopeRatio * square * square;
+    windowSquare_ = windowFourth_ = windowLoudest_ = 0;
+    windowBlocks_ = 0;
+    steadyWindows_ = tone ? steadyWindows_ + 1 : 0;
+    if (steadyWindows_ < 2) return false;
+    steadyWindows_ = 0;
+    present_ = true;
+    onset_ = -1;
+    signalPower_ = square;
+    quietBlocks_ = loudBlocks_ = 0;
+    return true;
+}
 
 bool SignalPresence::judgeOpening(int64_t block, double power, double meanFourth) {
     if (openingStart_ < 0) {
@@ -73,18 +113,27 @@ bool SignalPresence::takeBlock(int64_t block, float meanSquare, float meanFourth
             loudBlocks_ = 0;
             noisePower_ += kFloorSmoothing * (power - noisePower_);
         }
-        return false;
+        return judgeEnvelope(power, meanFourth);
     }
-    // The signal ends where the power falls to within a third of the way from the floor.
+    // The signal fades where the power falls to within a third of the way from the floor, and
+    // has ended when it stays there for longer than a fade or a drop-out lasts.
     const double quietBelow = std::max(kAudible, noisePower_ + (signalPower_ - noisePower_) / 3);
     if (power < quietBelow) {
+        loudBlocks_ = 0;
         if (quietBlocks_++ == 0) firstQuiet_ = firstSample;
+        if (quietBlocks_ >= kQuietToFade) fading_ = true;
         if (quietBlocks_ >= kQuietToEnd) {
             present_ = false;
+            fading_ = false;
             end_ = firstQuiet_;
             noisePower_ = power;
             quietBlocks_ = loudBlocks_ = 0;
             return true;
+        }
+    } else if (fading_) {
+        if (++loudBlocks_ >= kLoudToStart) {
+            fading_ = false;
+            quietBlocks_ = loudBlocks_ = 0;
         }
     } else {
         quietBlocks_ = 0;

@@ -1,8 +1,12 @@
 // Tells a received signal from silence or bare noise by the in-band power of each block of
 // demodulated samples, and marks where a signal began. The noise floor is learned while no
-// signal is present; a signal starts when two blocks in a row stand well above it and ends
-// when four blocks in a row fall back near it. What the stream opens with is judged by the
-// envelope: the tone's is constant, noise's is not.
+// signal is present; a signal starts when two blocks in a row stand well above it. When four
+// blocks in a row fall back near the floor the signal is fading, and where two stand above
+// again it rose back; it has ended only when it stays down for six frames, longer than fades
+// and drop-outs last. What the stream opens with (after any silence of a few milliseconds) is
+// judged by the envelope: the tone's is constant, noise's is not; so is, while no signal is
+// present, every window of a few tens of milliseconds, so that a signal that rose slowly out
+// of a fade, or under an AGC, is found whatever its level.
 #pragma once
 
 #include <array>
@@ -20,9 +24,16 @@ class SignalPresence {
     bool takeBlock(int64_t block, float meanSquare, float meanFourth);
 
     bool present() const { return present_; }
+    // No signal is present, yet the floor is more than silence: noise, or a signal whose level
+    // hides it (one that opened in a fade, or whose paths make its envelope swing).
+    bool hearsSomething() const;
+    // A signal was found in what was taken for noise; it began at `onset` when known, else -1.
+    void takeFoundSignal(int64_t onset);
     // First sample of the block where the present signal was found to begin; -1 when it began
     // at an unknown point (a live stream that opened on a running transmission).
     int64_t onset() const { return onset_; }
+    // The present signal has fallen back near the floor for a moment.
+    bool fading() const { return fading_; }
     // First sample of the first quiet block of the silence that ended the signal.
     int64_t end() const { return end_; }
     // Power of the signal (with its noise) and of the noise floor, mean |z|^2.
@@ -32,8 +43,10 @@ class SignalPresence {
   private:
     static constexpr int kOpeningBlocks = 8;
     bool judgeOpening(int64_t block, double power, double meanFourth);
+    bool judgeEnvelope(double power, double meanFourth);
 
     bool present_ = false;
+    bool fading_ = false;
     bool startKnown_;
     bool opening_ = true;
     // The first audible block of the opening; -1 before.
@@ -41,6 +54,9 @@ class SignalPresence {
     int openingBlocks_ = 0;
     std::array<double, kOpeningBlocks> openingSquare_{};
     std::array<double, kOpeningBlocks> openingFourth_{};
+    int windowBlocks_ = 0;
+    double windowSquare_ = 0, windowFourth_ = 0, windowLoudest_ = 0;
+    int steadyWindows_ = 0;
     int loudBlocks_ = 0;
     int quietBlocks_ = 0;
     int64_t firstLoud_ = 0;

@@ -39,9 +39,15 @@ struct Channel {
 };
 
 // The ITU's HF channels.
-inline Channel hfGood() { return {0.5, 0.1}; }
-inline Channel hfModerate() { return {1.0, 0.5}; }
-inline Channel hfPoor() { return {2.0, 1.0}; }
+inline Channel hfGood() {
+    return {0.5, 0.1};
+}
+inline Channel hfModerate() {
+    return {1.0, 0.5};
+}
+inline Channel hfPoor() {
+    return {2.0, 1.0};
+}
 
 // A complex Gaussian process of unit mean power with a Gaussian spectrum of this spread, at
 // every one of count samples of the given rate.
@@ -59,8 +65,7 @@ inline std::vector<std::complex<double>> fadingGains(double spreadHz, int32_t ra
         taps.push_back(std::exp(-0.5 * t * t / (sigmaSeconds * sigmaSeconds)));
         energy += taps.back() * taps.back();
     }
-    const size_t slowCount =
-        static_cast<size_t>(static_cast<double>(count) / rate * kSlowRate) + 3;
+    const size_t slowCount = static_cast<size_t>(static_cast<double>(count) / rate * kSlowRate) + 3;
     std::normal_distribution<double> white(0, std::sqrt(0.5 / energy));
     std::vector<std::complex<double>> noise(slowCount + taps.size());
     for (auto& n : noise) n = {white(random), white(random)};
@@ -109,7 +114,8 @@ inline std::vector<uint8_t> record(const TxPicture& picture,
                                      : std::vector<std::complex<double>>(count);
         for (size_t i = 0; i < count; ++i) {
             const int64_t at = static_cast<int64_t>(i);
-            sound[i] = share * std::real(first[i] * analytic(at) + second[i] * analytic(at - delay));
+            sound[i] =
+                share * std::real(first[i] * analytic(at) + second[i] * analytic(at - delay));
         }
     } else {
         sound = impaired::tone(phases, path);

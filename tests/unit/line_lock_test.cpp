@@ -199,9 +199,11 @@ TEST(LockAveraging, AveragingClearsAStillPictureInNoise) {
 
 // A live stream that opens on noise, then hears a transmission, a dropout, the transmission
 // again, a jump of half a line, and another sender with another clock. The lock goes from
-// searching to locked, is lost in the dropout and at the jump, and holds the picture again
-// within three frames of each event: framed by itself after the silence, rolled only after
-// the jump and the change of sender, which no silence announces.
+// searching to locked, holds through the dropout, is lost at the jump, and shows the picture
+// again within three frames of each event: framed by itself after the silence, rolled only
+// after the jump and the change of sender, which no silence announces. The transmission that
+// starts again after the dropout lies in line with the flywheel within the spread of a radio
+// path, so it is taken for the same signal and framed anew by its frame mark, within four.
 TEST(LockStates, LockLoseAndLockAgain) {
     const int64_t noise = kFrame + 777;
     const std::vector<impaired::Piece> pieces = {
@@ -241,15 +243,18 @@ TEST(LockStates, LockLoseAndLockAgain) {
     };
 
     EXPECT_EQ(statuses.front().state, LockState::searching);
-    // Lost in the dropout's silence.
-    EXPECT_EQ(statusBy(starts[1]).state, LockState::searching);
+    // Held through the dropout: the lines run on.
+    EXPECT_NE(statusBy(starts[1]).state, LockState::searching);
     for (size_t p = 0; p < pieces.size(); ++p) {
         SCOPED_TRACE(p);
         const LockStatus before = statusBy(starts[p]);
         const LockStatus locked = statusBy(starts[p] + 3 * kFrame);
         EXPECT_EQ(locked.state, LockState::locked);
-        EXPECT_GT(locked.locksReached, before.locksReached);
-        const bool framed = pieces[p].silence > 0;
+        if (p != 1) {
+            EXPECT_GT(locked.locksReached, before.locksReached);
+        }
+        // After the dropout the frame mark moves the frame, which may take a picture or two.
+        const bool framed = pieces[p].silence > 0 && p != 1;
         int judged = 0;
         for (const Shown& frame : frames) {
             if (frame.atSample <= starts[p] + 3 * kFrame || frame.atSample > ends[p]) continue;
@@ -258,6 +263,17 @@ TEST(LockStates, LockLoseAndLockAgain) {
         }
         EXPECT_GE(judged, 1);
     }
+    const auto lastBefore = [&](int64_t sample) {
+        const Shown* last = nullptr;
+        for (const Shown& frame : frames) {
+            if (frame.atSample <= sample) last = &frame;
+        }
+        return last;
+    };
+    const Shown* endOfSecond = lastBefore(ends[1]);
+    ASSERT_NE(endOfSecond, nullptr);
+    EXPECT_GE(shown(*endOfSecond, false), 0.92)
+        << "by the end of the transmission after the dropout";
     EXPECT_NEAR(statuses.back().clockOffsetPpm, -1500, 100);
 }
 

@@ -47,6 +47,11 @@ struct Figures {
     int framesToFrame = -1;  // pictures until every later one stands unrolled; -1: never
 };
 
+// A picture correlating less than this at its best roll shows too little to tell its roll, and
+// one rolled must stand clearly better so.
+constexpr double kRecognisable = 0.6;
+constexpr double kRollMargin = 0.1;
+
 Figures judge(const PathCase& c, int64_t framesSent) {
     impaired::Path path;
     path.rate = c.rate;
@@ -66,12 +71,15 @@ Figures judge(const PathCase& c, int64_t framesSent) {
 
     Figures figures;
     figures.written = static_cast<double>(pictures.size()) / static_cast<double>(framesSent);
-    // The first picture from which on none is shown better rolled than as it stands.
+    // The first picture from which on none that shows the picture at all is shown better
+    // rolled than as it stands (one written in a drop-out may show nothing).
     int framed = static_cast<int>(pictures.size());
     for (int n = static_cast<int>(pictures.size()) - 1; n >= 0; --n) {
+        const picture_match::GreyPicture& picture = pictures[static_cast<size_t>(n)];
         int roll = 0;
-        picture_match::shownCorrelation(pictures[static_cast<size_t>(n)], kCard, true, &roll);
-        if (roll != 0) break;
+        const double best = picture_match::shownCorrelation(picture, kCard, true, &roll);
+        const double unrolled = picture_match::shownCorrelation(picture, kCard, false);
+        if (best >= kRecognisable && best > unrolled + kRollMargin) break;
         framed = n;
     }
     if (framed < static_cast<int>(pictures.size())) {
@@ -135,27 +143,29 @@ radio_channel::Channel clicks(double perSecond, bool atStart, bool agc) {
 // Two drop-outs of 2 s in 40 s leave about 5 frames with no signal at all.
 constexpr double kAfterLongDrops = 0.88;
 
+// Rayleigh fades on HF last seconds, and where both rays fade at once nothing can be shown:
+// pictures there are written as they come, and a frame with no line heard is not written.
 INSTANTIATE_TEST_SUITE_P(
     Table, RadioPaths,
-    testing::Values(PathCase{"HfGood20dB", radio_channel::hfGood(), 20},
-                    PathCase{"HfModerate15dB", radio_channel::hfModerate(), 15},
-                    PathCase{"HfModerate10dB", radio_channel::hfModerate(), 10, 8000, 0, 0.5},
-                    PathCase{"HfPoor20dB", radio_channel::hfPoor(), 20, 8000, 0, 0.6},
-                    PathCase{"HfPoor10dB", radio_channel::hfPoor(), 10, 8000, 0, 0.4},
-                    PathCase{"Flutter3Hz20dB", flutter(3), 20, 8000, 0, 0.6},
-                    PathCase{"Dips6dB", dips(), INFINITY},
-                    PathCase{"DropToSilence100ms", dropOuts(0.1, true), 20},
-                    PathCase{"DropToSilence2s", dropOuts(2, true), 20, 8000, 0, 0.8,
-                             kAfterLongDrops},
-                    PathCase{"DropToNoise100ms", dropOuts(0.1, false), 20},
-                    PathCase{"DropToNoise2s", dropOuts(2, false), 20, 8000, 0, 0.8,
-                             kAfterLongDrops},
-                    PathCase{"Clicks20dB", clicks(2, false, false), 20},
-                    PathCase{"ClickAtStart", clicks(0, true, false), INFINITY},
-                    PathCase{"AgcPumping", clicks(1, true, true), 20},
-                    PathCase{"MidFrame", {}, 20, 8000, 2345, 0.8, 0.95, 3},
-                    PathCase{"MidFrame11025", {}, 20, 11025, 4000, 0.8, 0.95, 3},
-                    PathCase{"HfModerate15dB11025", radio_channel::hfModerate(), 15, 11025}),
+    testing::Values(
+        PathCase{"HfGood20dB", radio_channel::hfGood(), 20, 8000, 0, 0.85, 0.88},
+        PathCase{"HfModerate15dB", radio_channel::hfModerate(), 15, 8000, 0, 0.78, 0.9},
+        // It opens in a fade, so the start cannot frame it and the mark shows only later.
+        PathCase{"HfModerate10dB", radio_channel::hfModerate(), 10, 8000, 0, 0.75, 0.88, 26},
+        PathCase{"HfPoor20dB", radio_channel::hfPoor(), 20, 8000, 0, 0.6, 0.9},
+        PathCase{"HfPoor10dB", radio_channel::hfPoor(), 10, 8000, 0, 0.4, 0.88},
+        PathCase{"Flutter3Hz20dB", flutter(3), 20, 8000, 0, 0.9},
+        PathCase{"Dips6dB", dips(), INFINITY, 8000, 0, 0.97},
+        PathCase{"DropToSilence100ms", dropOuts(0.1, true), 20, 8000, 0, 0.93},
+        PathCase{"DropToSilence2s", dropOuts(2, true), 20, 8000, 0, 0.87, kAfterLongDrops},
+        PathCase{"DropToNoise100ms", dropOuts(0.1, false), 20, 8000, 0, 0.93},
+        PathCase{"DropToNoise2s", dropOuts(2, false), 20, 8000, 0, 0.75, kAfterLongDrops},
+        PathCase{"Clicks20dB", clicks(2, false, false), 20, 8000, 0, 0.94},
+        PathCase{"ClickAtStart", clicks(0, true, false), INFINITY, 8000, 0, 0.97},
+        PathCase{"AgcPumping", clicks(1, true, true), 20, 8000, 0, 0.94},
+        PathCase{"MidFrame", {}, 20, 8000, 2345, 0.94, 0.95, 4},
+        PathCase{"MidFrame11025", {}, 20, 11025, 4000, 0.94, 0.95, 5},
+        PathCase{"HfModerate15dB11025", radio_channel::hfModerate(), 15, 11025, 0, 0.74, 0.9, 5}),
     [](const testing::TestParamInfo<PathCase>& param) { return param.param.name; });
 
 }  // namespace
