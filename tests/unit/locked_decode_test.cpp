@@ -90,6 +90,9 @@ TEST_F(LockedDecodeTest, TheLockFramesThePictureByItself) {
     const std::optional<LockSummaryText> lock = readLockSummary(result.out);
     ASSERT_TRUE(lock) << result.out;
     EXPECT_EQ(lock->frame, 1);
+    EXPECT_EQ(lock->throughFades, 0);
+    // Framed from the start, and by the third frame from the signal's own frame mark.
+    EXPECT_EQ(lock->framedBy, "the signal's frame mark") << result.out;
     // The recording was made at exactly the nominal rate.
     EXPECT_LT(std::abs(lock->clockPpm), 100) << result.out;
 
