@@ -30,7 +30,8 @@ struct Channel {
     double dropEverySeconds = 0;
     double dropSeconds = 0;
     bool dropToSilence = false;
-    // Clicks: impulses of a few samples at this mean rate, and one at the very first sample.
+    // Clicks: ringing impulses of a few milliseconds at this mean rate, and one at the very
+    // first sample.
     double clicksPerSecond = 0;
     bool clickAtStart = false;
     // A receiver's AGC after all of it: quick to turn down, slow to turn back up.
@@ -132,9 +133,15 @@ inline std::vector<uint8_t> record(const TxPicture& picture,
         }
     }
     std::uniform_real_distribution<double> uniform(0, 1);
+    // A click as a receiver passes it on: a sharp step that rings down over a few
+    // milliseconds.
     const auto click = [&](size_t at) {
         const double height = (uniform(random) < 0.5 ? -1 : 1) * (100 + 60 * uniform(random));
-        for (size_t k = 0; k < 3 && at + k < count; ++k) sound[at + k] += height * (1 - 0.3 * k);
+        const double ring = 2 * 3.14159265358979 * 900 / rate;
+        const size_t length = static_cast<size_t>(0.004 * rate);
+        for (size_t k = 0; k < length && at + k < count; ++k) {
+            sound[at + k] += height * std::exp(-6.0 * k / length) * std::cos(ring * k);
+        }
     };
     if (channel.clickAtStart && count > 0) click(0);
     if (channel.clicksPerSecond > 0) {
