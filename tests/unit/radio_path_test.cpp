@@ -27,6 +27,33 @@ TxPicture testCard() {
 
 const TxPicture kCard = testCard();
 
+// The sender's phase steps at each frame start by 2 pi times the sum of the frame's tones over
+// the rate, modulo one turn: the test card's steps by nearly half a turn, the clearest mark
+// there is. This card, a few grey steps brighter, steps by under a tenth of a turn (about
+// 8 degrees), as the window's own test picture does.
+TxPicture weakMarkCard() {
+    TxPicture picture = kCard;
+    int64_t sum = 0;
+    for (int k = 0; k < kFrameLines; ++k) {
+        sum += 3 * 1200;
+        for (int c = 0; c < kTxColumns; ++c) {
+            sum += 1500 + picture.cells[2 * k][c] + picture.cells[2 * k + 1][c];
+        }
+    }
+    int64_t missing = ((174 - sum) % 8000 + 8000) % 8000;
+    for (auto& row : picture.cells) {
+        for (int16_t& cell : row) {
+            if (missing > 0 && cell < 255) {
+                ++cell;
+                --missing;
+            }
+        }
+    }
+    return picture;
+}
+
+const TxPicture kWeakMarkCard = weakMarkCard();
+
 struct PathCase {
     const char* name;
     radio_channel::Channel channel;
@@ -39,6 +66,7 @@ struct PathCase {
     double leastCorrelation = 0.8;
     double leastWritten = 0.95;
     int mostFramesToFrame = 2;
+    const TxPicture* picture = &kCard;
 };
 
 struct Figures {
@@ -58,7 +86,7 @@ Figures judge(const PathCase& c, int64_t framesSent) {
     path.snrDb = c.snrDb;
     path.clockPpm = 150;
     const std::vector<uint8_t> samples =
-        radio_channel::record(kCard, {{0, framesSent, c.startSample}}, path, c.channel);
+        radio_channel::record(*c.picture, {{0, framesSent, c.startSample}}, path, c.channel);
     LineLockReceiver receiver(c.rate, true);
     std::vector<picture_match::GreyPicture> pictures;
     const auto take = [&](const uint8_t* rows) {
@@ -77,8 +105,8 @@ Figures judge(const PathCase& c, int64_t framesSent) {
     for (int n = static_cast<int>(pictures.size()) - 1; n >= 0; --n) {
         const picture_match::GreyPicture& picture = pictures[static_cast<size_t>(n)];
         int roll = 0;
-        const double best = picture_match::shownCorrelation(picture, kCard, true, &roll);
-        const double unrolled = picture_match::shownCorrelation(picture, kCard, false);
+        const double best = picture_match::shownCorrelation(picture, *c.picture, true, &roll);
+        const double unrolled = picture_match::shownCorrelation(picture, *c.picture, false);
         if (best >= kRecognisable && best > unrolled + kRollMargin) break;
         framed = n;
     }
@@ -86,7 +114,7 @@ Figures judge(const PathCase& c, int64_t framesSent) {
         figures.framesToFrame = framed + 1;
         double sum = 0;
         for (size_t n = static_cast<size_t>(framed); n < pictures.size(); ++n) {
-            sum += picture_match::shownCorrelation(pictures[n], kCard, false);
+            sum += picture_match::shownCorrelation(pictures[n], *c.picture, false);
         }
         figures.correlation = sum / static_cast<double>(pictures.size() - framed);
     }
@@ -165,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"AgcPumping", clicks(1, true, true), 20, 8000, 0, 0.94},
         PathCase{"MidFrame", {}, 20, 8000, 2345, 0.94, 0.95, 4},
         PathCase{"MidFrame11025", {}, 20, 11025, 4000, 0.94, 0.95, 5},
+        PathCase{"MidFrameWeakMark", {}, 20, 8000, 2345, 0.94, 0.95, 6, &kWeakMarkCard},
         PathCase{"HfModerate15dB11025", radio_channel::hfModerate(), 15, 11025, 0, 0.74, 0.9, 5}),
     [](const testing::TestParamInfo<PathCase>& param) { return param.param.name; });
 
