@@ -70,9 +70,10 @@ struct PathCase {
 };
 
 struct Figures {
-    double correlation = 0;  // mean over the pictures from the framed one on
-    double written = 0;      // pictures written of the frames sent
-    int framesToFrame = -1;  // pictures until every later one stands unrolled; -1: never
+    double correlation = 0;   // mean over the pictures from the framed one on
+    double written = 0;       // pictures written of the frames sent
+    int framesToFrame = -1;   // pictures until every later one stands unrolled; -1: never
+    double everyPicture = 0;  // mean over every picture written, none rolled
 };
 
 // A picture correlating less than this at its best roll shows too little to tell its roll, and
@@ -99,6 +100,10 @@ Figures judge(const PathCase& c, int64_t framesSent) {
 
     Figures figures;
     figures.written = static_cast<double>(pictures.size()) / static_cast<double>(framesSent);
+    for (const picture_match::GreyPicture& picture : pictures) {
+        figures.everyPicture += picture_match::shownCorrelation(picture, *c.picture, false) /
+                                static_cast<double>(pictures.size());
+    }
     // The first picture from which on none that shows the picture at all is shown better
     // rolled than as it stands (one written in a drop-out may show nothing).
     int framed = static_cast<int>(pictures.size());
@@ -128,9 +133,11 @@ TEST_P(RadioPaths, KeepTheLockAndTheFrame) {
     // About 40 seconds of sound.
     const int64_t framesSent = c.rate == 8000 ? 56 : 77;
     const Figures figures = judge(c, framesSent);
-    std::printf("%-22s correlation %.3f, written %.0f%% of %lld, framed after %d picture(s)\n",
-                c.name, figures.correlation, 100 * figures.written,
-                static_cast<long long>(framesSent), figures.framesToFrame);
+    std::printf(
+        "%-22s correlation %.3f (every picture %.3f), written %.0f%% of %lld, framed after %d "
+        "picture(s)\n",
+        c.name, figures.correlation, figures.everyPicture, 100 * figures.written,
+        static_cast<long long>(framesSent), figures.framesToFrame);
     EXPECT_GE(figures.framesToFrame, 1);
     EXPECT_LE(figures.framesToFrame, c.mostFramesToFrame);
     EXPECT_GE(figures.correlation, c.leastCorrelation);
