@@ -180,6 +180,32 @@ TEST(LockFraming, EveryFrameOfARecordingIsLaidOutTheLastToo) {
     }
 }
 
+// A reception joined in the middle of a frame stands framed by the sender's frame mark, and a
+// roll the operator gives, before the lock or once it has framed, is kept on top of it.
+TEST(LockFraming, TheFrameMarkFramesAMidFrameStartAndKeepsTheRoll) {
+    const std::vector<uint8_t> samples = impaired::record(kCard, {{0, 8, 2345}}, path(300, 20));
+    struct Case {
+        int roll;
+        size_t beforeSample;  // the roll is given before this sample comes
+    };
+    for (const Case c : {Case{0, 0}, Case{10, 0}, Case{-3, 0}, Case{7, 4 * kFrame}}) {
+        const int roll = c.roll;
+        LineLockReceiver receiver(8000, false);
+        std::vector<picture_match::GreyPicture> pictures;
+        for (size_t i = 0; i < samples.size(); i += kFrame) {
+            if (i == c.beforeSample) receiver.roll(roll);
+            receiver.receive(
+                samples.data() + i, std::min<size_t>(kFrame, samples.size() - i),
+                [&](const uint8_t* rows) { pictures.push_back(picture_match::greyOfRows(rows)); });
+        }
+        ASSERT_GE(pictures.size(), 5u);
+        EXPECT_EQ(receiver.status().framing, Framing::mark) << "roll " << roll;
+        int shownRoll = -1;
+        EXPECT_GE(picture_match::shownCorrelation(pictures.back(), kCard, true, &shownRoll), 0.95);
+        EXPECT_EQ(shownRoll, (roll % kFrameLines + kFrameLines) % kFrameLines) << "roll " << roll;
+    }
+}
+
 // In heavy noise a still picture comes clearer when each line is the mean of the last frames:
 // once the lock holds the picture still, the mean of 8 frames is far truer than any one.
 TEST(LockAveraging, AveragingClearsAStillPictureInNoise) {
