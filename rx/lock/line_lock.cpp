@@ -18,6 +18,7 @@ constexpr int64_t kSearchEvery = 12 * kLine;
 // Where no signal was heard, the sync is looked for less often and must stand out more.
 constexpr int64_t kUnheardSearchEvery = 4 * kSearchEvery;
 constexpr double kUnheardDepth = 150;
+constexpr int kUnheardParts = 6;
 // After a lost lock, the search looks this far back: about where the sync went away.
 constexpr int64_t kLossLookBack = 20 * kLine;
 // A sync gone for this long means the signal has ended rather than faded: longer than the
@@ -146,7 +147,7 @@ void LineLockReceiver::step(const uint8_t* samples, size_t count, const FrameHan
     demodulator_.process(samples, count, frequencies_, power_, &wideFrequencies_);
     judgeBlocks(onFrame);
     processLines(settledEnd(), onFrame);
-    if ((!locked_ || holding_) && presence_.present()) {
+    if ((!locked_ || holding_) && presence_.present() && !presence_.fading()) {
         search();
         processLines(settledEnd(), onFrame);
     } else if (presence_.hearsSomething()) {
@@ -171,6 +172,7 @@ int64_t LineLockReceiver::settledEnd() const {
 }
 
 void LineLockReceiver::judgeBlocks(const FrameHandler& onFrame) {
+    presence_.setHeld(locked_);
     for (size_t i = 0; i < power_.meanSquare.size(); ++i) {
         const int64_t block = blocksJudged_++;
         const bool wasFading = presence_.fading();
@@ -368,6 +370,7 @@ void LineLockReceiver::searchUnheard() {
     nextSearchAt_ = end + kUnheardSearchEvery;
     SyncSearchRange strict;
     strict.minimumDepth = kUnheardDepth;
+    strict.parts = kUnheardParts;
     const auto found = searchLineSync(syncFrequencies() + (from - frequencyBase_),
                                       static_cast<size_t>(end - from), strict);
     if (!found) return;

@@ -19,8 +19,6 @@ constexpr int kQuietToEnd = 6 * kFrameSamples / kPowerBlock;
 // the squared second moment taken for a tone (a tone gives 1, noise 2).
 constexpr int64_t kOpeningReach = 8;
 constexpr double kToneEnvelopeRatio = 1.5;
-constexpr int kEnvelopeWindow = 32;
-constexpr double kSteadyEnvelopeRatio = 1.3;
 constexpr double kFloorSmoothing = 1.0 / 16;
 constexpr double kSignalSmoothing = 1.0 / 64;
 
@@ -38,28 +36,6 @@ void SignalPresence::takeFoundSignal(int64_t onset) {
     signalPower_ = noisePower_;
     noisePower_ = 0;
     quietBlocks_ = loudBlocks_ = 0;
-}
-
-// A tone that rises no faster than the floor follows (a slow fade, an AGC) is still a tone:
-// two windows in a row whose envelope is constant tell a signal, of unknown start.
-bool SignalPresence::judgeEnvelope(double power, double meanFourth) {
-    windowSquare_ += power;
-    windowFourth_ += meanFourth;
-    windowLoudest_ = std::max(windowLoudest_, power);
-    if (++windowBlocks_ < kEnvelopeWindow) return false;
-    const double square = (windowSquare_ - windowLoudest_) / (kEnvelopeWindow - 1);
-    const double fourth = windowFourth_ / kEnvelopeWindow;
-    const bool tone = square > kAudible && fourth < kSteadyEnvelopeRatio * square * square;
-    windowSquare_ = windowFourth_ = windowLoudest_ = 0;
-    windowBlocks_ = 0;
-    steadyWindows_ = tone ? steadyWindows_ + 1 : 0;
-    if (steadyWindows_ < 2) return false;
-    steadyWindows_ = 0;
-    present_ = true;
-    onset_ = -1;
-    signalPower_ = square;
-    quietBlocks_ = loudBlocks_ = 0;
-    return true;
 }
 
 bool SignalPresence::judgeOpening(int64_t block, double power, double meanFourth) {
@@ -113,7 +89,7 @@ bool SignalPresence::takeBlock(int64_t block, float meanSquare, float meanFourth
             loudBlocks_ = 0;
             noisePower_ += kFloorSmoothing * (power - noisePower_);
         }
-        return judgeEnvelope(power, meanFourth);
+        return false;
     }
     // The signal fades where the power falls to within a third of the way from the floor, and
     // has ended when it stays there for longer than a fade or a drop-out lasts.
@@ -122,7 +98,7 @@ bool SignalPresence::takeBlock(int64_t block, float meanSquare, float meanFourth
         loudBlocks_ = 0;
         if (quietBlocks_++ == 0) firstQuiet_ = firstSample;
         if (quietBlocks_ >= kQuietToFade) fading_ = true;
-        if (quietBlocks_ >= kQuietToEnd) {
+        if (quietBlocks_ >= (held_ ? kQuietToEnd : kQuietToFade)) {
             present_ = false;
             fading_ = false;
             end_ = firstQuiet_;

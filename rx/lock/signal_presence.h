@@ -2,11 +2,11 @@
 // demodulated samples, and marks where a signal began. The noise floor is learned while no
 // signal is present; a signal starts when two blocks in a row stand well above it. When four
 // blocks in a row fall back near the floor the signal is fading, and where two stand above
-// again it rose back; it has ended only when it stays down for six frames, longer than fades
-// and drop-outs last. What the stream opens with (after any silence of a few milliseconds) is
-// judged by the envelope: the tone's is constant, noise's is not; so is, while no signal is
-// present, every window of a few tens of milliseconds, so that a signal that rose slowly out
-// of a fade, or under an AGC, is found whatever its level.
+// again it rose back; a signal a lock holds to has ended only when it stays down for six
+// frames, longer than fades and drop-outs last, any other at once. What the stream opens with
+// (after any silence of a few milliseconds) is judged by the envelope: the tone's is constant,
+// noise's is not. A signal the power cannot tell (one that opened in a fade, or whose paths
+// make its envelope swing) is found by its sync and handed over.
 #pragma once
 
 #include <array>
@@ -24,6 +24,9 @@ class SignalPresence {
     bool takeBlock(int64_t block, float meanSquare, float meanFourth);
 
     bool present() const { return present_; }
+    // Whether a lock holds to the present signal: only then does a fall last as long as a
+    // fade before the signal has ended; a rise that no lock followed ends as soon as it falls.
+    void setHeld(bool held) { held_ = held; }
     // No signal is present, yet the floor is more than silence: noise, or a signal whose level
     // hides it (one that opened in a fade, or whose paths make its envelope swing).
     bool hearsSomething() const;
@@ -41,12 +44,12 @@ class SignalPresence {
     double noisePower() const { return noisePower_; }
 
   private:
-    static constexpr int kOpeningBlocks = 8;
+    static constexpr int kOpeningBlocks = 16;
     bool judgeOpening(int64_t block, double power, double meanFourth);
-    bool judgeEnvelope(double power, double meanFourth);
 
     bool present_ = false;
     bool fading_ = false;
+    bool held_ = false;
     bool startKnown_;
     bool opening_ = true;
     // The first audible block of the opening; -1 before.
@@ -54,9 +57,6 @@ class SignalPresence {
     int openingBlocks_ = 0;
     std::array<double, kOpeningBlocks> openingSquare_{};
     std::array<double, kOpeningBlocks> openingFourth_{};
-    int windowBlocks_ = 0;
-    double windowSquare_ = 0, windowFourth_ = 0, windowLoudest_ = 0;
-    int steadyWindows_ = 0;
     int loudBlocks_ = 0;
     int quietBlocks_ = 0;
     int64_t firstLoud_ = 0;

@@ -206,6 +206,22 @@ TEST(LockFraming, TheFrameMarkFramesAMidFrameStartAndKeepsTheRoll) {
     }
 }
 
+// Noise alone, at any level, is never taken for a signal: the sync is looked for even where no
+// signal is heard, but must stand out far more there.
+TEST(LockFraming, NoiseAloneNeverLocks) {
+    for (const double snr : {0.0, 10.0, 30.0}) {
+        for (const uint32_t seed : {1u, 2u, 3u}) {
+            impaired::Path noisy = path(0, snr);
+            noisy.seed = seed;
+            const std::vector<uint8_t> samples =
+                impaired::record(kCard, {{60 * 8000, 0, 0}}, noisy);
+            const Reception reception = receive(samples, 8000, true);
+            EXPECT_EQ(reception.status.locksReached, 0) << snr << " dB, seed " << seed;
+            EXPECT_TRUE(reception.frames.empty()) << snr << " dB, seed " << seed;
+        }
+    }
+}
+
 // In heavy noise a still picture comes clearer when each line is the mean of the last frames:
 // once the lock holds the picture still, the mean of 8 frames is far truer than any one.
 TEST(LockAveraging, AveragingClearsAStillPictureInNoise) {
