@@ -13,10 +13,15 @@ std::string lockSummary(const LineLockReceiver* receiver, int32_t frameLength) {
     // them lies in the frame named.
     const int64_t frame =
         std::max<int64_t>(1, (status.firstLockSample + frameLength - 1) / frameLength);
-    char text[160];
+    const char* framing = status.framing == Framing::mark    ? "the signal's frame mark"
+                          : status.framing == Framing::start ? "the start of the signal"
+                                                             : "no mark yet";
+    char text[240];
     std::snprintf(text, sizeof text,
-                  "; locked in frame %lld, clock %+ld ppm, tuning %+ld Hz, SNR %ld dB",
+                  "; locked in frame %lld, clock %+ld ppm, tuning %+ld Hz, SNR %ld dB; %lld of "
+                  "them through fades; framed by %s",
                   static_cast<long long>(frame), std::lround(status.clockOffsetPpm),
-                  std::lround(status.tuningOffsetHz), std::lround(status.snrDb));
+                  std::lround(status.tuningOffsetHz), std::lround(status.snrDb),
+                  static_cast<long long>(status.framesDuringFades), framing);
     return text;
 }

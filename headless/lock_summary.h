@@ -1,6 +1,7 @@
 // What the receive commands' summary lines say of the lock: the frame in which it was first
-// reached and what it measured, e.g. "; locked in frame 1, clock +12 ppm, tuning -3 Hz,
-// SNR 27 dB", or "; no lock".
+// reached, what it measured, how many of the pictures written had lines laid through a fade,
+// and where the frame came from, e.g. "; locked in frame 1, clock +12 ppm, tuning -3 Hz,
+// SNR 27 dB; 2 of them through fades; framed by the signal's frame mark", or "; no lock".
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,10 @@ struct BottomUpImage {
     std::vector<uint8_t> bytes;
 };
 
+// Where the locked picture's frame was taken from: nowhere yet, the start of the signal, or
+// the mark the sender puts at every frame start.
+enum class FrameSource { none, start, mark };
+
 // What the receiver lock's indicator shows: searching, or locked with what it measures.
 struct LockIndicator {
     bool locked = false;
@@ -25,6 +29,9 @@ struct LockIndicator {
     double snrDb = 0;
     // Frames per second measured from the line period; 0 while searching.
     double frameRate = 0;
+    // Locked, but running on through a fade or a drop-out.
+    bool holding = false;
+    FrameSource framing = FrameSource::none;
 };
 
 class WindowPort {

@@ -68,9 +68,12 @@ std::string readoutText(const StationState& state, int readoutId) {
 
 std::string lockIndicatorText(const LockIndicator& indicator) {
     if (!indicator.locked) return "Searching";
-    char text[80];
-    std::snprintf(text, sizeof text, "Locked  %+ld ppm  %+ld Hz  %ld dB",
-                  std::lround(indicator.clockOffsetPpm), std::lround(indicator.tuningOffsetHz),
-                  std::lround(indicator.snrDb));
+    const char* framing = indicator.framing == FrameSource::mark    ? "  framed"
+                          : indicator.framing == FrameSource::start ? "  from start"
+                                                                    : "";
+    char text[96];
+    std::snprintf(text, sizeof text, "%s  %+ld ppm  %+ld Hz  %ld dB%s",
+                  indicator.holding ? "Holding" : "Locked", std::lround(indicator.clockOffsetPpm),
+                  std::lround(indicator.tuningOffsetHz), std::lround(indicator.snrDb), framing);
     return text;
 }

@@ -23,8 +23,10 @@ int64_t slantReadout(int32_t slant);
 // The text a read-out shows for the current state; empty for an id that is no read-out.
 std::string readoutText(const StationState& state, int readoutId);
 
-// "Searching", or "Locked" with the clock offset, mistuning and signal-to-noise ratio in
-// whole numbers, the offsets signed: "Locked  +12 ppm  -3 Hz  18 dB".
+// "Searching", or "Locked" ("Holding" through a fade) with the clock offset, mistuning and
+// signal-to-noise ratio in whole numbers, the offsets signed, and where the frame came from:
+// "Locked  +12 ppm  -3 Hz  18 dB  framed" (from the signal's frame mark; "from start" from
+// where the signal began; nothing before either).
 std::string lockIndicatorText(const LockIndicator& indicator);
 // What the indicator shows while the lock is off.
 inline constexpr const char* kManualIndicatorText = "Manual";

@@ -35,8 +35,12 @@ LockIndicator lockIndicator(const ReceiverLock& lock) {
     LockIndicator indicator;
     if (!lock.receiver) return indicator;
     const LockStatus& status = lock.receiver->status();
-    indicator.locked = status.state == LockState::locked;
+    indicator.locked = status.state != LockState::searching;
     if (!indicator.locked) return indicator;
+    indicator.holding = status.state == LockState::holding;
+    indicator.framing = status.framing == Framing::mark    ? FrameSource::mark
+                        : status.framing == Framing::start ? FrameSource::start
+                                                           : FrameSource::none;
     indicator.clockOffsetPpm = status.clockOffsetPpm;
     indicator.tuningOffsetHz = status.tuningOffsetHz;
     indicator.snrDb = status.snrDb;

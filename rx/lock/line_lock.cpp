@@ -15,8 +15,19 @@ constexpr int64_t kSettleSamples = 4 * kPowerBlock;
 constexpr int64_t kSearchSpan = kFrame;
 constexpr int64_t kSearchLeast = 24 * kLine;
 constexpr int64_t kSearchEvery = 12 * kLine;
+// Where no signal was heard, the sync is looked for less often and must stand out more.
+constexpr int64_t kUnheardSearchEvery = 4 * kSearchEvery;
+constexpr double kUnheardDepth = 150;
+constexpr int kUnheardParts = 6;
 // After a lost lock, the search looks this far back: about where the sync went away.
 constexpr int64_t kLossLookBack = 20 * kLine;
+// A sync gone for this long means the signal has ended rather than faded: longer than the
+// drop-outs a radio path gives.
+constexpr int64_t kHoldLines = 5 * kFrameLines;
+// A signal found while holding is the same one when its syncs lie within this long of where the
+// flywheel puts them: as far as the delay between an HF path's two rays commonly reaches.
+constexpr double kSameTimingSeconds = 0.002;
+constexpr double kFlywheelDrift = 4;
 // Frequencies kept: enough to lay out again everything since a signal began.
 constexpr int64_t kKeptSamples = 3 * kFrame;
 // A signal's first sync lies between about a block before its onset and a line after.
@@ -73,7 +84,10 @@ void interpolatePixels(const float* __restrict line, float offset, float pitch, 
 }  // namespace
 
 LineLockReceiver::LineLockReceiver(int32_t inputRate, bool streamStartIsFrameStart)
-    : demodulator_(inputRate), presence_(streamStartIsFrameStart), levels_(inputRate) {
+    : demodulator_(inputRate),
+      presence_(streamStartIsFrameStart),
+      levels_(inputRate),
+      streamStartIsFrameStart_(streamStartIsFrameStart) {
     padBeforeStream();
     setSettings(settings_);
 }
@@ -134,8 +148,11 @@ void LineLockReceiver::step(const uint8_t* samples, size_t count, const FrameHan
     demodulator_.process(samples, count, frequencies_, power_, &wideFrequencies_);
     judgeBlocks(onFrame);
     processLines(settledEnd(), onFrame);
-    if (!locked_ && presence_.present()) {
+    if ((!locked_ || holding_) && presence_.present() && !presence_.fading()) {
         search();
+        processLines(settledEnd(), onFrame);
+    } else if (presence_.hearsSomething()) {
+        searchUnheard();
         processLines(settledEnd(), onFrame);
     }
     followSignalToNoise();
@@ -156,6 +173,7 @@ int64_t LineLockReceiver::settledEnd() const {
 }
 
 void LineLockReceiver::judgeBlocks(const FrameHandler& onFrame) {
+    presence_.setHeld(locked_);
     for (size_t i = 0; i < power_.meanSquare.size(); ++i) {
         const int64_t block = blocksJudged_++;
         const bool changed = presence_.takeBlock(block, power_.meanSquare[i], power_.meanFourth[i]);
@@ -163,15 +181,14 @@ void LineLockReceiver::judgeBlocks(const FrameHandler& onFrame) {
         if (presence_.present()) {
             onset_ = presence_.onset();
             framedFromOnset_ = false;
-            lastSyncCentre_ = -1;
             searchFrom_ = onset_ >= 0 ? onset_ : block * kPowerBlock;
             nextSearchAt_ = 0;
             levels_.reset();
         } else {
-            // Lines that end before the silence are still laid out; then the lock is gone.
+            // Lines that end before the silence are still laid out; then the lock is gone, though
+            // where its lines fell is kept, for a signal that comes back in line with them.
             processLines(presence_.end() + kPowerBlock / 2, onFrame);
             unlock();
-            lastSyncCentre_ = -1;
         }
         status_.signalPresent = presence_.present();
     }
@@ -185,12 +202,40 @@ void LineLockReceiver::processLines(int64_t limit, const FrameHandler& onFrame) 
         const double period = tracker_.period();
         const double sync = tracker_.advance(syncFrequencies(), frequencyBase_, kSyncLowPass);
         layLine(sync, period, onFrame);
-        if (tracker_.lost()) {
-            searchFrom_ = static_cast<int64_t>(sync) - kLossLookBack;
-            nextSearchAt_ = 0;
-            unlock();
-        }
+        followFade();
     }
+}
+
+void LineLockReceiver::followFade() {
+    if (!tracker_.lost()) {
+        if (holding_) {
+            holding_ = false;
+            status_.state = LockState::locked;
+        }
+        return;
+    }
+    if (!holding_) {
+        holding_ = true;
+        linesHeld_ = 0;
+        status_.state = LockState::holding;
+        searchFrom_ = static_cast<int64_t>(lastSyncCentre_) - kLossLookBack;
+        nextSearchAt_ = 0;
+        return;
+    }
+    // Given up, the lock still keeps where its lines fell: a signal found again in line with
+    // them is the same one, its frame kept.
+    if (++linesHeld_ > kHoldLines) unlock();
+}
+
+void LineLockReceiver::frameFromMark() {
+    const std::optional<int> start = frameMark_.frameStart();
+    if (!start) return;
+    status_.framing = Framing::mark;
+    if (*start == 0) return;
+    // The lines shown move with the count, so that the picture stays whole as it jumps.
+    lineInFrame_ = ((lineInFrame_ - *start) % kFrameLines + kFrameLines) % kFrameLines;
+    frameMark_.renumber(-*start);
+    picture_.roll(-*start);
 }
 
 void LineLockReceiver::readLine(double syncCentre, double period, int firstPixel, int endPixel) {
@@ -234,19 +279,33 @@ void LineLockReceiver::takeLevels(double syncCentre) {
 }
 
 void LineLockReceiver::layLine(double syncCentre, double period, const FrameHandler& onFrame) {
-    if (linePassesLevels(linesSinceLock_, lineInFrame_)) takeLevels(syncCentre);
+    // What a faded line reads tells the levels and the frame mark nothing.
+    const bool heard = !holding_ && tracker_.seen();
+    if (heard && linePassesLevels(linesSinceLock_, lineInFrame_)) takeLevels(syncCentre);
+    if (heard) {
+        const int64_t nearest = std::lround(syncCentre);
+        frameMark_.takeLine(lineInFrame_, syncFrequencies() + (nearest - frequencyBase_));
+    }
+    frameHasSignal_ = frameHasSignal_ || !holding_;
+    frameHeld_ = frameHeld_ || holding_;
     readLine(syncCentre, period);
     const LevelMap map = levels_.greyMap(settings_.trims);
     for (int x = 0; x < kLineSamples; ++x) grey_[x] = map.gain * pixelsHz_[x] + map.offset;
     const int screenLine = (lineInFrame_ + status_.roll) % kFrameLines;
     picture_.setLine(screenLine, grey_);
     ++linesSinceLock_;
-    if (screenLine == kFrameLines - 1 && linesSinceLock_ >= kFrameLines) {
-        ++status_.framesCompleted;
-        if (onFrame) onFrame(picture_.rows());
+    // A frame is written when the signal was there for some of it, faded lines and all.
+    if (screenLine == kFrameLines - 1) {
+        if (linesSinceLock_ >= kFrameLines && frameHasSignal_) {
+            ++status_.framesCompleted;
+            if (frameHeld_) ++status_.framesDuringFades;
+            if (onFrame) onFrame(picture_.rows());
+        }
+        frameHasSignal_ = frameHeld_ = false;
     }
     lineInFrame_ = (lineInFrame_ + 1) % kFrameLines;
     lastSyncCentre_ = syncCentre;
+    frameFromMark();
 
     ++linesOnLowPass_;
     // The loop's period moves with every line's noise; what is shown is its mean over about a
@@ -277,6 +336,39 @@ void LineLockReceiver::search() {
     const auto found = searchLineSync(syncFrequencies() + (from - frequencyBase_),
                                       static_cast<size_t>(end - from));
     if (!found) return;
+    const double centre = static_cast<double>(from) + found->syncCentre;
+    if (holding_) {
+        // The same signal coming back is left to the flywheel; one with other line timing is
+        // another transmission, whose frame its mark will show.
+        const double apart = std::remainder(centre - tracker_.expectedSync(), tracker_.period());
+        if (std::abs(apart) <= kSameTimingSeconds * inputRate()) {
+            tracker_.shift(apart);
+            // Back farther off than the flywheel drifts: the sender may have started again, so
+            // its frame is looked for afresh.
+            if (std::abs(apart) > kFlywheelDrift) frameMark_.reset();
+            return;
+        }
+    }
+    startLock(centre, found->period, from);
+}
+
+void LineLockReceiver::searchUnheard() {
+    const int64_t end = frequencyEnd();
+    const int64_t from = std::max({int64_t{0}, end - kSearchSpan, frequencyBase_});
+    if (end - from < kSearchLeast || end < nextSearchAt_) return;
+    nextSearchAt_ = end + kUnheardSearchEvery;
+    SyncSearchRange strict;
+    strict.minimumDepth = kUnheardDepth;
+    strict.parts = kUnheardParts;
+    const auto found = searchLineSync(syncFrequencies() + (from - frequencyBase_),
+                                      static_cast<size_t>(end - from), strict);
+    if (!found) return;
+    // A recording whose first frame already shows the sync began with the signal.
+    presence_.takeFoundSignal(from == 0 && streamStartIsFrameStart_ ? 0 : -1);
+    status_.signalPresent = true;
+    onset_ = presence_.onset();
+    framedFromOnset_ = false;
+    levels_.reset();
     startLock(static_cast<double>(from) + found->syncCentre, found->period, from);
 }
 
@@ -299,19 +391,31 @@ void LineLockReceiver::startLock(double syncCentre, double period, int64_t windo
             ++lineNumber;
         }
         framedFromOnset_ = true;
+        frameMark_.reset();
+        status_.framing = Framing::start;
     } else {
         double from =
             std::max(static_cast<double>(windowStart) + SyncTracker::kReach + 1, earliest);
         if (lastSyncCentre_ >= 0) from = std::max(from, lastSyncCentre_ + period / 2);
         first = syncCentre + std::ceil((from - syncCentre) / period) * period;
+        // The lines are counted on from the last one shown; where the syncs lie in line with
+        // it, it is the same signal back, whose frame holds.
+        bool sameSignal = false;
         if (lastSyncCentre_ >= 0) {
             const double linesOn = std::round((first - lastSyncCentre_) / period);
             lineNumber = static_cast<int>(lineInFrame_ - 1 + static_cast<int64_t>(linesOn));
+            sameSignal = std::abs(std::remainder(first - lastSyncCentre_, period)) <=
+                         kSameTimingSeconds * inputRate();
+        }
+        if (!sameSignal) {
+            frameMark_.reset();
+            status_.framing = Framing::none;
         }
     }
     lineInFrame_ = ((lineNumber % kFrameLines) + kFrameLines) % kFrameLines;
     tracker_.start(first, period);
     locked_ = true;
+    holding_ = false;
     linesSinceLock_ = 0;
     status_.state = LockState::locked;
     ++status_.locksReached;
@@ -324,6 +428,7 @@ void LineLockReceiver::startLock(double syncCentre, double period, int64_t windo
 
 void LineLockReceiver::unlock() {
     locked_ = false;
+    holding_ = false;
     status_.state = LockState::searching;
 }
 

@@ -2,9 +2,11 @@
 // itself. A continuous demodulator turns the samples into frequencies; the line sync is found
 // (searching), then followed line by line (locked), and each line is laid out from its own
 // measured start at fractional sample positions, so that the sync falls in pixels 93 to 95 and
-// the picture stands straight whatever the two clocks do. A signal that begins after silence,
-// or at the very start of a recording, begins the frame; otherwise the operator's roll places
-// the frame. Levels follow from the sync tone, with brightness and contrast as trims.
+// the picture stands straight whatever the two clocks do. Through fades and drop-outs the lock
+// holds as a flywheel and lays the lines as they come. The frame begins where the sender's
+// per-frame phase step shows; until that is seen, a signal that begins after silence, or at
+// the very start of a recording, begins the frame, and otherwise the operator's roll places
+// it. Levels follow from the sync tone, with brightness and contrast as trims.
 // Pure signal code: no I/O.
 #pragma once
 
@@ -13,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "rx/lock/frame_mark.h"
 #include "rx/lock/line_levels.h"
 #include "rx/lock/locked_picture.h"
 #include "rx/lock/signal_presence.h"
@@ -30,7 +33,15 @@ struct LockSettings {
     int32_t averageFrames = 1;
 };
 
-enum class LockState { searching, locked };
+// Holding: the sync has faded (a fade, a drop-out, a burst of noise) and the lock runs on as a
+// flywheel, its line timing, clock and frame position kept, until the sync comes back where
+// the flywheel expects it, another signal is found, or it has been gone too long.
+enum class LockState { searching, locked, holding };
+
+// Where the frame's first line was taken from: nowhere yet (the operator's roll alone), the
+// start of the signal (a recording's first sample, a signal after silence), or the mark the
+// sender puts at every frame start.
+enum class Framing { none, start, mark };
 
 struct LockStatus {
     LockState state = LockState::searching;
@@ -47,6 +58,9 @@ struct LockStatus {
     int64_t firstLockSample = -1;
     int64_t locksReached = 0;
     int64_t framesCompleted = 0;
+    // Of those, the frames that had lines laid while holding.
+    int64_t framesDuringFades = 0;
+    Framing framing = Framing::none;
     // Lines the picture is rolled up by, 0..59.
     int32_t roll = 0;
 };
@@ -99,11 +113,17 @@ class LineLockReceiver {
     // Passes the received samples around the line's sync to the levels.
     void takeLevels(double syncCentre);
     void search();
+    // Looks for a sync where the presence heard none.
+    void searchUnheard();
     // The frequencies through the widest low-pass, from frequencyBase_ on, which the sync is
     // searched for and followed on.
     const float* syncFrequencies() const;
     void startLock(double syncCentre, double period, int64_t windowStart);
     void unlock();
+    // The sync has faded: the lock holds, or gives up when it has held for too long.
+    void followFade();
+    // Moves the frame's first line to the one the sender's mark shows, once it is seen.
+    void frameFromMark();
     void dropOldFrequencies();
     // Demodulates the kept samples again through another low-pass, so that every kept
     // frequency has passed the filter in use.
@@ -117,6 +137,7 @@ class LineLockReceiver {
     StreamDemodulator demodulator_;
     SignalPresence presence_;
     LineLevels levels_;
+    bool streamStartIsFrameStart_;
     SyncTracker tracker_;
     LockedPicture picture_;
     LockStatus status_;
@@ -140,6 +161,12 @@ class LineLockReceiver {
     int64_t samplesReceived_ = 0;
 
     bool locked_ = false;
+    bool holding_ = false;
+    int64_t linesHeld_ = 0;
+    // Whether the frame being laid has had a line with the sync seen, and one laid holding.
+    bool frameHasSignal_ = false;
+    bool frameHeld_ = false;
+    FrameMark frameMark_;
     int lineInFrame_ = 0;
     int64_t linesSinceLock_ = 0;
     int64_t linesOnLowPass_ = 0;

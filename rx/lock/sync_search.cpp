@@ -107,14 +107,14 @@ std::optional<SyncFound> searchLineSync(const float* frequencies, size_t count,
         dip.bin + 0.5 +
         vertexOffset(at(whole, dip.bin - 1), at(whole, dip.bin), at(whole, dip.bin + 1));
 
-    // Each half must show the dip where the whole does.
-    const size_t half = count / 2;
-    const Dip first = deepestDip(fold(frequencies, half, period));
-    const double secondStart = std::fmod(half * kLineSamples / period, kLineSamples);
-    const Dip second = deepestDip(fold(frequencies + half, count - half, period));
-    if (circularDistance(first.bin, dip.bin) > 2 ||
-        circularDistance(second.bin + secondStart, dip.bin) > 2) {
-        return std::nullopt;
+    // Each part must show the dip where the whole does.
+    const int parts = std::max(2, range.parts);
+    for (int p = 0; p < parts; ++p) {
+        const size_t begin = count * p / parts;
+        const size_t end = count * (p + 1) / parts;
+        const double start = std::fmod(begin * kLineSamples / period, kLineSamples);
+        const Dip piece = deepestDip(fold(frequencies + begin, end - begin, period));
+        if (circularDistance(piece.bin + start, dip.bin) > 2) return std::nullopt;
     }
     return SyncFound{period, position * period / kLineSamples, dip.depth};
 }

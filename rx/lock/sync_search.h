@@ -1,7 +1,7 @@
 // Finds the line sync in a stretch of demodulated frequencies with no lock yet: the stretch is
 // folded at every candidate line period within the clock range, and the period whose fold
 // shows the deepest narrow dip (the 3-sample sync tone, lower than any picture tone) wins.
-// Both halves of the stretch must put the dip in the same place.
+// Both halves of the stretch (or more parts, as asked) must put the dip in the same place.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,8 @@ struct SyncSearchRange {
     double ppm = 2500;
     // Least dip depth taken for a sync, in Hz.
     double minimumDepth = 45;
+    // Pieces of the stretch, each of which must show the dip where the whole does.
+    int parts = 2;
 };
 
 // frequencies[0 .. count) in Hz; nullopt when no sync stands out.

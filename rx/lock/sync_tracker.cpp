@@ -22,6 +22,7 @@ constexpr double kOutlierFloor = 0.3;
 constexpr int64_t kLinesBeforeJudging = 24;
 constexpr double kLostBelowPeak = 0.3;
 constexpr double kLostBelowHz = 15;
+constexpr double kSeenOfPeak = 0.4;
 
 struct DipTemplate {
     double weights[2 * kTemplateHalf + 1];
@@ -95,11 +96,18 @@ double SyncTracker::advance(const float* frequencies, int64_t first, int32_t low
     const SyncFit found = fitSync(frequencies, first, expected_, lowPass);
     const double measured = found.centre;
     double error = std::clamp(measured - expected_, -kLargestStep, kLargestStep);
+    // A line whose sync hardly shows (a fade, a drop-out) tells nothing of the timing: the loop
+    // runs on as a flywheel through it, and once lost, until the sync comes back where the
+    // loop expects it.
+    seen_ = lines_ < kLinesBeforeJudging || (found.depth >= kSeenOfPeak * peakDepth_ && !lost());
     // A measurement far outside the usual scatter (the click of a sender restarting its
     // phase at a frame, a burst of noise) leaves the loop coasting for that line.
     const double scatter = errorScale_;
-    errorScale_ += kScatterSmoothing * (std::min(std::abs(error), 3 * scatter) - errorScale_);
-    if (lines_ >= kLinesBeforeJudging && std::abs(error) > kOutlier * scatter + kOutlierFloor) {
+    if (seen_) {
+        errorScale_ += kScatterSmoothing * (std::min(std::abs(error), 3 * scatter) - errorScale_);
+    }
+    if (!seen_ ||
+        (lines_ >= kLinesBeforeJudging && std::abs(error) > kOutlier * scatter + kOutlierFloor)) {
         error = 0;
     }
 

@@ -1,7 +1,8 @@
 // Follows the line sync once it is found: every line, the sync tone is looked for within a few
 // samples of where the line period puts it, and a second-order loop moves the line start and
-// the period towards it. The loop starts quick and settles to a slower, quieter pace. A sync
-// that fades from where it is expected for a dozen lines or so means the lock is lost.
+// the period towards it. The loop starts quick and settles to a slower, quieter pace. A line
+// whose sync hardly shows leaves the loop running on as a flywheel; a sync that fades from
+// where it is expected for a dozen lines or so is lost there.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,9 @@ class SyncTracker {
     // Starts at a sync centre (a sample index, fractional) with the period found for it.
     void start(double syncCentre, double period);
 
+    // Moves the expected sync by this many samples, the loop's state kept.
+    void shift(double samples) { expected_ += samples; }
+
     // The expected centre of the next sync.
     double expectedSync() const { return expected_; }
     double period() const { return period_; }
@@ -41,6 +45,8 @@ class SyncTracker {
 
     // The sync has faded from where the loop expects it.
     bool lost() const;
+    // The last line's sync showed clearly enough to correct the loop.
+    bool seen() const { return seen_; }
     // Recent depth of the sync dip, in Hz.
     double depth() const { return depth_; }
 
@@ -52,4 +58,5 @@ class SyncTracker {
     double errorScale_ = 1;
     double depth_ = 0;
     double peakDepth_ = 0;
+    bool seen_ = true;
 };

@@ -64,14 +64,16 @@ inline std::vector<double> bandPassTaps(double low, double high, int32_t rate) {
     return taps;
 }
 
-inline std::vector<uint8_t> record(const TxPicture& picture, const std::vector<Piece>& pieces,
-                                   const Path& path) {
+// The phase of the sender's tone at every receiver sample, the mistuning included; NAN in the
+// silences between pieces.
+inline std::vector<double> tonePhases(const TxPicture& picture, const std::vector<Piece>& pieces,
+                                      const Path& path) {
     const double pi = 3.14159265358979323846;
-    std::vector<double> sound;
+    std::vector<double> phases;
     for (const Piece& piece : pieces) {
         const double ppm = std::isnan(piece.clockPpm) ? path.clockPpm : piece.clockPpm;
         const double senderStep = 1 + ppm * 1e-6;
-        sound.insert(sound.end(), static_cast<size_t>(piece.silence), 0.0);
+        phases.insert(phases.end(), static_cast<size_t>(piece.silence), NAN);
         // Phase at every sender sample, restarting at each frame as the transmitter does.
         const int64_t senderSamples = piece.frames * kFrameSamples;
         std::vector<double> phase(static_cast<size_t>(senderSamples) + 1, 0.0);
@@ -92,38 +94,64 @@ inline std::vector<uint8_t> record(const TxPicture& picture, const std::vector<P
                 phase[static_cast<size_t>(n)] +
                 fraction * (phase[static_cast<size_t>(n + 1)] - phase[static_cast<size_t>(n)]);
             const double mistuning =
-                2 * pi * path.tuningHz * static_cast<double>(sound.size()) / path.rate;
-            sound.push_back(path.amplitude * std::sin(at + mistuning));
+                2 * pi * path.tuningHz * static_cast<double>(phases.size()) / path.rate;
+            phases.push_back(at + mistuning);
         }
     }
+    return phases;
+}
+
+// The tone as sent, silent where the phase is NAN.
+inline std::vector<double> tone(const std::vector<double>& phases, const Path& path) {
+    std::vector<double> sound;
+    sound.reserve(phases.size());
+    for (double at : phases) sound.push_back(std::isnan(at) ? 0.0 : path.amplitude * std::sin(at));
+    return sound;
+}
+
+// Noise at the path's ratio in a 3 kHz band, which also fills the silences.
+inline void addNoise(std::vector<double>& sound, const Path& path) {
     std::mt19937 random(path.seed);
-    if (std::isfinite(path.snrDb)) {
-        const double signalPower = path.amplitude * path.amplitude / 2;
-        const double noiseIn3k = signalPower / std::pow(10.0, path.snrDb / 10);
-        std::normal_distribution<double> noise(0, std::sqrt(noiseIn3k * (path.rate / 2.0) / 3000));
-        for (double& s : sound) s += noise(random);
-    }
-    if (path.radioBand) {
-        const std::vector<double> taps = bandPassTaps(path.bandLow, path.bandHigh, path.rate);
-        std::vector<double> filtered(sound.size(), 0.0);
-        const int half = static_cast<int>(taps.size() / 2);
-        for (size_t i = 0; i < sound.size(); ++i) {
-            double sum = 0;
-            for (int k = -half; k <= half; ++k) {
-                const int64_t j = static_cast<int64_t>(i) + k;
-                if (j >= 0 && j < static_cast<int64_t>(sound.size())) {
-                    sum += taps[static_cast<size_t>(k + half)] * sound[static_cast<size_t>(j)];
-                }
+    if (!std::isfinite(path.snrDb)) return;
+    const double signalPower = path.amplitude * path.amplitude / 2;
+    const double noiseIn3k = signalPower / std::pow(10.0, path.snrDb / 10);
+    std::normal_distribution<double> noise(0, std::sqrt(noiseIn3k * (path.rate / 2.0) / 3000));
+    for (double& s : sound) s += noise(random);
+}
+
+inline void radioBand(std::vector<double>& sound, const Path& path) {
+    if (!path.radioBand) return;
+    const std::vector<double> taps = bandPassTaps(path.bandLow, path.bandHigh, path.rate);
+    std::vector<double> filtered(sound.size(), 0.0);
+    const int half = static_cast<int>(taps.size() / 2);
+    for (size_t i = 0; i < sound.size(); ++i) {
+        double sum = 0;
+        for (int k = -half; k <= half; ++k) {
+            const int64_t j = static_cast<int64_t>(i) + k;
+            if (j >= 0 && j < static_cast<int64_t>(sound.size())) {
+                sum += taps[static_cast<size_t>(k + half)] * sound[static_cast<size_t>(j)];
             }
-            filtered[i] = sum;
         }
-        sound.swap(filtered);
+        filtered[i] = sum;
     }
+    sound.swap(filtered);
+}
+
+// The sound as the 8-bit input takes it.
+inline std::vector<uint8_t> quantised(const std::vector<double>& sound) {
     std::vector<uint8_t> bytes;
     bytes.reserve(sound.size());
     for (double s : sound)
         bytes.push_back(static_cast<uint8_t>(std::clamp(std::lround(128 + s), 0L, 255L)));
     return bytes;
+}
+
+inline std::vector<uint8_t> record(const TxPicture& picture, const std::vector<Piece>& pieces,
+                                   const Path& path) {
+    std::vector<double> sound = tone(tonePhases(picture, pieces, path), path);
+    addNoise(sound, path);
+    radioBand(sound, path);
+    return quantised(sound);
 }
 
 }  // namespace impaired

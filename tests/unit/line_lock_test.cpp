@@ -180,6 +180,48 @@ TEST(LockFraming, EveryFrameOfARecordingIsLaidOutTheLastToo) {
     }
 }
 
+// A reception joined in the middle of a frame stands framed by the sender's frame mark, and a
+// roll the operator gives, before the lock or once it has framed, is kept on top of it.
+TEST(LockFraming, TheFrameMarkFramesAMidFrameStartAndKeepsTheRoll) {
+    const std::vector<uint8_t> samples = impaired::record(kCard, {{0, 8, 2345}}, path(300, 20));
+    struct Case {
+        int roll;
+        size_t beforeSample;  // the roll is given before this sample comes
+    };
+    for (const Case c : {Case{0, 0}, Case{10, 0}, Case{-3, 0}, Case{7, 4 * kFrame}}) {
+        const int roll = c.roll;
+        LineLockReceiver receiver(8000, false);
+        std::vector<picture_match::GreyPicture> pictures;
+        for (size_t i = 0; i < samples.size(); i += kFrame) {
+            if (i == c.beforeSample) receiver.roll(roll);
+            receiver.receive(
+                samples.data() + i, std::min<size_t>(kFrame, samples.size() - i),
+                [&](const uint8_t* rows) { pictures.push_back(picture_match::greyOfRows(rows)); });
+        }
+        ASSERT_GE(pictures.size(), 5u);
+        EXPECT_EQ(receiver.status().framing, Framing::mark) << "roll " << roll;
+        int shownRoll = -1;
+        EXPECT_GE(picture_match::shownCorrelation(pictures.back(), kCard, true, &shownRoll), 0.95);
+        EXPECT_EQ(shownRoll, (roll % kFrameLines + kFrameLines) % kFrameLines) << "roll " << roll;
+    }
+}
+
+// Noise alone, at any level, is never taken for a signal: the sync is looked for even where no
+// signal is heard, but must stand out far more there.
+TEST(LockFraming, NoiseAloneNeverLocks) {
+    for (const double snr : {0.0, 10.0, 30.0}) {
+        for (const uint32_t seed : {1u, 2u, 3u}) {
+            impaired::Path noisy = path(0, snr);
+            noisy.seed = seed;
+            const std::vector<uint8_t> samples =
+                impaired::record(kCard, {{60 * 8000, 0, 0}}, noisy);
+            const Reception reception = receive(samples, 8000, true);
+            EXPECT_EQ(reception.status.locksReached, 0) << snr << " dB, seed " << seed;
+            EXPECT_TRUE(reception.frames.empty()) << snr << " dB, seed " << seed;
+        }
+    }
+}
+
 // In heavy noise a still picture comes clearer when each line is the mean of the last frames:
 // once the lock holds the picture still, the mean of 8 frames is far truer than any one.
 TEST(LockAveraging, AveragingClearsAStillPictureInNoise) {
@@ -199,9 +241,11 @@ TEST(LockAveraging, AveragingClearsAStillPictureInNoise) {
 
 // A live stream that opens on noise, then hears a transmission, a dropout, the transmission
 // again, a jump of half a line, and another sender with another clock. The lock goes from
-// searching to locked, is lost in the dropout and at the jump, and holds the picture again
-// within three frames of each event: framed by itself after the silence, rolled only after
-// the jump and the change of sender, which no silence announces.
+// searching to locked, holds through the dropout, is lost at the jump, and shows the picture
+// again within three frames of each event: framed by itself after the silence, rolled only
+// after the jump and the change of sender, which no silence announces. The transmission that
+// starts again after the dropout lies in line with the flywheel within the spread of a radio
+// path, so it is taken for the same signal and framed anew by its frame mark, within four.
 TEST(LockStates, LockLoseAndLockAgain) {
     const int64_t noise = kFrame + 777;
     const std::vector<impaired::Piece> pieces = {
@@ -241,15 +285,18 @@ TEST(LockStates, LockLoseAndLockAgain) {
     };
 
     EXPECT_EQ(statuses.front().state, LockState::searching);
-    // Lost in the dropout's silence.
-    EXPECT_EQ(statusBy(starts[1]).state, LockState::searching);
+    // Held through the dropout: the lines run on.
+    EXPECT_NE(statusBy(starts[1]).state, LockState::searching);
     for (size_t p = 0; p < pieces.size(); ++p) {
         SCOPED_TRACE(p);
         const LockStatus before = statusBy(starts[p]);
         const LockStatus locked = statusBy(starts[p] + 3 * kFrame);
         EXPECT_EQ(locked.state, LockState::locked);
-        EXPECT_GT(locked.locksReached, before.locksReached);
-        const bool framed = pieces[p].silence > 0;
+        if (p != 1) {
+            EXPECT_GT(locked.locksReached, before.locksReached);
+        }
+        // After the dropout the frame mark moves the frame, which may take a picture or two.
+        const bool framed = pieces[p].silence > 0 && p != 1;
         int judged = 0;
         for (const Shown& frame : frames) {
             if (frame.atSample <= starts[p] + 3 * kFrame || frame.atSample > ends[p]) continue;
@@ -258,6 +305,17 @@ TEST(LockStates, LockLoseAndLockAgain) {
         }
         EXPECT_GE(judged, 1);
     }
+    const auto lastBefore = [&](int64_t sample) {
+        const Shown* last = nullptr;
+        for (const Shown& frame : frames) {
+            if (frame.atSample <= sample) last = &frame;
+        }
+        return last;
+    };
+    const Shown* endOfSecond = lastBefore(ends[1]);
+    ASSERT_NE(endOfSecond, nullptr);
+    EXPECT_GE(shown(*endOfSecond, false), 0.92)
+        << "by the end of the transmission after the dropout";
     EXPECT_NEAR(statuses.back().clockOffsetPpm, -1500, 100);
 }
 

@@ -90,6 +90,9 @@ TEST_F(LockedDecodeTest, TheLockFramesThePictureByItself) {
     const std::optional<LockSummaryText> lock = readLockSummary(result.out);
     ASSERT_TRUE(lock) << result.out;
     EXPECT_EQ(lock->frame, 1);
+    EXPECT_EQ(lock->throughFades, 0);
+    // Framed from the start, and by the third frame from the signal's own frame mark.
+    EXPECT_EQ(lock->framedBy, "the signal's frame mark") << result.out;
     // The recording was made at exactly the nominal rate.
     EXPECT_LT(std::abs(lock->clockPpm), 100) << result.out;
 
@@ -191,6 +194,50 @@ TEST_F(LockedDecodeTest, LockOffIsTheManualChainByteForByte) {
                 << "frame " << frames << " of " << result.out;
         }
         EXPECT_EQ(countFiles(pictures, ".bmp"), frames);
+    }
+}
+
+// A recording that opens with a few milliseconds of silence, as a sound server's first buffer
+// often does, locks as soon as one without: within two frames, and framed by the signal's start.
+TEST_F(LockedDecodeTest, AStartAfterShortSilenceLocksWithinTwoFrames) {
+    for (const int32_t rate : {8000, 11025}) {
+        const std::string sent11 = folder.file("rate" + std::to_string(rate) + ".wav");
+        CommandResult encoded = runKora(
+            {"encode", picture, "-o", sent11, "--frames", "4", "--rate", std::to_string(rate)});
+        ASSERT_EQ(encoded.status, 0) << encoded.err;
+        const std::vector<uint8_t> samples = recordedSamples(sent11);
+        for (const int silence : {0, 20, 41, 42, 60, 81, 100, 200}) {
+            SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(silence) + " samples");
+            std::vector<short> padded(static_cast<size_t>(silence), 0);
+            for (uint8_t sample : samples)
+                padded.push_back(static_cast<short>((sample - 128) * 256));
+            const std::string late =
+                folder.file("late" + std::to_string(rate) + "-" + std::to_string(silence) + ".wav");
+            SF_INFO info{};
+            info.samplerate = rate;
+            info.channels = 1;
+            info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+            SNDFILE* file = sf_open(late.c_str(), SFM_WRITE, &info);
+            ASSERT_NE(file, nullptr);
+            sf_writef_short(file, padded.data(), static_cast<sf_count_t>(padded.size()));
+            sf_close(file);
+
+            const std::string pictures =
+                folder.subfolder("late" + std::to_string(rate) + "-" + std::to_string(silence));
+            const CommandResult result =
+                runKora({"decode", late, "-o", pictures, "--rate", std::to_string(rate)});
+            ASSERT_EQ(result.status, 0) << result.err;
+            const std::optional<LockSummaryText> lock = readLockSummary(result.out);
+            ASSERT_TRUE(lock) << result.out;
+            EXPECT_LE(lock->frame, 2) << result.out;
+            EXPECT_GE(countFiles(pictures, ".bmp"), 3) << result.out;
+            for (int n = 1; n <= countFiles(pictures, ".bmp"); ++n) {
+                const picture_match::GreyPicture shown =
+                    picture_match::readBmpGrey(framePath(pictures, n));
+                EXPECT_GE(picture_match::shownCorrelation(shown, sent, false), 0.9)
+                    << "picture " << n;
+            }
+        }
     }
 }
 

@@ -96,6 +96,25 @@ TEST_F(MainWindowLockLoopback, TheIndicatorSaysNoSoundWhileTheInputIsLost) {
     EXPECT_TRUE(indicator->text().startsWith("Locked  ")) << indicator->text().toStdString();
 }
 
+// Lock off and on again while the picture is coming: the lock joins a running signal with no
+// start to frame it by, and frames it from the sender's frame mark within a few frames (the
+// window's test picture turns the phase by only a few degrees a frame).
+TEST_F(MainWindowLockLoopback, LockOnInTheMiddleOfASignalFramesFromTheSignal) {
+    click("txRxButton");
+    rig.passFrames(3);
+    click("lockCheck");
+    rig.passFrames(1);
+    click("lockCheck");
+    rig.passFrames(8);
+    EXPECT_TRUE(indicator->text().endsWith("  framed")) << indicator->text().toStdString();
+    const picture_match::GreyPicture shown = picture_match::greyOf(rxScreen());
+    int roll = -1;
+    const double anyRoll =
+        picture_match::shownCorrelation(shown, rig.station.txPicture, true, &roll);
+    EXPECT_GE(picture_match::shownCorrelation(shown, rig.station.txPicture, false), 0.9)
+        << "best with a roll of " << roll << " lines: " << anyRoll;
+}
+
 // Row r of a bottom-up copy; row 0 is the bottom of the screen.
 std::vector<uint8_t> row(const BottomUpImage& image, int r) {
     const auto start = image.bytes.begin() + static_cast<std::ptrdiff_t>(r) * image.rowBytes;

@@ -114,4 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IndicatorCase{{true, 12.4, -3.2, 18.3, 1.39}, "Locked  +12 ppm  -3 Hz  18 dB"},
                     IndicatorCase{{true, -0.4, 0.4, 0, 1.39}, "Locked  +0 ppm  +0 Hz  0 dB"},
                     IndicatorCase{{true, -151.5, 49.5, -2.6, 1.39},
-                                  "Locked  -152 ppm  +50 Hz  -3 dB"}));
+                                  "Locked  -152 ppm  +50 Hz  -3 dB"},
+                    IndicatorCase{{true, 3, -1, 12, 1.39, false, FrameSource::mark},
+                                  "Locked  +3 ppm  -1 Hz  12 dB  framed"},
+                    IndicatorCase{{true, 3, -1, 2, 1.39, true, FrameSource::start},
+                                  "Holding  +3 ppm  -1 Hz  2 dB  from start"}));

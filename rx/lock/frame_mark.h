@@ -1,0 +1,46 @@
+// Finds where the sender's frames begin from the signal itself. The sender restarts its tone's
+// phase before the first sample of every frame, so the first sync of each frame carries a
+// phase step, which the discriminator shows as a spike where the sync tone begins. Each line's
+// departure there from what the picture beside the sync would make it read is summed by its
+// number in the frame as the receiver counts it, fading over a few frames; when one line
+// stands well clear of all others twice in a row, it is where the frame begins. Noise needs
+// more frames before one does; a picture whose frame turns the phase by nearly a whole number
+// of turns gives hardly a step at all.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "signal/signal_format.h"
+
+class FrameMark {
+  public:
+    // Takes the line numbered lineInFrame whose sync centre lies at frequencies[0] (frequencies
+    // through the widest low-pass, reaching kReach either side).
+    void takeLine(int lineInFrame, const float* syncFrequencies);
+    // The line number, as counted, at which the frames begin; nullopt while none stands out.
+    std::optional<int> frameStart() const { return frameStart_; }
+    // The count has moved by `lines` (the line counted n is now n + lines).
+    void renumber(int lines);
+    void reset();
+
+    static constexpr int kReach = 4;
+
+  private:
+    static constexpr int kTerms = 5;
+    static constexpr int kTargetCount = 3;
+    void judge();
+    void refit();
+
+    std::array<double, kFrameLines> scores_{};
+    // The least squares fit of the sync samples on the readings beside them.
+    std::array<std::array<double, kTerms>, kTerms> normal_{};
+    std::array<std::array<double, kTerms>, kTargetCount> moments_{};
+    std::array<std::array<double, kTerms>, kTargetCount> weights_{};
+    bool fitted_ = false;
+    int64_t lines_ = 0;
+    double recent_ = 0;
+    std::optional<int> frameStart_;
+    int candidate_ = -1;
+};
