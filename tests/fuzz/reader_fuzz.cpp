@@ -1,6 +1,8 @@
-// kora_reader_fuzz [--seconds S] [--seed N] [--hang SECONDS] FOLDER...: every file in the
-// folders (the seed recordings and pictures, and inputs that once went wrong) is given to each
-// of kora's readers as it is, then mutated copies of them until S seconds have passed. Each
+// kora_reader_fuzz [--seconds S | --inputs N] [--seed N] [--hang SECONDS] FOLDER...: every file
+// in the folders (the seed recordings and pictures, and inputs that once went wrong) is given to
+// each of kora's readers as it is, then mutated copies of them until S seconds have passed or N
+// inputs have been read, whichever comes first; a seed and a count give the same inputs on
+// every machine. Each
 // input is written to a file before it is read, which after a crash holds the input that
 // caused it. A reader still busy with one input after --hang seconds (10 unless given) ends the
 // run with exit status 3, a reader that gives more sound than an input can hold with status 1;
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
     double seconds = 5;
+    int64_t inputs = INT64_MAX;
     unsigned seed = 1;
     int hangSeconds = 10;
     std::vector<std::string> folders;
@@ -39,9 +43,11 @@ struct Options {
 bool readOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if ((word == "--seconds" || word == "--seed" || word == "--hang") && i + 1 < argc) {
+        if ((word == "--seconds" || word == "--inputs" || word == "--seed" || word == "--hang") &&
+            i + 1 < argc) {
             const std::string value = argv[++i];
             if (word == "--seconds") options.seconds = std::stod(value);
+            if (word == "--inputs") options.inputs = std::stoll(value);
             if (word == "--seed") options.seed = static_cast<unsigned>(std::stoul(value));
             if (word == "--hang") options.hangSeconds = std::stoi(value);
         } else if (word.starts_with("--")) {
@@ -63,6 +69,10 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// Standard error as it was at the start: the readers keep libraries quiet by sending the
+// process's standard error elsewhere while they read.
+int reports = STDERR_FILENO;
+
 // Ends the process when one reader has been busy with one input for longer than allowed.
 void watch(const ReaderProgress& progress, int hangSeconds, const std::string& inputPath) {
     for (;;) {
@@ -72,11 +82,10 @@ void watch(const ReaderProgress& progress, int hangSeconds, const std::string& i
         const auto busy =
             Clock::now().time_since_epoch() - std::chrono::nanoseconds(progress.startedAt.load());
         if (busy > std::chrono::seconds(hangSeconds)) {
-            std::fprintf(stderr,
-                         "kora_reader_fuzz: the %s reader is still busy after %d s; "
-                         "the input is %s\n",
-                         kReaderNames[reader], hangSeconds, inputPath.c_str());
-            std::fflush(stderr);
+            dprintf(reports,
+                    "kora_reader_fuzz: the %s reader is still busy after %d s; "
+                    "the input is %s\n",
+                    kReaderNames[reader], hangSeconds, inputPath.c_str());
             _exit(3);
         }
     }
@@ -89,7 +98,8 @@ int main(int argc, char** argv) {
     if (!readOptions(argc, argv, options)) {
         std::fprintf(
             stderr,
-            "usage: kora_reader_fuzz [--seconds S] [--seed N] [--hang SECONDS] FOLDER...\n");
+            "usage: kora_reader_fuzz [--seconds S | --inputs N] [--seed N] [--hang SECONDS] "
+            "FOLDER...\n");
         return 2;
     }
     std::vector<fs::path> files;
@@ -105,6 +115,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kora_reader_fuzz: no inputs in the folders given\n");
         return 2;
     }
+    reports = dup(STDERR_FILENO);
     char folderTemplate[] = "/tmp/kora-reader-fuzz-XXXXXX";
     if (!mkdtemp(folderTemplate)) return 2;
     const std::string inputPath = std::string(folderTemplate) + "/input";
@@ -120,7 +131,8 @@ int main(int argc, char** argv) {
     std::string slowestInput;
     std::vector<std::string> runaways;
     const auto until = Clock::now() + std::chrono::duration<double>(options.seconds);
-    for (size_t next = 0; next < corpus.size() || Clock::now() < until; ++next) {
+    for (size_t next = 0; next < corpus.size() || (Clock::now() < until && inputs < options.inputs);
+         ++next) {
         std::vector<uint8_t> input;
         std::string name;
         if (next < corpus.size()) {
@@ -138,9 +150,8 @@ int main(int argc, char** argv) {
             runaways.push_back(name + " (the " + reader + " reader)");
             const std::string kept = inputPath + "-runaway-" + std::to_string(runaways.size());
             writeBytes(kept, input);
-            std::fprintf(stderr,
-                         "kora_reader_fuzz: more sound than the input holds: %s; kept as %s\n",
-                         runaways.back().c_str(), kept.c_str());
+            dprintf(reports, "kora_reader_fuzz: more sound than the input holds: %s; kept as %s\n",
+                    runaways.back().c_str(), kept.c_str());
         }
         const double took = std::chrono::duration<double>(Clock::now() - started).count();
         if (took > slowest) {

@@ -42,7 +42,7 @@ Reading readThroughPipe(const std::vector<uint8_t>& bytes) {
     dup2(ends[0], STDIN_FILENO);
     close(ends[0]);
     RecordingChoice choice;
-    choice.path = "-";
+    choice.path = std::string(1, '-');
     const Reading reading = written ? readToTheEnd(choice) : Reading::refused;
     dup2(saved, STDIN_FILENO);
     close(saved);

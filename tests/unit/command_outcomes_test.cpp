@@ -355,6 +355,13 @@ TEST_F(CommandOutcomes, BadInputIsRefusedWithItsReasonAndNothingWritten) {
          0,
          link("gone", "dangling"),
          stillLinkTo("dangling", "gone")},
+        // receive finds it before it records, not at its first picture hours later.
+        {{"receive", "-o", "{here}/dangling", "--audio", "loopback"},
+         2,
+         {"kora receive: ", "dangling: a symbolic link that leads to no folder"},
+         0,
+         link("gone", "dangling"),
+         stillLinkTo("dangling", "gone")},
         {{"decode", good, "-o", "{here}/dangling/pictures"},
          2,
          {"pictures: cannot be made, ", "dangling is a symbolic link that leads nowhere"},
