@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%lld inputs (%zu as given, the rest mutated), seed %u\n",
                 static_cast<long long>(inputs), corpus.size(), options.seed);
-    static const char* const kReadings[] = {"refused", "read whole", "damaged", "runaway"};
+    static const char* const kReadings[] = {"refused", "read whole", "damaged", "runaway",
+                                            "skipped"};
     for (size_t reader = 0; reader < kReaderNames.size(); ++reader) {
         std::printf("  %-22s", kReaderNames[reader]);
         for (size_t kind = 0; kind < std::size(kReadings); ++kind) {

@@ -30,8 +30,15 @@ Reading readToTheEnd(const RecordingChoice& choice) {
     return Reading::runaway;
 }
 
+// What libsndfile takes for MPEG sound: an ID3 tag or a frame sync at the start.
+bool looksLikeMpeg(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() >= 3 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3') return true;
+    return bytes.size() >= 2 && bytes[0] == 0xff && (bytes[1] & 0xe0) == 0xe0;
+}
+
 // The bytes as standard input, through a pipe that holds them all and is closed after them.
 Reading readThroughPipe(const std::vector<uint8_t>& bytes) {
+    if (looksLikeMpeg(bytes)) return Reading::skipped;
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return Reading::refused;
     fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(2 * kMaxInputBytes));

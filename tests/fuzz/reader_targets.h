@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
-enum class Reading { refused, whole, damaged, runaway };
+// skipped: MPEG sound through a pipe, where libsndfile 1.2.0 reads four bytes before a buffer
+// of its own as it opens any stream, damaged or not, which the sanitizers report at once.
+enum class Reading { refused, whole, damaged, runaway, skipped };
 
 inline constexpr std::array<const char*, 5> kReaderNames = {
     "sound file", "sound file at 11025", "sound through a pipe", "raw samples", "picture"};
 
 struct ReaderTally {
     // Per reader, per Reading.
-    std::array<std::array<int64_t, 4>, kReaderNames.size()> outcomes{};
+    std::array<std::array<int64_t, 5>, kReaderNames.size()> outcomes{};
 };
 
 // The reader running now and since when (steady clock, nanoseconds), for a watchdog.
