@@ -11,6 +11,7 @@
 #include "cli/picture_series_options.h"
 #include "cli/raw_stream_options.h"
 #include "cli/receive_settings.h"
+#include "cli/stream_open_watch.h"
 #include "files/frame_files.h"
 #include "files/sound_file.h"
 #include "headless/lock_summary.h"
@@ -215,7 +216,14 @@ int runDecode(const CommandArgs& args) {
     }
     if (run.soundPath == "-") run.soundPath = "standard input";
     SoundFileReader reader;
-    if (!reader.open(recording, error)) return fail(error);
+    bool opened = false;
+    if (recording.path == "-") {
+        StreamOpenWatch watch("decode");
+        opened = reader.open(recording, error);
+    } else {
+        opened = reader.open(recording, error);
+    }
+    if (!opened) return fail(error);
     if (!readReceiveSettings(parsed, reader.rate(), run.settings, error)) return fail(error);
     const int64_t frameLength = run.settings.state.frameLength;
     const int64_t samples = reader.frames() - run.settings.offset;

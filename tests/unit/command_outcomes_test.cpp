@@ -177,6 +177,13 @@ TEST_F(CommandOutcomes, RecordingsCutShortWarnAndDamagedOnesCountWhatWasWritten)
     const size_t imaFormat = chunkAt(imaBytes, "fmt ") + 8;
     const size_t wholeBlocks = (imaCut.size() - imaData - 8) / le16(imaBytes, imaFormat + 12);
     cutIma.pictures = static_cast<int>(wholeBlocks * le16(imaBytes, imaFormat + 18)) / kFrame;
+    // A damaged Wave64 header that libsndfile's parser goes round in for ever once the stream
+    // has ended, Ctrl-C or not (a file it stops at its end).
+    const std::vector<uint8_t> endless =
+        readFileBytes(KORA_TEST_DATA "/w64-stream-header-without-end.w64");
+    Case endlessHeader = piped(std::string(endless.begin(), endless.end()));
+    endlessHeader.status = 2;
+    endlessHeader.says = {"standard input: the stream ended inside a header that cannot be read"};
     Case hostileIma = piped(imaHostile);
     hostileIma.status = 2;
     hostileIma.says = {"standard input: the stream ends within its first block of sound"};
@@ -223,6 +230,7 @@ TEST_F(CommandOutcomes, RecordingsCutShortWarnAndDamagedOnesCountWhatWasWritten)
         wholeIma,
         cutIma,
         hostileIma,
+        endlessHeader,
         // A length not known, at another station rate, from an offset.
         {{"decode", cutOgg, "-o", "{out}", "--lock", "off", "--rate", "11025", "--offset", "5759"},
          0,
