@@ -63,6 +63,6 @@ void StreamOpenWatch::watch() {
 
 void StreamOpenWatch::endWith(const std::string& message, int status) const {
     const std::string line = "kora " + command_ + ": " + message + "\n";
-    if (write(reports_, line.data(), line.size()) < 0) _exit(status);
+    [[maybe_unused]] const ssize_t written = write(reports_, line.data(), line.size());
     _exit(status);
 }

@@ -334,7 +334,7 @@ bool SoundFileReader::open(const RecordingChoice& choice, std::string& error) {
         return false;
     }
     // libsndfile hands float samples over as integers unscaled, so that every level within full
-    // scale would read as 0 or 1: those are read as levels and scaled here.
+    // scale would read as -1, 0 or 1: those are read as levels and scaled here.
     const int encoding = info_.format & SF_FORMAT_SUBMASK;
     readsLevels_ = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
     const bool stationRecorded = info_.samplerate == kLowRate || info_.samplerate == kHighRate;
