@@ -11,12 +11,14 @@
 
 #include <QImage>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/kora_process.h"
@@ -485,6 +487,21 @@ TEST_F(CommandOutcomes, APictureThatCannotBeWrittenEndsTheDecodeSayingHowManyWer
             << result.err;
         EXPECT_EQ(countFiles(here.file("out"), ".bmp"), 0);
     }
+}
+
+// Ctrl-C while a stream is still being opened, as in a header libsndfile goes round in, ends
+// the decode at once as a stopped one.
+TEST_F(CommandOutcomes, ADecodeStoppedWhileItsStreamOpensEndsAtOnce) {
+    TempFolder here;
+    const std::vector<uint8_t> endless =
+        readFileBytes(KORA_TEST_DATA "/w64-stream-header-without-end.w64");
+    KoraProcess decode({"decode", "-", "-o", here.file("out")}, {},
+                       std::string(endless.begin(), endless.end()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    decode.signal(SIGINT);
+    EXPECT_EQ(decode.wait(std::chrono::seconds(1)), 1);
+    EXPECT_EQ(decode.standardError(), "kora decode: stopped while opening standard input\n");
+    EXPECT_EQ(here.entries(), std::vector<std::string>{});
 }
 
 }  // namespace
