@@ -11,6 +11,7 @@
 #include "cli/picture_series_options.h"
 #include "cli/raw_stream_options.h"
 #include "cli/receive_settings.h"
+#include "cli/stream_open_watch.h"
 #include "files/frame_files.h"
 #include "files/sound_file.h"
 #include "headless/lock_summary.h"
@@ -58,27 +59,40 @@ class Progress {
     int64_t last_ = 0;
 };
 
+std::string picturesWritten(int written) {
+    return std::to_string(written) + " picture" + (written == 1 ? "" : "s") +
+           " written, each whole";
+}
+
 // A read error part way: bad input, with how far the pictures got.
 int damaged(const std::string& error, int written) {
-    return fail(error + " (" + std::to_string(written) + " picture" + (written == 1 ? "" : "s") +
-                " written, each whole)");
+    return fail(error + " (" + picturesWritten(written) + ")");
 }
 
 // A recording cut short decodes whole up to the cut: a warning, since the pictures are
 // fewer than its header promised.
-void warnIfCutShort(const SoundFileReader& reader) {
-    if (stopRequested() || reader.cutShort().empty()) return;
+void warnIfCutShort(const SoundFileReader& reader, bool stopped) {
+    if (stopped || reader.cutShort().empty()) return;
     std::fprintf(stderr, "kora decode: warning: %s; the pictures before that are whole\n",
                  reader.cutShort().c_str());
 }
 
-int writeFailure(const std::string& error) {
-    std::fprintf(stderr, "kora decode: %s\n", error.c_str());
+// A picture that could not be written (a full disk, a folder taken away): a failure while
+// running, with how far the pictures got.
+int writeFailure(const std::string& error, int written) {
+    std::fprintf(stderr, "kora decode: %s (%s)\n", error.c_str(), picturesWritten(written).c_str());
     return kExitFailure;
 }
 
-void printSummary(const DecodeRun& run, int written, int64_t leftOver, const std::string& tail) {
-    if (stopRequested()) std::printf("Stopped. ");
+// A decode stopped before the end of its recording did not do all it was asked: the summary
+// says how far it got, the exit status that it failed.
+int finished(bool stopped) {
+    return stopped ? kExitFailure : kExitOk;
+}
+
+void printSummary(const DecodeRun& run, int written, int64_t leftOver, const std::string& tail,
+                  bool stopped) {
+    if (stopped) std::printf("Stopped. ");
     std::printf("Decoded %d frame%s of %d samples from %s into %s (%lld samples left over)%s\n",
                 written, written == 1 ? "" : "s", run.settings.state.frameLength,
                 run.soundPath.c_str(), run.folder.c_str(), static_cast<long long>(leftOver),
@@ -98,6 +112,7 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
     FrameFileWriter writer(run.pictures);
     int64_t leftOver = 0;
     int64_t read = 0;
+    bool stopped = true;
     {
         Progress progress(reader.lengthKnown()
                               ? std::max<int64_t>(0, reader.frames() - run.settings.offset) /
@@ -110,21 +125,22 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
             read += got;
             if (got < state.frameLength) {
                 leftOver = got;
+                stopped = false;
                 // The short tail overwrote the start of this buffer; it is not decoded.
                 break;
             }
             state.inputSelect = which == 0 ? +1 : -1;
             demodulateFrame(arrays, demodulatorSettingsOf(state), buffer.data());
             reconstructRxPicture(picture, arrays.demodBuffer, pictureSettingsOf(state));
-            if (!writer.write(paintedRows(picture), error)) return writeFailure(error);
+            if (!writer.write(paintedRows(picture), error))
+                return writeFailure(error, writer.written());
             progress.at(writer.written());
         }
     }
-    if (read == 0 && !stopRequested())
-        return fail(run.soundPath + ": no sound could be read from it");
-    printSummary(run, writer.written(), leftOver, "");
-    warnIfCutShort(reader);
-    return kExitOk;
+    if (read == 0 && !stopped) return fail(run.soundPath + ": no sound could be read from it");
+    printSummary(run, writer.written(), leftOver, "", stopped);
+    warnIfCutShort(reader, stopped);
+    return finished(stopped);
 }
 
 int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
@@ -145,6 +161,7 @@ int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
     std::vector<uint8_t> piece(static_cast<size_t>(state.frameLength));
     int64_t leftOver = 0;
     int64_t read = 0;
+    bool stopped = true;
     {
         Progress progress(reader.lengthKnown() ? reader.frames() / state.frameLength : 0);
         for (int64_t pieces = 1; !stopRequested(); ++pieces) {
@@ -152,21 +169,22 @@ int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
             if (got < 0) return damaged(error, writer.written());
             read += got;
             if (got > 0) receiver.receive(piece.data(), static_cast<size_t>(got), onFrame);
-            if (!writeError.empty()) return writeFailure(writeError);
+            if (!writeError.empty()) return writeFailure(writeError, writer.written());
             if (got < state.frameLength) {
                 leftOver = got;
+                stopped = false;
                 break;
             }
             progress.at(pieces);
         }
         receiver.finish(onFrame);
-        if (!writeError.empty()) return writeFailure(writeError);
+        if (!writeError.empty()) return writeFailure(writeError, writer.written());
     }
-    if (read == 0 && !stopRequested())
-        return fail(run.soundPath + ": no sound could be read from it");
-    printSummary(run, writer.written(), leftOver, lockSummary(&receiver, state.frameLength));
-    warnIfCutShort(reader);
-    return kExitOk;
+    if (read == 0 && !stopped) return fail(run.soundPath + ": no sound could be read from it");
+    printSummary(run, writer.written(), leftOver, lockSummary(&receiver, state.frameLength),
+                 stopped);
+    warnIfCutShort(reader, stopped);
+    return finished(stopped);
 }
 
 }  // namespace
@@ -198,7 +216,14 @@ int runDecode(const CommandArgs& args) {
     }
     if (run.soundPath == "-") run.soundPath = "standard input";
     SoundFileReader reader;
-    if (!reader.open(recording, error)) return fail(error);
+    bool opened = false;
+    if (recording.path == "-") {
+        StreamOpenWatch watch("decode");
+        opened = reader.open(recording, error);
+    } else {
+        opened = reader.open(recording, error);
+    }
+    if (!opened) return fail(error);
     if (!readReceiveSettings(parsed, reader.rate(), run.settings, error)) return fail(error);
     const int64_t frameLength = run.settings.state.frameLength;
     const int64_t samples = reader.frames() - run.settings.offset;
@@ -207,6 +232,7 @@ int runDecode(const CommandArgs& args) {
                     std::to_string(std::max<int64_t>(samples, 0)) + " samples; a frame is " +
                     std::to_string(frameLength) + ")");
     }
-    // Ctrl-C stops between frames: every picture written is whole, and the summary says so.
+    // Ctrl-C stops between frames: every picture written is whole, the summary says so, and
+    // the exit status tells a stopped decode from a finished one.
     return run.settings.lock.enabled ? decodeLocked(run, reader) : decodeManually(run, reader);
 }

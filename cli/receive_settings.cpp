@@ -1,6 +1,15 @@
 #include "cli/receive_settings.h"
 
+#include "station/control_ids.h"
+#include "station/station_state.h"
+
 namespace {
+
+// The frame lengths the window's frame slider reaches: a length far outside them makes a
+// picture of a few samples, and a decode of nothing but pictures.
+const ScrollStep& frameSlider() {
+    return *findScrollStep(kFrameLineSliderId);
+}
 
 // --lowpass: a fixed filter for either mode, or "auto" (as when absent) for the lock to
 // follow the signal-to-noise ratio.
@@ -49,7 +58,8 @@ bool readReceiveSettings(const ParsedOptions& parsed, int32_t rate, ReceiveSetti
     int64_t nco = kInitialNcoFrequency;
     int64_t offset = 0;
     constexpr int64_t kLevelBound = 1000000;
-    bool ok = readInteger(parsed, "--frame-length", 1, kMaxFrameLength, frameLength, error) &&
+    bool ok = readInteger(parsed, "--frame-length", frameSlider().rangeMin, frameSlider().rangeMax,
+                          frameLength, error) &&
               readInteger(parsed, "--slant", 0, kMaxSlant, slant, error) &&
               readInteger(parsed, "--brightness", -kLevelBound, kLevelBound, brightness, error) &&
               readInteger(parsed, "--contrast", -kLevelBound, kLevelBound, contrast, error) &&

@@ -63,7 +63,7 @@ inline constexpr const char* kDecodeUsage =
     "  --lowpass F        low-pass filter, 800, 1200 or 1500 Hz; auto (the default with the\n"
     "                     lock) follows the signal-to-noise ratio, 1200 is the manual default\n"
     "  with --lock off only:\n"
-    "  --frame-length N   samples per frame, 1..44800 (default 5760)\n"
+    "  --frame-length N   samples per frame, 5600..5900 (default 5760)\n"
     "  --slant S          line pitch in thirds of a sample, 0..3999 (default 863)\n"
     "  --nco F            local oscillator in Hz, 1..20000 (default 1700)\n"
     "  --offset SAMPLES   samples to skip before the first frame (default 0)\n";

@@ -52,6 +52,12 @@ std::string parentOf(const std::string& path) {
     return parent.empty() ? "." : parent;
 }
 
+// A path that names a symbolic link whose target is missing.
+bool leadsNowhere(const std::string& path) {
+    struct stat entry {};
+    return lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+}
+
 // A folder that is not there yet can be made when the nearest thing above it that exists is a
 // folder that takes new entries.
 bool canBeMade(const std::string& folder, std::string& error) {
@@ -60,6 +66,11 @@ bool canBeMade(const std::string& folder, std::string& error) {
     while (stat(above.c_str(), &info) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
             error = folder + ": " + std::strerror(errno);
+            return false;
+        }
+        if (leadsNowhere(above)) {
+            error =
+                folder + ": cannot be made, " + above + " is a symbolic link that leads nowhere";
             return false;
         }
         above = parentOf(above);
@@ -85,12 +96,21 @@ bool checkOutputFolder(PictureSeries& series, std::string& error) {
     }
     struct stat info {};
     if (stat(series.folder.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return canBeMade(series.folder, error);
-        error = series.folder + ": " + std::strerror(errno);
+        const int failure = errno;
+        if (leadsNowhere(series.folder)) {
+            error = series.folder + ": a symbolic link that leads to no folder";
+            return false;
+        }
+        if (failure == ENOENT || failure == ENOTDIR) return canBeMade(series.folder, error);
+        error = series.folder + ": " + std::strerror(failure);
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {
         error = series.folder + ": not a folder";
+        return false;
+    }
+    if (access(series.folder.c_str(), W_OK | X_OK) != 0) {
+        error = series.folder + ": pictures cannot be written in it (" + std::strerror(errno) + ")";
         return false;
     }
     const std::vector<HeldPicture> held = picturesIn(series.folder);

@@ -27,11 +27,11 @@ struct PictureSeries {
     int scale = 1;
 };
 
-// false with error naming the folder when it is no folder, cannot be made (something that is
-// no folder is in its path, or the nearest folder above it takes no new entries), or holds
-// frame pictures (BMP or PNG) and the series refuses them; sets series.after when it numbers
-// on. A missing folder is not made here: a run that fails before its first picture leaves
-// nothing behind.
+// false with error naming the folder when it is no folder (a symbolic link that leads nowhere
+// is none), takes no new files, cannot be made (something that is no folder is in its path,
+// or the nearest folder above it takes no new entries), or holds frame pictures (BMP or PNG)
+// and the series refuses them; sets series.after when it numbers on. A missing folder is not
+// made here: a run that fails before its first picture leaves nothing behind.
 bool checkOutputFolder(PictureSeries& series, std::string& error);
 
 // The file name of picture number (1 or more).

@@ -72,6 +72,15 @@ sf_count_t readFrames(SNDFILE* file, float* into, sf_count_t count) {
     return sf_readf_float(file, into, count);
 }
 
+// libsndfile's block decoders note in a file's log each block that comes up short, and decode
+// it whole all the same. A file's length bounds how far they go; on a stream, which tells no
+// length or one from a header that may be damaged, what follows would be sound that is not there.
+bool blockCameUpShort(SNDFILE* file) {
+    char log[4096] = {};
+    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+    return std::strstr(log, "short read") != nullptr;
+}
+
 int rawFormatOf(RawSamples samples) {
     switch (samples) {
         case RawSamples::s16le:
@@ -144,7 +153,19 @@ bool checkOutputFile(const std::string& path, std::string& error) {
         return false;
     }
     std::string target;
-    return resolveWriteTarget(path, target, error);
+    if (!resolveWriteTarget(path, target, error)) return false;
+    // The file is written beside its target and renamed into place, which needs the target's
+    // folder; a file there that its user could not write in place is not replaced either.
+    const std::string targetFolder = folderOf(target);
+    if (access(targetFolder.c_str(), W_OK | X_OK) != 0) {
+        error = path + ": cannot write in " + targetFolder + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
+        error = path + ": cannot be replaced (" + std::strerror(errno) + ")";
+        return false;
+    }
+    return true;
 }
 
 StereoWavWriter::~StereoWavWriter() {
@@ -324,6 +345,10 @@ bool SoundFileReader::open(const RecordingChoice& choice, std::string& error) {
                 std::to_string(info_.channels);
         return false;
     }
+    if (fromInput && blockCameUpShort(file_)) {
+        error = path_ + ": the stream ends within its first block of sound";
+        return false;
+    }
     channel_ = choice.channel - 1;
     if (readsCanPrint(info_.format)) decoderOutput_ = std::make_unique<StandardErrorSink>();
     // A stream on a pipe tells no length, or the largest there is.
@@ -332,19 +357,25 @@ bool SoundFileReader::open(const RecordingChoice& choice, std::string& error) {
         error = path_ + ": the file holds no sound";
         return false;
     }
+    // libsndfile hands float samples over as integers unscaled, so that every level within full
+    // scale would read as -1, 0 or 1: those are read as levels and scaled here.
+    const int encoding = info_.format & SF_FORMAT_SUBMASK;
+    readsLevels_ = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
     const bool stationRecorded = info_.samplerate == kLowRate || info_.samplerate == kHighRate;
     rate_ =
         choice.stationRate ? choice.stationRate : (stationRecorded ? info_.samplerate : kLowRate);
-    frames_ = info_.frames;
     if (rate_ != info_.samplerate) {
         resampler_ = std::make_unique<Resampler>();
         if (!resampler_->open(info_.samplerate, rate_, error)) {
             error = path_ + ": " + error;
             return false;
         }
-        frames_ = static_cast<int64_t>(
-            std::llround(static_cast<double>(info_.frames) * rate_ / info_.samplerate));
     }
+    // A damaged header may announce more samples than any count holds once the rate changes.
+    const double announcedAtRate = static_cast<double>(info_.frames) * rate_ / info_.samplerate;
+    frames_ = !lengthKnown_               ? 0
+              : announcedAtRate >= 0x1p62 ? int64_t{1} << 62
+                                          : static_cast<int64_t>(std::llround(announcedAtRate));
     return true;
 }
 
@@ -362,6 +393,15 @@ bool SoundFileReader::skip(int64_t count, std::string& error) {
 
 int64_t SoundFileReader::readSamples(uint8_t* out, int64_t count, std::string& error) {
     if (resampler_) return readResampled(out, count, error);
+    if (readsLevels_) {
+        const int64_t got = readInterleaved(interleavedFloat_, count, error);
+        for (int64_t i = 0; i < got; ++i) {
+            const float level =
+                interleavedFloat_[static_cast<size_t>(i) * info_.channels + channel_];
+            out[i] = eightBitOf(sampleOf(level));
+        }
+        return got;
+    }
     const int64_t got = readInterleaved(interleaved_, count, error);
     if (got < 0) return -1;
     for (int64_t i = 0; i < got; ++i) {
@@ -406,6 +446,8 @@ template <typename Sample>
 int64_t SoundFileReader::readInterleaved(std::vector<Sample>& interleaved, int64_t count,
                                          std::string& error) {
     interleaved.resize(static_cast<size_t>(count) * static_cast<size_t>(info_.channels));
+    // A stream that came up short within a block ended there.
+    if (fd_ < 0 && ended_) return 0;
     sf_count_t got = 0;
     bool readFailed = false;
     {
@@ -413,6 +455,12 @@ int64_t SoundFileReader::readInterleaved(std::vector<Sample>& interleaved, int64
         if (decoderOutput_) muted.emplace(*decoderOutput_);
         got = readFrames(file_, interleaved.data(), count);
         readFailed = got < count && sf_error(file_) != SF_ERR_NO_ERROR;
+    }
+    if (fd_ < 0 && got > 0 && blockCameUpShort(file_)) {
+        ended_ = true;
+        cutShort_ = path_ + " ends part way through a block, after " +
+                    std::to_string(recordedFramesRead_) + " samples";
+        return 0;
     }
     if (readFailed) error = path_ + ": " + libraryText(sf_strerror(file_));
     recordedFramesRead_ += got;

@@ -17,8 +17,9 @@
 // sound cards record at.
 inline constexpr int kMaxFileRate = 768000;
 
-// false with error naming the path when the folder it would go in does not exist, or when
-// something other than a file (or a link to one) is in the way.
+// false with error naming the path when the folder it would go in does not exist or takes no
+// new files, when something other than a file (or a link to one) is in the way, or when the
+// file there is one its user may not write.
 bool checkOutputFile(const std::string& path, std::string& error);
 
 // Interleaved 16-bit stereo frames at signalRate written as a PCM WAV at fileRate, piece by
@@ -93,7 +94,7 @@ class SoundFileReader {
     // Whether the recording tells how long it is (a stream from a pipe may not).
     bool lengthKnown() const { return lengthKnown_; }
     // The samples at the station's rate that the header announces (as near as a rate change
-    // allows); meaningful when lengthKnown().
+    // allows); 0 unless lengthKnown().
     int64_t frames() const { return frames_; }
     // Skips count samples; false at a read error.
     bool skip(int64_t count, std::string& error);
@@ -130,6 +131,8 @@ class SoundFileReader {
     std::vector<float> interleavedFloat_;
     // Where a decoder that can print does so, for the whole reading; none for plain samples.
     std::unique_ptr<StandardErrorSink> decoderOutput_;
+    // Read as levels rather than 16-bit samples: float and double recordings.
+    bool readsLevels_ = false;
     // With a rate change: the converter, the chosen channel of a recording of several, and the
     // converter's output, of which the first convertedTaken_ went out at the last read.
     std::unique_ptr<Resampler> resampler_;

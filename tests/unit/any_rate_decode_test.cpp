@@ -200,6 +200,63 @@ TEST_F(AnyRateTest, PipedRecordingsComeBackAsThePicture) {
     }
 }
 
+// Float recordings at the station's own rates, read without a rate change, hold levels where
+// the 16-bit ones hold samples: they come back as the picture too, from a file or a pipe.
+TEST_F(AnyRateTest, FloatRecordingsAtTheStationsRatesComeBackAsThePicture) {
+    auto levelsOf = [](const std::vector<short>& samples) {
+        std::vector<float> levels;
+        for (short s : samples) levels.push_back(static_cast<float>(s) / 32768.0f);
+        return levels;
+    };
+    auto writeLevels = [&](const std::string& name, int rate, int format,
+                           const std::vector<short>& samples) {
+        const std::string path = folder.file(name);
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = 1;
+        info.format = format;
+        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+        const std::vector<float> levels = levelsOf(samples);
+        sf_writef_float(file, levels.data(), static_cast<sf_count_t>(levels.size()));
+        sf_close(file);
+        return path;
+    };
+    const std::vector<short> atHighRate =
+        channelOf(readRecording(encodeAt({"--rate", "11025"})), 0);
+    const std::vector<float> rawLevels = levelsOf(signal);
+    const std::string rawBytes(reinterpret_cast<const char*>(rawLevels.data()),
+                               rawLevels.size() * sizeof(float));
+    struct Case {
+        std::string name;
+        std::string recording;
+        std::vector<std::string> decodeOptions;
+        std::optional<std::string> standardInput;
+    };
+    const std::vector<Case> cases = {
+        {"32-bit float WAV at 8000",
+         writeLevels("float.wav", 8000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, signal),
+         {},
+         std::nullopt},
+        {"64-bit float WAV at 8000",
+         writeLevels("double.wav", 8000, SF_FORMAT_WAV | SF_FORMAT_DOUBLE, signal),
+         {"--lock", "off"},
+         std::nullopt},
+        {"float AU at 11025",
+         writeLevels("float.au", 11025, SF_FORMAT_AU | SF_FORMAT_FLOAT, atHighRate),
+         {},
+         std::nullopt},
+        {"raw f32le at 8000 through a pipe",
+         "-",
+         {"--raw-rate", "8000", "--raw-format", "f32le"},
+         rawBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectPictureBack(c.recording, c.decodeOptions, c.standardInput);
+    }
+}
+
 // Without --out-rate encode writes the station's samples exactly; with it, the same signal at
 // the other rate, its right channel silent.
 TEST_F(AnyRateTest, EncodeWritesTheStationsSamplesOrTheSameSignalAtAnotherRate) {

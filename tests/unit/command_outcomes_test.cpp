@@ -5,15 +5,20 @@
 // written, no temporary file, the things in the way as they were.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QImage>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/kora_process.h"
@@ -74,6 +79,8 @@ struct Case {
     int pictures = 0;  // frame pictures in {out} afterwards
     std::function<void(const std::string& here)> prepare = nullptr;
     std::function<void(const std::string& here)> check = nullptr;
+    // Bytes fed to standard input through a pipe, for a case that reads "-".
+    std::optional<std::string> standardInput = std::nullopt;
 };
 
 std::string placed(std::string arg, const std::string& here) {
@@ -104,7 +111,7 @@ void expectOutcome(const Case& c) {
         shown += arg + " ";
     }
     SCOPED_TRACE(shown);
-    const CommandResult result = runKora(args);
+    const CommandResult result = runKora(args, {}, c.standardInput);
     EXPECT_EQ(result.status, c.status) << result.err;
     size_t at = 0;
     for (const std::string& part : c.says) {
@@ -154,6 +161,40 @@ TEST_F(CommandOutcomes, RecordingsCutShortWarnAndDamagedOnesCountWhatWasWritten)
     const std::string holedMp3 = made.changed(made.mp3, "holed.mp3", [](auto& bytes) {
         std::fill_n(bytes.begin() + std::ptrdiff_t(bytes.size() / 2), 400, 0x55);
     });
+    // IMA ADPCM through a pipe, where no file length bounds the decoder: cut part way through
+    // a block, and cut within its first block with a header that announces a gigabyte.
+    const std::string ima = made.folder.file("signal-ima.wav");
+    writeSound(ima, 8000, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, readFirstChannel(made.signal));
+    const std::vector<uint8_t> imaBytes = readFileBytes(ima);
+    const std::string imaStream(imaBytes.begin(), imaBytes.end());
+    const std::string imaCut = imaStream.substr(0, imaStream.size() / 2 + 100);
+    const size_t imaData = chunkAt(imaBytes, "data");
+    std::vector<uint8_t> hostile = imaBytes;
+    hostile.resize(imaData + 8 + 7);
+    putLe32(hostile, imaData + 4, 0x3f000000u);
+    const std::string imaHostile(hostile.begin(), hostile.end());
+    auto piped = [&](const std::string& input) {
+        return Case{
+            {"decode", "-", "-o", "{out}", "--lock", "off"}, 0, {}, 0, nullptr, nullptr, input};
+    };
+    Case wholeIma = piped(imaStream);
+    wholeIma.pictures = kFrames;
+    Case cutIma = piped(imaCut);
+    cutIma.says = {"warning: standard input ends part way through a block"};
+    // The pictures are those of the whole blocks before the cut.
+    const size_t imaFormat = chunkAt(imaBytes, "fmt ") + 8;
+    const size_t wholeBlocks = (imaCut.size() - imaData - 8) / le16(imaBytes, imaFormat + 12);
+    cutIma.pictures = static_cast<int>(wholeBlocks * le16(imaBytes, imaFormat + 18)) / kFrame;
+    // A damaged Wave64 header that libsndfile's parser goes round in for ever once the stream
+    // has ended, Ctrl-C or not (a file it stops at its end).
+    const std::vector<uint8_t> endless =
+        readFileBytes(KORA_TEST_DATA "/w64-stream-header-without-end.w64");
+    Case endlessHeader = piped(std::string(endless.begin(), endless.end()));
+    endlessHeader.status = 2;
+    endlessHeader.says = {"standard input: the stream ended inside a header that cannot be read"};
+    Case hostileIma = piped(imaHostile);
+    hostileIma.status = 2;
+    hostileIma.says = {"standard input: the stream ends within its first block of sound"};
     const int cutFlacFrames = Fixtures::framesIn(cutFlac);
     const int damagedFlacFrames = Fixtures::framesIn(damagedFlac);
     const int cutOggFrames = Fixtures::framesIn(cutOgg);
@@ -197,6 +238,17 @@ TEST_F(CommandOutcomes, RecordingsCutShortWarnAndDamagedOnesCountWhatWasWritten)
          {holedOgg + ": damaged part way", picturesWritten(holedOggFrames)},
          holedOggFrames},
         {decode(holedMp3), 0, {"warning: " + holedMp3 + " ends after"}, holedMp3Frames},
+        wholeIma,
+        cutIma,
+        hostileIma,
+        endlessHeader,
+        // A length not known, at another station rate, from an offset.
+        {{"decode", cutOgg, "-o", "{out}", "--lock", "off", "--rate", "11025", "--offset", "5759"},
+         0,
+         {"warning: " + cutOgg + " ends after", "before the last page"},
+         static_cast<int>(
+             (static_cast<int64_t>(readFirstChannel(cutOgg).size()) * 11025 / 8000 - 5759) /
+             kFrame)},
     };
     for (const Case& c : cases) expectOutcome(c);
 }
@@ -316,6 +368,25 @@ TEST_F(CommandOutcomes, BadInputIsRefusedWithItsReasonAndNothingWritten) {
         {{"decode", good, "-o", good + "/pictures"}, 2, {"cannot be made, " + good + " is a file"}},
         {{"decode", good, "-o", ""}, 2, {"-o names no folder"}},
         {{"decode", good, "-o", good}, 2, {"not a folder"}},
+        {{"decode", good, "-o", "{here}/dangling"},
+         2,
+         {"dangling: a symbolic link that leads to no folder"},
+         0,
+         link("gone", "dangling"),
+         stillLinkTo("dangling", "gone")},
+        // receive finds it before it records, not at its first picture hours later.
+        {{"receive", "-o", "{here}/dangling", "--audio", "loopback"},
+         2,
+         {"kora receive: ", "dangling: a symbolic link that leads to no folder"},
+         0,
+         link("gone", "dangling"),
+         stillLinkTo("dangling", "gone")},
+        {{"decode", good, "-o", "{here}/dangling/pictures"},
+         2,
+         {"pictures: cannot be made, ", "dangling is a symbolic link that leads nowhere"},
+         0,
+         link("gone", "dangling"),
+         stillLinkTo("dangling", "gone")},
         {{"decode", good, "-o", "{out}"},
          2,
          {"out: already holds frame pictures (frame-00001.bmp); add --overwrite"},
@@ -349,14 +420,31 @@ TEST_F(CommandOutcomes, BadInputIsRefusedWithItsReasonAndNothingWritten) {
          0,
          link("gone.wav", "dangling.wav"),
          stillLinkTo("dangling.wav", "gone.wav")},
-        // /proc takes no new files, whoever asks: the options are good, the write fails.
-        {{"encode", picture, "-o", "/proc/kora-card.wav"}, 1, {"/proc/kora-card.wav"}},
+        // /proc takes no new files, whoever asks. An ordinary user is told so at the start; the
+        // superuser, whom the folder's permissions let in, finds it only when the write fails.
+        {{"encode", picture, "-o", "/proc/kora-card.wav"},
+         geteuid() == 0 ? 1 : 2,
+         {"/proc/kora-card.wav"}},
         // Options
         {{"decode", good, "-o", "{out}", "--lowpass", "900"}, 2, {"800, 1200 or 1500"}},
-        {{"decode", good, "-o", "{out}", "--lock", "off", "--frame-length", "0"}, 2, {"1..44800"}},
-        {{"decode", good, "-o", "{out}", "--lock", "off", "--frame-length", "44801"},
+        // The frame lengths the window's slider reaches; one of a few samples would make a
+        // picture of each few samples.
+        {{"decode", good, "-o", "{out}", "--lock", "off", "--frame-length", "1"},
          2,
-         {"1..44800"}},
+         {"--frame-length must be within 5600..5900 (got 1)"}},
+        {{"decode", good, "-o", "{out}", "--lock", "off", "--frame-length", "2"},
+         2,
+         {"5600..5900"}},
+        {{"decode", good, "-o", "{out}", "--lock", "off", "--frame-length", "5599"},
+         2,
+         {"5600..5900"}},
+        {{"decode", good, "-o", "{out}", "--lock", "off", "--frame-length", "5901"},
+         2,
+         {"5600..5900"}},
+        {{"decode", good, "-o", "{out}", "--lock", "off", "--frame-length", "5900"},
+         0,
+         {},
+         static_cast<int>(readFirstChannel(good).size()) / 5900},
         {{"decode", good, "-o", "{out}", "--lock", "off", "--slant", "4000"}, 2, {"--slant"}},
         {{"decode", good, "-o", "{out}", "--contrast", "lots"}, 2, {"whole number"}},
         {{"decode", good}, 2, {"-o DIR"}},
@@ -382,6 +470,47 @@ TEST_F(CommandOutcomes, BadInputIsRefusedWithItsReasonAndNothingWritten) {
     for (const Case& c : cases) expectOutcome(c);
     EXPECT_EQ(made.folder.entries(), before);
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A picture that cannot be written, as on a full disk, ends the decode as a failure that says
+// how many pictures were written. Here each file may hold less than a picture.
+TEST_F(CommandOutcomes, APictureThatCannotBeWrittenEndsTheDecodeSayingHowManyWere) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    for (const std::vector<std::string>& lock :
+         {std::vector<std::string>{}, std::vector<std::string>{"--lock", "off"}}) {
+        TempFolder here;
+        std::vector<std::string> args = {"decode", made.signal, "-o", here.file("out")};
+        args.insert(args.end(), lock.begin(), lock.end());
+        SCOPED_TRACE(lock.empty() ? "locked" : "manual");
+        rlimit small = unlimited;
+        small.rlim_cur = 20000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const CommandResult result = runKora(args);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(
+            result.err.find("frame-00001.bmp: File too large (0 pictures written, each whole)"),
+            std::string::npos)
+            << result.err;
+        EXPECT_EQ(countFiles(here.file("out"), ".bmp"), 0);
+    }
+}
+
+// Ctrl-C while a stream is still being opened, as in a header libsndfile goes round in, ends
+// the decode at once as a stopped one.
+TEST_F(CommandOutcomes, ADecodeStoppedWhileItsStreamOpensEndsAtOnce) {
+    TempFolder here;
+    const std::vector<uint8_t> endless =
+        readFileBytes(KORA_TEST_DATA "/w64-stream-header-without-end.w64");
+    KoraProcess decode({"decode", "-", "-o", here.file("out")}, {},
+                       std::string(endless.begin(), endless.end()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    decode.signal(SIGINT);
+    EXPECT_EQ(decode.wait(std::chrono::seconds(1)), 1);
+    EXPECT_EQ(decode.standardError(), "kora decode: stopped while opening standard input\n");
+    EXPECT_EQ(here.entries(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Ctrl-C at any moment of encode and decode: what is on disk afterwards is whole or absent,
-// never a hidden temporary file or a cut-off file.
+// never a hidden temporary file or a cut-off file, and the exit status says whether the run
+// got to its end.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -67,6 +68,7 @@ TEST(InterruptedWrites, DecodeLeavesOnlyWholePictures) {
     const std::string sound = folder.file("card.wav");
     ASSERT_EQ(runKora({"encode", picture, "-o", sound, "--frames", "1000"}).status, 0);
     std::mt19937 random(6);
+    int stoppedPartWay = 0;
     for (int run = 0; run < kRuns; ++run) {
         const fs::path out = folder.subfolder("run" + std::to_string(run));
         const std::vector<std::string> lock =
@@ -74,12 +76,24 @@ TEST(InterruptedWrites, DecodeLeavesOnlyWholePictures) {
         std::vector<std::string> args = {"decode", sound, "-o", out.string()};
         args.insert(args.end(), lock.begin(), lock.end());
         const int status = interruptedRun(args, random);
-        EXPECT_TRUE(status == 0 || status == 128 + SIGINT) << "run " << run << ": " << status;
-        for (const fs::path& entry : entriesOf(out)) {
+        const std::vector<fs::path> pictures = entriesOf(out);
+        // Finished (0): every picture. Stopped part way (1): fewer, as a stopped encode fails.
+        // Stopped by the signal itself before the program was under way: none.
+        if (status == 0) {
+            EXPECT_EQ(pictures.size(), 1000u) << "run " << run;
+        } else if (status == 1) {
+            EXPECT_LT(pictures.size(), 1000u) << "run " << run;
+            ++stoppedPartWay;
+        } else {
+            EXPECT_EQ(status, 128 + SIGINT) << "run " << run;
+            EXPECT_TRUE(pictures.empty()) << "run " << run;
+        }
+        for (const fs::path& entry : pictures) {
             EXPECT_NE(entry.filename().string().front(), '.') << entry;
             EXPECT_EQ(fs::file_size(entry), 34614u) << entry;
         }
     }
+    EXPECT_GT(stoppedPartWay, 0);
 }
 
 }  // namespace
