@@ -20,7 +20,6 @@
 #include "files/capture_encoder.h"
 #include "headless/stop_signal.h"
 #include "ports/event_queue.h"
-#include "station/control_ids.h"
 #include "station/keyed_output.h"
 #include "station/main_window_layout.h"
 #include "station/picture_capture.h"
@@ -39,17 +38,12 @@ std::string defaultCaptureFolder() {
         .toStdString();
 }
 
-// The window's actions, with the Sound devices item opening its dialog and what the station
-// runs with written down after each command.
-WindowActions rememberingActions(Station& station, SettingsFile& settings,
-                                 SoundDevicesControl*& devices) {
+// The window's actions, with what the station runs with written down after each command.
+WindowActions rememberingActions(Station& station, SettingsFile& settings) {
     WindowActions actions = stationWindowActions(station);
-    actions.command = [&station, &settings, &devices, command = actions.command](int id) {
-        if (id == kSoundDevicesCommandId) {
-            if (devices) devices->showDialog();
-            return;
-        }
-        command(id);
+    actions.command = [&station, &settings,
+                       command = actions.command](const StationCommand& given) {
+        command(given);
         rememberStationChoices(settings, station, defaultCaptureFolder());
     };
     return actions;
@@ -85,12 +79,11 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     // The output streams key the radio until they close, so the keying outlives the station.
     RadioKeying radio;
     KeyedSoundBackend keyedSound(sound, radio);
-    SoundDevicesControl* devices = nullptr;
     Station station;
     MainWindow window(
         stationWindowDescription(),
         [&station](const Event& event) { handleStationEvent(station, event); },
-        rememberingActions(station, settings, devices));
+        rememberingActions(station, settings));
     QtCapturePreview capture(window.clientArea(),
                              [&window](const std::string& text) { window.showStatus(text); });
     capture.setFit(fit);
@@ -113,7 +106,7 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     startStationNamingMode(station);
     SoundDevicesControl soundDevices(window, station, sound, settings,
                                      {onCable, choice.inputDevice, choice.outputDevice});
-    devices = &soundDevices;
+    station.ports.devices = &soundDevices;
     window.show();
     monitor.showIfWanted(openMonitor, window);
     for (const std::string& text : {settings.notice(), remembered.notice, notice}) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 
+#include "ports/station_command.h"
+
 // Colours as 0x00RRGGBB.
 inline constexpr uint32_t rgb(uint32_t red, uint32_t green, uint32_t blue) {
     return (red << 16) | (green << 8) | blue;
@@ -120,8 +122,9 @@ struct WindowDescription {
     const char* titleFontFamily;
     // The point size of every other control's sans-serif font.
     int fontPoints;
-    // The command the close box gives.
-    int closeCommandId;
+    // The command a click on the control or menu item with this id gives (a scroll bar's names
+    // its setting); none for a control that gives none.
+    std::optional<StationCommand> (*commandOf)(int id);
     // Where the station draws inside the two screen frames, in client pixels, and the strip
     // that holds the status line.
     PixelRect txPreviewArea;

@@ -35,6 +35,19 @@ void checkLowPassOption(Station& station) {
     }
 }
 
+}  // namespace
+
+void showLockMode(Station& station) {
+    const ReceiverLock& lock = station.lock;
+    WindowPort& window = *station.ports.window;
+    window.setCheck(kLockCheckId, lock.enabled);
+    window.setCheck(kAverageCheckId, lock.settings.averageFrames > 1);
+    for (int id : kManualOnlyControls) window.setEnabled(id, !lock.enabled);
+    for (int id : kLockOnlyControls) window.setEnabled(id, lock.enabled);
+    checkLowPassOption(station);
+    showLockReadouts(station);
+}
+
 void rollPicture(Station& station, int lines) {
     rollLockedPicture(station.lock, lines);
     // The operator sees the picture move now, not when the next buffer comes in.
@@ -55,38 +68,6 @@ void toggleAveraging(Station& station) {
     LockSettings& settings = station.lock.settings;
     settings.averageFrames = settings.averageFrames > 1 ? 1 : kAveragedFrames;
     station.ports.window->setCheck(kAverageCheckId, settings.averageFrames > 1);
-}
-
-}  // namespace
-
-void showLockMode(Station& station) {
-    const ReceiverLock& lock = station.lock;
-    WindowPort& window = *station.ports.window;
-    window.setCheck(kLockCheckId, lock.enabled);
-    window.setCheck(kAverageCheckId, lock.settings.averageFrames > 1);
-    for (int id : kManualOnlyControls) window.setEnabled(id, !lock.enabled);
-    for (int id : kLockOnlyControls) window.setEnabled(id, lock.enabled);
-    checkLowPassOption(station);
-    showLockReadouts(station);
-}
-
-bool runLockCommand(Station& station, int id) {
-    switch (id) {
-        case kLockCheckId:
-            toggleLock(station);
-            return true;
-        case kRollUpButtonId:
-            rollPicture(station, +1);
-            return true;
-        case kRollDownButtonId:
-            rollPicture(station, -1);
-            return true;
-        case kAverageCheckId:
-            toggleAveraging(station);
-            return true;
-        default:
-            return false;
-    }
 }
 
 void chooseLowPass(Station& station, int32_t cutoff) {

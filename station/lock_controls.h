@@ -13,8 +13,12 @@
 // with station.lock; run at every window initialisation and at each change of mode.
 void showLockMode(Station& station);
 
-// The command of the Lock switch, a roll button or Average; false for any other id.
-bool runLockCommand(Station& station, int id);
+// The Lock switch: the lock on (starting over) or off, and the controls shown for the mode.
+void toggleLock(Station& station);
+// Average: four frames averaged, or one.
+void toggleAveraging(Station& station);
+// The locked picture moved lines up (+) or down (-), shown at once.
+void rollPicture(Station& station, int lines);
 
 // A low-pass option chosen: 800, 1200 or 1500 set the manual chain's filter and, in lock mode,
 // hold the lock's; kAutomaticLowPass (Auto) lets the lock choose, in lock mode only. The option

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "station/control_ids.h"
+#include "station/window_commands.h"
 
 namespace {
 
@@ -201,6 +202,6 @@ WindowDescription stationWindowDescription() {
     return WindowDescription{kMainWindowCaption,   kMainWindowWidthUnits, kMainWindowHeightUnits,
                              mainWindowControls(), mainWindowMenus(),     kWindowBackground,
                              &paletteColours,      kTitleLabelId,         kTitleFontFamily,
-                             kWindowFontPoints,    kExitCommandId,        kTxPreviewArea,
+                             kWindowFontPoints,    &windowCommandOf,      kTxPreviewArea,
                              kRxPictureArea,       kStatusLineRect};
 }

@@ -7,6 +7,7 @@
 #include "ports/events.h"
 #include "ports/monitor.h"
 #include "ports/sound.h"
+#include "ports/sound_devices_chooser.h"
 #include "ports/transmit_picture_source.h"
 #include "ports/window.h"
 #include "rx/demodulator.h"
@@ -34,6 +35,8 @@ struct StationPorts {
     PictureEncoder* pictureEncoder = nullptr;
     // The Monitor window, when there is one.
     MonitorPort* monitor = nullptr;
+    // The Sound devices dialog, when the window has one.
+    SoundDevicesChooser* devices = nullptr;
 };
 
 struct Station {

@@ -1,6 +1,5 @@
 #include "station/station_commands.h"
 
-#include "station/control_ids.h"
 #include "station/info_boxes.h"
 #include "station/lock_controls.h"
 #include "station/picture_capture.h"
@@ -84,89 +83,83 @@ void stopStation(Station& station) {
     station.ports.window->quit();
 }
 
-void runControlCommand(Station& station, int id) {
-    prepareForEvent(station);
-    WindowPort& window = *station.ports.window;
-    switch (id) {
-        case kTransmitButtonId:
-            window.showStatus(modeStatusText(StationMode::transmit));
-            transmit(station);
-            break;
-        case kReceiveButtonId:
-            window.showStatus(modeStatusText(StationMode::receive));
-            receive(station);
-            break;
-        case kTxRxButtonId:
-            window.showStatus(modeStatusText(StationMode::transmitAndReceive));
-            transmitAndReceive(station);
-            break;
-        case kRate8000CommandId:
-            changeSampleRate(station, kLowRate);
-            window.showStatus(rateResetText(kLowRate));
-            break;
-        case kRate11025CommandId:
-            changeSampleRate(station, kHighRate);
-            window.showStatus(rateResetText(kHighRate));
-            break;
-        case kCapturePictureButtonId:
-            capturePicture(station);
-            break;
-        case kCaptureFolderCommandId:
-            chooseCaptureFolder(station);
-            break;
-        case kCapturePngCommandId:
-            toggleCaptureFormat(station);
-            break;
-        case kVideoSourceButtonId:
-            showVideoSourceDialog(station);
-            break;
-        case kVideoFormatButtonId:
-            showVideoFormatDialog(station);
-            break;
-        case kAdjustOutputButtonId:
-            startSoundLevelProgram(station, SoundLevels::output);
-            break;
-        case kAdjustInputCommandId:
-            startSoundLevelProgram(station, SoundLevels::input);
-            break;
-        case kLowPass800OptionId:
-            chooseLowPass(station, 800);
-            break;
-        case kLowPass1200OptionId:
-            chooseLowPass(station, 1200);
-            break;
-        case kLowPass1500OptionId:
-            chooseLowPass(station, 1500);
-            break;
-        case kLowPassAutoOptionId:
-            chooseLowPass(station, kAutomaticLowPass);
-            break;
-        case kHelpCommandId:
-            window.messageBox(kHelpCaption, helpText());
-            break;
-        case kAboutCommandId:
-            window.messageBox(kAboutCaption, aboutText());
-            break;
-        case kExitCommandId:
-            window.close();
-            break;
-        default:
-            runLockCommand(station, id);
-            break;
-    }
+namespace {
+
+void run(Station& station, const Transmit&) {
+    station.ports.window->showStatus(modeStatusText(StationMode::transmit));
+    transmit(station);
+}
+void run(Station& station, const Receive&) {
+    station.ports.window->showStatus(modeStatusText(StationMode::receive));
+    receive(station);
+}
+void run(Station& station, const TransmitAndReceive&) {
+    station.ports.window->showStatus(modeStatusText(StationMode::transmitAndReceive));
+    transmitAndReceive(station);
+}
+void run(Station& station, const ChangeRate& change) {
+    changeSampleRate(station, change.rate);
+    station.ports.window->showStatus(rateResetText(change.rate));
+}
+void run(Station& station, const ChooseLowPass& choice) {
+    chooseLowPass(station, choice.cutoff);
+}
+void run(Station& station, const Scroll& scroll) {
+    applyScrollAction(station, scroll.setting, scroll.action, scroll.position);
+}
+void run(Station& station, const CapturePicture&) {
+    capturePicture(station);
+}
+void run(Station& station, const ChooseCaptureFolder&) {
+    chooseCaptureFolder(station);
+}
+void run(Station& station, const ToggleCapturePng&) {
+    toggleCaptureFormat(station);
+}
+void run(Station& station, const ChooseVideoSource&) {
+    showVideoSourceDialog(station);
+}
+void run(Station& station, const ChooseVideoFormat&) {
+    showVideoFormatDialog(station);
+}
+void run(Station& station, const AdjustInputLevels&) {
+    startSoundLevelProgram(station, SoundLevels::input);
+}
+void run(Station& station, const AdjustOutputLevels&) {
+    startSoundLevelProgram(station, SoundLevels::output);
+}
+void run(Station& station, const ChooseSoundDevices&) {
+    if (station.ports.devices) station.ports.devices->chooseSoundDevices();
+}
+void run(Station& station, const ToggleLock&) {
+    toggleLock(station);
+}
+void run(Station& station, const ToggleAveraging&) {
+    toggleAveraging(station);
+}
+void run(Station& station, const Roll& roll) {
+    rollPicture(station, roll.lines);
+}
+void run(Station& station, const ShowHelp&) {
+    station.ports.window->messageBox(kHelpCaption, helpText());
+}
+void run(Station& station, const ShowAbout&) {
+    station.ports.window->messageBox(kAboutCaption, aboutText());
+}
+void run(Station& station, const Exit&) {
+    station.ports.window->close();
 }
 
-void scrollSetting(Station& station, int barId, ScrollAction action, uint16_t position) {
+}  // namespace
+
+void runStationCommand(Station& station, const StationCommand& command) {
     prepareForEvent(station);
-    applyScrollAction(station, barId, action, position);
+    std::visit([&station](const auto& intent) { run(station, intent); }, command);
 }
 
 WindowActions stationWindowActions(Station& station) {
     return WindowActions{
-        [&station](int id) { runControlCommand(station, id); },
-        [&station](int barId, ScrollAction action, uint16_t position) {
-            scrollSetting(station, barId, action, position);
-        },
+        [&station](const StationCommand& command) { runStationCommand(station, command); },
         [&station] { stopStation(station); },
     };
 }

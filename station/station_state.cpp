@@ -32,11 +32,11 @@ void resetForSampleRate(StationState& state, int32_t rate) {
     state.lowPassCutoff = kDefaultLowPassCutoff;
 }
 
-const ScrollStep* findScrollStep(int controlId) {
+const ScrollStep& scrollStepOf(Setting setting) {
     for (const ScrollStep& step : kScrollSteps) {
-        if (step.controlId == controlId) return &step;
+        if (step.setting == setting) return step;
     }
-    return nullptr;
+    return kScrollSteps[0];
 }
 
 int32_t& scrollFieldOf(StationState& state, ScrollField field) {

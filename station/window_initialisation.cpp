@@ -8,11 +8,11 @@
 namespace {
 
 // Sets a slider's range from its scroll table and its thumb to the field's value.
-void setUpSlider(Station& station, int sliderId) {
-    const ScrollStep* step = findScrollStep(sliderId);
+void setUpSlider(Station& station, Setting setting) {
+    const ScrollStep& step = scrollStepOf(setting);
     WindowPort& window = *station.ports.window;
-    window.setScrollRange(sliderId, step->rangeMin, step->rangeMax);
-    window.setScrollPos(sliderId, scrollFieldOf(station.state, step->field));
+    window.setScrollRange(step.barId, step.rangeMin, step.rangeMax);
+    window.setScrollPos(step.barId, scrollFieldOf(station.state, step.field));
 }
 
 }  // namespace
@@ -29,26 +29,26 @@ void initialiseWindow(Station& station) {
     state.captureCount = 0;
 
     state.frameLength = kInitialFrameLength;
-    setUpSlider(station, kFrameLineSliderId);
+    setUpSlider(station, Setting::frameLines);
     showReadout(station, kFrameRateReadoutId);
-    setUpSlider(station, kFrameFineSliderId);
+    setUpSlider(station, Setting::frameSamples);
     showReadout(station, kFrameRateReadoutId);
 
     state.brightness = kInitialBrightness;
-    setUpSlider(station, kBrightnessSliderId);
+    setUpSlider(station, Setting::brightness);
     showReadout(station, kBrightnessReadoutId);
 
     state.lineCount = kInitialLineCount;
     state.slant = kInitialSlant;
-    setUpSlider(station, kSlantSliderId);
+    setUpSlider(station, Setting::slant);
     showReadout(station, kSlantReadoutId);
 
     state.contrast = kInitialContrast;
-    setUpSlider(station, kContrastSliderId);
+    setUpSlider(station, Setting::contrast);
     showReadout(station, kContrastReadoutId);
 
     state.ncoFrequency = kInitialNcoFrequency;
-    setUpSlider(station, kNcoSliderId);
+    setUpSlider(station, Setting::ncoFrequency);
     showReadout(station, kNcoReadoutId);
 
     // The lock and its choices outlive a rate change; the controls show the mode in use.

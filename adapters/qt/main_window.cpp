@@ -144,7 +144,13 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls() {
     const auto sendScroll = [this](int id, ScrollAction action, uint16_t position) {
-        if (!destroyed_) actions_.scroll(id, action, position);
+        if (destroyed_) return;
+        std::optional<StationCommand> given = description_.commandOf(id);
+        auto* scroll = given ? std::get_if<Scroll>(&*given) : nullptr;
+        if (!scroll) return;
+        scroll->action = action;
+        scroll->position = position;
+        actions_.command(*scroll);
     };
     for (const ControlSpec& spec : description_.controls) {
         QWidget* widget = nullptr;
@@ -238,7 +244,9 @@ void MainWindow::dispatch(const Event& event) {
 
 void MainWindow::command(int id) {
     if (destroyed_) return;
-    actions_.command(id);
+    if (const std::optional<StationCommand> given = description_.commandOf(id)) {
+        actions_.command(*given);
+    }
 }
 
 QWidget* MainWindow::clientArea() const {
@@ -394,23 +402,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    command(description_.closeCommandId);
+    actions_.command(Exit{});
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // Enter presses the focused push button, otherwise it and Escape send the dialog's OK
-    // and Cancel commands.
+    // Enter presses the focused push button; otherwise it and Escape, a dialog's OK and
+    // Cancel, do nothing in this window.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            button->animateClick();
-        } else {
-            command(1);
-        }
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->animateClick();
         return;
     }
-    if (event->key() == Qt::Key_Escape) {
-        command(2);
-        return;
-    }
+    if (event->key() == Qt::Key_Escape) return;
     QMainWindow::keyPressEvent(event);
 }

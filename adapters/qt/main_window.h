@@ -1,10 +1,10 @@
 // The station window on Qt Widgets: the controls of the layout table at their pixel places on
 // a client area below the menu bar, and the WindowPort the station drives it through. Operator
-// input goes to the window's actions: buttons, options, check boxes and menu items as a
-// command with their id, scroll bars as a scroll with the bar's id, the close box the same as
-// Exit. The window and its controls take their colours from the palette entries of the
-// layout, once, as they are built. Widgets are named after their table entries (objectName),
-// the status line "statusLine" and the test picture on the TX screen "txPreview".
+// input goes to the window's actions as the command the description gives for the control's
+// id: buttons, options, check boxes and menu items as it is, a scroll bar's with what was done
+// to it; the close box gives Exit. The window and its controls take their colours from the palette
+// entries of the layout, once, as they are built. Widgets are named after their table entries
+// (objectName), the status line "statusLine" and the test picture on the TX screen "txPreview".
 #pragma once
 
 #include <QImage>
@@ -33,7 +33,7 @@ class MainWindow : public QMainWindow, public WindowPort {
     // Every event of the station's queue passes here; nothing is dispatched once the window has
     // been destroyed.
     void dispatch(const Event& event);
-    // The command of a control or menu item, as a click on it sends it.
+    // The command of the control or menu item with this id, as a click on it sends it.
     void command(int id);
     bool isDestroyed() const { return destroyed_; }
 

@@ -39,14 +39,14 @@ TEST(AudioStreaming, BuffersAreMadeZeroFilledAtTheFirstEventAndKept) {
 
     const uint8_t* before = audio.inputBufferA.data();
     rig.start();
-    rig.command(kRate11025CommandId);
+    rig.command(ChangeRate{kHighRate});
     EXPECT_EQ(audio.inputBufferA.data(), before);
     EXPECT_EQ(audio.inputBufferA.size(), 44801u);
     // The streams record into and play from these buffers themselves.
     ASSERT_EQ(rig.input()->queued.size(), 2u);
     EXPECT_EQ(rig.input()->queued[0].bytes.data(), audio.inputBufferA.data());
     EXPECT_EQ(rig.input()->queued[1].bytes.data(), audio.inputBufferB.data());
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     ASSERT_EQ(rig.output()->queued.size(), 2u);
     EXPECT_EQ(rig.output()->queued[0].bytes.data(), audio.outputBufferA.data());
     EXPECT_EQ(rig.output()->queued[1].bytes.data(), audio.outputBufferB.data());
@@ -67,7 +67,7 @@ TEST_P(StreamRates, FollowTheRateCommand) {
     const RateCase& c = GetParam();
     StationRig rig;
     rig.start();
-    if (c.rateCommand) rig.command(c.rateCommand);
+    if (c.rateCommand) rig.click(c.rateCommand);
     EXPECT_EQ(rig.sound.inputRates.back(), c.rate);
     EXPECT_EQ(rig.sound.outputRates.back(), c.rate);
 }
@@ -91,7 +91,7 @@ TEST(AudioStreaming, TransmitClosesTheInputAndPlaysBothOutputBuffers) {
     StationRig rig;
     rig.start();
     const size_t mark = rig.log.size();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     EXPECT_THAT(rig.logSince(mark), ElementsAre("in.close", "out.close", "out.open 8000",
                                                 "out.queue A 23040", "out.queue B 23040"));
 }
@@ -102,7 +102,7 @@ TEST(AudioStreaming, ReceiveWhileRecordingStartsAFreshInputFromBufferA) {
     rig.finishInput();  // A comes back and is queued behind B
     EXPECT_EQ(rig.station.state.inputSelect, +1);
     const size_t mark = rig.log.size();
-    rig.command(kReceiveButtonId);
+    rig.command(Receive{});
     // The new stream's opening notification queues A before B.
     EXPECT_THAT(rig.logSince(mark), ElementsAre("in.close", "in.open 8000", "out.close",
                                                 "in.queue A 5760", "in.queue B 5760", "in.start"));
@@ -117,7 +117,7 @@ TEST(AudioStreaming, TxRxLeavesTheInputAlone) {
     StationRig rig;
     rig.start();
     const size_t mark = rig.log.size();
-    rig.command(kTxRxButtonId);
+    rig.command(TransmitAndReceive{});
     EXPECT_THAT(rig.logSince(mark), ElementsAre("out.close", "out.open 8000", "out.queue A 23040",
                                                 "out.queue B 23040"));
 }
@@ -144,7 +144,7 @@ TEST_P(StreamStates, AfterCommands) {
     StationRig rig;
     rig.start();
     for (int id : c.commands) {
-        rig.command(id);
+        rig.click(id);
         // Let the sound card return a buffer of each running stream in between.
         if (rig.outputState() == "playing") rig.finishOutput();
         if (rig.inputState() == "recording") rig.finishInput();
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AudioStreaming, ShutdownClosesBothStreamsAndEndsTheLoop) {
     StationRig rig;
     rig.start();
-    rig.command(kTxRxButtonId);
+    rig.command(TransmitAndReceive{});
     // A buffer of each stream is reported, but not handled before the shutdown.
     rig.input()->finishOldest();
     rig.output()->finishOldest();
@@ -207,8 +207,8 @@ TEST(AudioStreaming, ShutdownClosesBothStreamsAndEndsTheLoop) {
 TEST(AudioStreaming, InputBuffersAreQueuedAtTheFrameLengthOfTheMomentOutputBuffersWhole) {
     StationRig rig;
     rig.start();
-    rig.command(kTxRxButtonId);
-    rig.scroll(kFrameFineSliderId, ScrollAction::thumbTrack, 5600);
+    rig.command(TransmitAndReceive{});
+    rig.scroll(Setting::frameSamples, ScrollAction::thumbTrack, 5600);
     prepareForEvent(rig.station);
     // Both input buffers are queued: they stay as the stream took them.
     EXPECT_EQ(rig.input()->queued[1].bytes.size(), 5760u);
@@ -220,11 +220,11 @@ TEST(AudioStreaming, InputBuffersAreQueuedAtTheFrameLengthOfTheMomentOutputBuffe
     EXPECT_THAT(rig.logSince(mark), ElementsAre("in.queue A 5600", "out.queue A 23040"));
 
     // A stream opened later takes both at the frame length of its opening.
-    rig.command(kTransmitButtonId);
-    rig.scroll(kFrameLineSliderId, ScrollAction::lineDown);
+    rig.command(Transmit{});
+    rig.scroll(Setting::frameLines, ScrollAction::lineDown);
     ASSERT_EQ(rig.station.state.frameLength, 5696);
     const size_t reopened = rig.log.size();
-    rig.command(kReceiveButtonId);
+    rig.command(Receive{});
     EXPECT_THAT(rig.logSince(reopened),
                 testing::IsSupersetOf({"in.queue A 5696", "in.queue B 5696"}));
 }
@@ -232,7 +232,7 @@ TEST(AudioStreaming, InputBuffersAreQueuedAtTheFrameLengthOfTheMomentOutputBuffe
 TEST(AudioStreaming, TransmitPlaysTwoSilentBuffersBeforeTheFirstSynthesisedFrame) {
     StationRig rig;
     rig.start();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     for (int i = 0; i < 4; ++i) rig.finishOutput();
     const auto& played = rig.output()->finished;
     ASSERT_EQ(played.size(), 4u);
@@ -266,7 +266,7 @@ TEST(AudioStreaming, ABufferReportedJustBeforeItsStreamClosedIsNeitherShownNorQu
     const int paintsBefore = rig.window.paints;
     rig.input()->finishOldest();  // B is reported; Transmit closes the input before it is handled
     const size_t mark = rig.log.size();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     EXPECT_EQ(rig.window.paints, paintsBefore);
     EXPECT_THAT(rig.logSince(mark), Not(testing::Contains(HasSubstr("in.queue"))));
     EXPECT_EQ(rig.station.state.inputSelect, +1);
@@ -275,11 +275,11 @@ TEST(AudioStreaming, ABufferReportedJustBeforeItsStreamClosedIsNeitherShownNorQu
 TEST(AudioStreaming, OutputBuffersOfAClosedStreamAreNotRefilledIntoTheNewOne) {
     StationRig rig;
     rig.start();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     const int picturesBefore = rig.txSource.requests;
     rig.output()->finishOldest();  // A is reported; TX+RX replaces the output before it is handled
     const size_t mark = rig.log.size();
-    rig.command(kTxRxButtonId);
+    rig.command(TransmitAndReceive{});
     EXPECT_EQ(rig.txSource.requests, picturesBefore);
     EXPECT_THAT(rig.logSince(mark), testing::Contains("out.queue A 23040").Times(1));
     EXPECT_EQ(rig.station.state.outputSelect, 0);
@@ -293,7 +293,7 @@ TEST(AudioStreaming, ABufferTheOpenStreamHoldsIsNeverOfferedAgain) {
     // Two Receive presses before any notification is handled: only the newest stream's
     // opening notification queues the buffers.
     for (int press = 0; press < 2; ++press) {
-        runControlCommand(rig.station, kReceiveButtonId);
+        runStationCommand(rig.station, Receive{});
     }
     const size_t mark = rig.log.size();
     rig.pump();
@@ -339,7 +339,7 @@ TEST_P(FailedOpen, IsReportedAndTheNextCommandTriesAgain) {
               c.failInput ? "idle" : "recording");
 
     rig.sound.failInput = rig.sound.failOutput = false;
-    rig.command(c.reopenCommand);
+    rig.click(c.reopenCommand);
     EXPECT_EQ(c.failInput ? rig.inputState() : rig.outputState(),
               c.failInput ? "recording" : "playing");
 }
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AudioStreaming, ALostStreamIsDroppedAndReopenedByTheNextCommand) {
     StationRig rig;
     rig.start();
-    rig.command(kTxRxButtonId);
+    rig.command(TransmitAndReceive{});
     rig.output()->finishOldest();  // reported before the loss
     const int pictures = rig.txSource.requests;
     rig.deliver(soundLost(SoundDirection::output, rig.output()->serial(),
@@ -372,9 +372,9 @@ TEST(AudioStreaming, ALostStreamIsDroppedAndReopenedByTheNextCommand) {
                           "Sound input lost: device unplugged"));
     EXPECT_EQ(rig.inputState(), "closed");
     rig.pump();
-    rig.command(kReceiveButtonId);
+    rig.command(Receive{});
     EXPECT_EQ(rig.inputState(), "recording");
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     EXPECT_EQ(rig.outputState(), "playing");
 }
 
@@ -384,7 +384,7 @@ TEST(AudioStreaming, ALateLossLeavesTheStreamOpenedSince) {
     StationRig rig;
     rig.start();
     const uint64_t failed = rig.input()->serial();
-    rig.command(kReceiveButtonId);
+    rig.command(Receive{});
     ASSERT_NE(rig.input()->serial(), failed);
     rig.deliver(soundLost(SoundDirection::input, failed, "Sound input lost: device unplugged"));
     EXPECT_THAT(rig.window.statuses, ElementsAre(modeStatusText(StationMode::receive),

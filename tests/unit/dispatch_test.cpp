@@ -52,14 +52,14 @@ TEST(WindowInitialisation, CapsAnOversizedFrameLengthFirst) {
 TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     StationRig rig;
     rig.start();
-    rig.command(kLowPass1500OptionId);
-    rig.scroll(kBrightnessSliderId, ScrollAction::pageDown);
-    rig.scroll(kSlantSliderId, ScrollAction::lineUp);
+    rig.command(ChooseLowPass{1500});
+    rig.scroll(Setting::brightness, ScrollAction::pageDown);
+    rig.scroll(Setting::slant, ScrollAction::lineUp);
     rig.station.state.captureCount = 3;
     rig.window.calls.clear();
     const size_t mark = rig.log.size();
 
-    rig.command(kRate11025CommandId);
+    rig.command(ChangeRate{kHighRate});
     EXPECT_THAT(rig.logSince(mark), ElementsAre("in.close", "out.close", "capture.disconnect",
                                                 "capture.open", "out.open 11025", "in.open 11025",
                                                 "in.queue A 5760", "in.queue B 5760", "in.start"));
@@ -89,9 +89,9 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     EXPECT_EQ(rig.window.statuses.back(), rateResetText(11025));
 
     // In manual mode the option of the manual chain's filter is the one checked.
-    rig.command(kLockCheckId);
-    rig.command(kLowPass800OptionId);
-    rig.command(kRate8000CommandId);
+    rig.command(ToggleLock{});
+    rig.command(ChooseLowPass{800});
+    rig.command(ChangeRate{kLowRate});
     EXPECT_FALSE(rig.station.lock.enabled);
     EXPECT_EQ(state.lowPassCutoff, 1200);
     EXPECT_TRUE(rig.window.checks[kLowPass1200OptionId]);
@@ -104,9 +104,9 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
 TEST(SampleRateChange, TwoInARowEndAtTheSecondRate) {
     StationRig rig;
     rig.start();
-    rig.command(kTransmitButtonId);
-    rig.command(kRate8000CommandId);
-    rig.command(kRate11025CommandId);
+    rig.command(Transmit{});
+    rig.command(ChangeRate{kLowRate});
+    rig.command(ChangeRate{kHighRate});
     EXPECT_EQ(rig.station.state.inputRate, 11025);
     EXPECT_EQ(rig.station.state.outputRate, 11025);
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "capture.open"), 3);
@@ -115,30 +115,37 @@ TEST(SampleRateChange, TwoInARowEndAtTheSecondRate) {
     EXPECT_EQ(rig.inputState(), "recording");
     EXPECT_EQ(rig.outputState(), "idle");
     // Choosing the rate already in use still resets everything.
-    rig.scroll(kContrastSliderId, ScrollAction::lineDown);
-    rig.command(kRate11025CommandId);
+    rig.scroll(Setting::contrast, ScrollAction::lineDown);
+    rig.command(ChangeRate{kHighRate});
     EXPECT_EQ(rig.station.state.contrast, 590);
 }
 
-TEST(Commands, EnterAndEscapeDoNothing) {
-    StationRig rig;
-    rig.start();
-    const size_t mark = rig.log.size();
-    rig.window.calls.clear();
-    const StationState before = rig.station.state;
-    for (int id : {1, 2}) rig.command(id);
-    EXPECT_THAT(rig.logSince(mark), IsEmpty());
-    EXPECT_THAT(rig.window.calls, IsEmpty());
-    EXPECT_EQ(rig.window.closes, 0);
-    EXPECT_EQ(rig.window.quits, 0);
-    EXPECT_EQ(rig.station.state.frameLength, before.frameLength);
+// The window's table gives a command for what the operator can click or scroll and none for
+// the rest: Enter's and Escape's dialog ids, labels, read-outs and ids it does not know.
+TEST(Commands, OnlyClickableControlsGiveACommand) {
+    for (int id : {1, 2, 4242, kUnnamedId, kTitleLabelId, kLockIndicatorId, kFrameRateReadoutId}) {
+        EXPECT_FALSE(windowCommandOf(id).has_value()) << id;
+    }
+    const std::pair<int, Setting> bars[] = {
+        {kFrameLineSliderId, Setting::frameLines}, {kFrameFineSliderId, Setting::frameSamples},
+        {kSlantSliderId, Setting::slant},          {kBrightnessSliderId, Setting::brightness},
+        {kContrastSliderId, Setting::contrast},    {kNcoSliderId, Setting::ncoFrequency},
+    };
+    for (const auto& [id, setting] : bars) {
+        const std::optional<StationCommand> command = windowCommandOf(id);
+        ASSERT_TRUE(command && std::holds_alternative<Scroll>(*command)) << id;
+        EXPECT_EQ(std::get<Scroll>(*command).setting, setting) << id;
+    }
+    const auto lowPass = windowCommandOf(kLowPassAutoOptionId);
+    ASSERT_TRUE(lowPass && std::holds_alternative<ChooseLowPass>(*lowPass));
+    EXPECT_EQ(std::get<ChooseLowPass>(*lowPass).cutoff, kAutomaticLowPass);
 }
 
 namespace {
 
 // -1 stands for a filter the option leaves as it was.
 struct OptionCase {
-    int id;
+    int32_t cutoff;
     bool lockOn;
     int32_t manualCutoff;
     int32_t lockCutoff;
@@ -157,7 +164,7 @@ TEST_P(LowPassOptions, SetTheCutoffOfTheModeInUse) {
     rig.station.lock.settings.lowPassCutoff = -1;
     rig.window.calls.clear();
     const size_t mark = rig.log.size();
-    runControlCommand(rig.station, c.id);
+    runStationCommand(rig.station, ChooseLowPass{c.cutoff});
     EXPECT_EQ(rig.station.state.lowPassCutoff, c.manualCutoff);
     EXPECT_EQ(rig.station.lock.settings.lowPassCutoff, c.lockCutoff);
     EXPECT_THAT(rig.window.calls, IsEmpty());
@@ -165,34 +172,33 @@ TEST_P(LowPassOptions, SetTheCutoffOfTheModeInUse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LowPassOptions,
-                         testing::Values(OptionCase{kLowPass800OptionId, true, 800, 800},
-                                         OptionCase{kLowPass1200OptionId, true, 1200, 1200},
-                                         OptionCase{kLowPass1500OptionId, true, 1500, 1500},
-                                         OptionCase{kLowPassAutoOptionId, true, -1,
-                                                    kAutomaticLowPass},
-                                         OptionCase{kLowPass800OptionId, false, 800, -1},
-                                         OptionCase{kLowPass1200OptionId, false, 1200, -1},
-                                         OptionCase{kLowPass1500OptionId, false, 1500, -1},
-                                         OptionCase{kLowPassAutoOptionId, false, -1, -1}));
+                         testing::Values(OptionCase{800, true, 800, 800},
+                                         OptionCase{1200, true, 1200, 1200},
+                                         OptionCase{1500, true, 1500, 1500},
+                                         OptionCase{kAutomaticLowPass, true, -1, kAutomaticLowPass},
+                                         OptionCase{800, false, 800, -1},
+                                         OptionCase{1200, false, 1200, -1},
+                                         OptionCase{1500, false, 1500, -1},
+                                         OptionCase{kAutomaticLowPass, false, -1, -1}));
 
 TEST(Commands, VideoButtonsOpenTheCaptureDialogs) {
     StationRig rig;
     rig.start();
     const size_t mark = rig.log.size();
-    rig.command(kVideoSourceButtonId);
-    rig.command(kVideoFormatButtonId);
+    rig.command(ChooseVideoSource{});
+    rig.command(ChooseVideoFormat{});
     EXPECT_THAT(rig.logSince(mark), ElementsAre("capture.sourceDialog", "capture.formatDialog"));
 
     rig.station.ports.capture = nullptr;
-    rig.command(kVideoSourceButtonId);
-    rig.command(kRate8000CommandId);
+    rig.command(ChooseVideoSource{});
+    rig.command(ChangeRate{kLowRate});
     EXPECT_EQ(rig.station.state.inputRate, 8000);
 }
 
 TEST(Commands, HelpBox) {
     StationRig rig;
     rig.start();
-    rig.command(kHelpCommandId);
+    rig.command(ShowHelp{});
     ASSERT_EQ(rig.window.boxes.size(), 1u);
     EXPECT_EQ(rig.window.boxes[0].first, "HELP notes");
     const std::string& text = rig.window.boxes[0].second;
@@ -212,7 +218,7 @@ TEST(Commands, HelpBox) {
 TEST(Commands, AboutBox) {
     StationRig rig;
     rig.start();
-    rig.command(kAboutCommandId);
+    rig.command(ShowAbout{});
     ASSERT_EQ(rig.window.boxes.size(), 1u);
     EXPECT_EQ(rig.window.boxes[0].first, "KORA Sender/Viewer");
     EXPECT_EQ(rig.window.boxes[0].second,
@@ -224,7 +230,7 @@ TEST(Commands, AboutBox) {
 TEST(Commands, ExitClosesTheWindowAndStoppingQuits) {
     StationRig rig;
     rig.start();
-    rig.command(kExitCommandId);
+    rig.command(Exit{});
     EXPECT_EQ(rig.window.closes, 1);
     EXPECT_EQ(rig.window.quits, 0);
     EXPECT_EQ(rig.inputState(), "recording");

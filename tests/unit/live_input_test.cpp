@@ -132,7 +132,7 @@ TEST(LiveInput, SamplesOfAStreamClosedMeanwhileArePassedOver) {
     const uint64_t old = rig.input()->serial();
     rig.input()->arrive(0, kPieceSamples);
     // Receive opens a fresh input before the station has taken what the old one handed over.
-    rig.command(kReceiveButtonId);
+    rig.command(Receive{});
     ASSERT_NE(rig.input(), nullptr);
     ASSERT_NE(rig.input()->serial(), old);
     rig.recordBuffer(signal, 0, kDeliveries[1]);

@@ -41,11 +41,11 @@ TEST_F(RememberedChoicesTest, ChoicesSurviveARestartAndTheTrimsStartAfresh) {
     {
         station_fakes::StationRig run;
         run.start();
-        run.command(kRate11025CommandId);
-        run.command(kLockCheckId);
-        run.command(kCapturePngCommandId);
+        run.command(ChangeRate{kHighRate});
+        run.command(ToggleLock{});
+        run.command(ToggleCapturePng{});
         run.station.captures.folder = "/srv/pictures/kora";
-        run.scroll(kBrightnessSliderId, ScrollAction::pageDown);
+        run.scroll(Setting::brightness, ScrollAction::pageDown);
         SettingsFile file;
         EXPECT_EQ(file.path(), settingsPath());
         EXPECT_EQ(file.notice(), "");

@@ -27,7 +27,7 @@ TEST(SoundDeviceChange, TheModeCarriesOverToTheNewLayer) {
         RecordingBackend other(newLog);
         StationRig rig;
         rig.start();
-        rig.command(c.mode);
+        rig.click(c.mode);
         dropSoundStreams(rig.station);
         EXPECT_EQ(rig.inputState(), "closed");
         EXPECT_EQ(rig.outputState(), "closed");

@@ -18,6 +18,7 @@
 #include "station/station.h"
 #include "station/station_commands.h"
 #include "station/station_events.h"
+#include "station/window_commands.h"
 
 namespace station_fakes {
 
@@ -259,13 +260,15 @@ struct StationRig {
         startStation(station);
         pump();
     }
-    // A button or menu command as the window delivers it, then what follows from it.
-    void command(int id) {
-        runControlCommand(station, id);
+    // A command as the window delivers it, then what follows from it.
+    void command(const StationCommand& given) {
+        runStationCommand(station, given);
         pump();
     }
-    void scroll(int barId, ScrollAction action, uint16_t position = 0) {
-        scrollSetting(station, barId, action, position);
+    // The command a click on the window's control with this id gives.
+    void click(int id) { command(*windowCommandOf(id)); }
+    void scroll(Setting setting, ScrollAction action, uint16_t position = 0) {
+        runStationCommand(station, Scroll{setting, action, position});
     }
 
     RecordingStream* input() const {

@@ -77,9 +77,9 @@ TEST(StationMode, EachModeButtonIsHeldDownAloneAndNamedOnTheStatusLine) {
         rig.start();
         // From every other mode first, so that a button left down would show.
         for (int other : {kTxRxButtonId, kTransmitButtonId, kReceiveButtonId}) {
-            if (other != c.command) rig.command(other);
+            if (other != c.command) rig.click(other);
         }
-        rig.command(c.command);
+        rig.click(c.command);
         EXPECT_EQ(rig.station.mode, c.mode);
         for (int button : {kTransmitButtonId, kReceiveButtonId, kTxRxButtonId}) {
             EXPECT_EQ(rig.window.checks[button], button == c.heldDown)
@@ -104,7 +104,7 @@ TEST(StationMode, AFailureToOpenIsTheLatestNotice) {
     StationRig rig;
     rig.start();
     rig.sound.failOutput = true;
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     ASSERT_GE(rig.window.statuses.size(), 2u);
     EXPECT_EQ(rig.window.statuses.front(), modeStatusText(StationMode::transmit));
     EXPECT_TRUE(rig.window.statuses.back().starts_with("Sound output could not be opened"))
@@ -116,10 +116,10 @@ TEST(StationMode, RateCommandResetsToReceiveAndSaysSo) {
     rig.start();
     EXPECT_TRUE(rig.window.checks[kRate8000CommandId]);
     EXPECT_FALSE(rig.window.checks[kRate11025CommandId]);
-    rig.command(kTxRxButtonId);
+    rig.command(TransmitAndReceive{});
     // The same rate again still resets: the status line says so, not only the other rate.
     for (int command : {kRate8000CommandId, kRate11025CommandId, kRate8000CommandId}) {
-        rig.command(command);
+        rig.click(command);
         const int rate = command == kRate8000CommandId ? 8000 : 11025;
         EXPECT_EQ(rig.station.state.inputRate, rate);
         EXPECT_EQ(rig.window.checks[kRate8000CommandId], rate == 8000);
@@ -204,7 +204,7 @@ TEST(StationMode, ButtonsAndStatusTellTheTruthWhenAStreamFails) {
         rig.start();
         rig.sound.failInput = path.inputFails;
         rig.sound.failOutput = path.outputFails;
-        rig.command(path.chosen);
+        rig.click(path.chosen);
         path.then(rig);
 
         for (int button : kModeButtons) {
@@ -230,7 +230,7 @@ TEST(StationMode, ButtonsAndStatusTellTheTruthWhenAStreamFails) {
 TEST(StationMode, TheRadioStoppingTxRxKeepsTheInputRecording) {
     RecoveringRig rig;
     rig.start();
-    rig.command(kTxRxButtonId);
+    rig.command(TransmitAndReceive{});
     const uint64_t recording = rig.input()->serial();
     const size_t mark = rig.log.size();
     rig.radioStops("The maximum transmit time was reached");
