@@ -49,7 +49,6 @@ void HeadlessWindow::receivedFrame(const uint8_t* bottomUpRows) {
 }
 
 void HeadlessWindow::showStatus(const std::string& text) {
-    lastStatus_ = text;
     std::fprintf(stderr, "kora: %s\n", text.c_str());
 }
 

@@ -2,7 +2,8 @@
 // picture hook as it is painted, and each frame the lock completes to a frame hook (either
 // writes it to a file). As the picture source it gives the picture to send as the station
 // window would show it on the TX screen: picture pixel (x, y) at square pixel (x, 8 + y), the
-// dialog's grey around it. Message boxes show nothing; status lines go to standard error.
+// dialog's grey around it. The station's view is kept; message boxes show nothing;
+// status lines go to standard error.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +27,10 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     void setPictureHook(PictureHook hook) { pictureHook_ = std::move(hook); }
     void setFrameHook(PictureHook hook) { frameHook_ = std::move(hook); }
     bool quitRequested() const { return quit_; }
-    const std::string& lastStatus() const { return lastStatus_; }
+    // The station's view as last published.
+    const StationView& view() const { return view_; }
 
-    void setControlText(int, const std::string&) override {}
-    void setScrollRange(int, int, int) override {}
-    void setScrollPos(int, int) override {}
-    void setCheck(int, bool) override {}
+    void showView(const StationView& view) override { view_ = view; }
     void paintRxPicture(const uint8_t* bottomUpRows) override;
     void receivedFrame(const uint8_t* bottomUpRows) override;
     void messageBox(const std::string&, const std::string&) override {}
@@ -48,7 +47,7 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     PictureHook pictureHook_;
     PictureHook frameHook_;
     bool quit_ = false;
-    std::string lastStatus_;
+    StationView view_;
 };
 
 // The headless station has no camera; its TX screen shows the picture to send.

@@ -1,7 +1,6 @@
 #include "station/scroll_handling.h"
 
-#include "station/control_ids.h"
-#include "station/window_initialisation.h"
+#include "station/readouts.h"
 
 namespace {
 
@@ -33,25 +32,25 @@ void applyStep(StationState& state, const ScrollStep& step, ScrollAction action,
 // Moves the bar's thumb to its field, if the bar is the one that moved.
 void moveThumbIfMoved(Station& station, const ScrollStep& moved, Setting setting) {
     if (moved.setting != setting) return;
-    station.ports.window->setScrollPos(moved.barId, scrollFieldOf(station.state, moved.field));
+    station.view.bar(setting).thumb = scrollFieldOf(station.state, moved.field);
 }
 
 void showVerticalBars(Station& station, const ScrollStep& moved) {
     moveThumbIfMoved(station, moved, Setting::frameLines);
-    showReadout(station, kFrameRateReadoutId);
+    showReadout(station, Readout::frameRate);
     moveThumbIfMoved(station, moved, Setting::slant);
-    showReadout(station, kSlantReadoutId);
+    showReadout(station, Readout::slant);
     moveThumbIfMoved(station, moved, Setting::brightness);
-    showReadout(station, kBrightnessReadoutId);
+    showReadout(station, Readout::brightness);
     moveThumbIfMoved(station, moved, Setting::contrast);
-    showReadout(station, kContrastReadoutId);
+    showReadout(station, Readout::contrast);
     moveThumbIfMoved(station, moved, Setting::ncoFrequency);
-    showReadout(station, kNcoReadoutId);
+    showReadout(station, Readout::ncoFrequency);
 }
 
 void showHorizontalBar(Station& station, const ScrollStep& moved) {
     moveThumbIfMoved(station, moved, Setting::frameSamples);
-    showReadout(station, kFrameRateReadoutId);
+    showReadout(station, Readout::frameRate);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // transmit chains, and the platform it talks to. main makes one; a test can make two.
 #pragma once
 
+#include <optional>
+
 #include "ports/capture.h"
 #include "ports/event_timer.h"
 #include "ports/events.h"
 #include "ports/monitor.h"
 #include "ports/sound.h"
 #include "ports/sound_devices_chooser.h"
+#include "ports/station_view.h"
 #include "ports/transmit_picture_source.h"
 #include "ports/window.h"
 #include "rx/demodulator.h"
@@ -49,5 +52,8 @@ struct Station {
     StationMode mode = StationMode::receive;
     CaptureChoices captures;
     MonitorFeed monitorFeed;
+    // What the station shows, as it writes it, and what the window was last given.
+    StationView view;
+    std::optional<StationView> published;
     StationPorts ports;
 };

@@ -6,6 +6,7 @@
 #include "station/scroll_handling.h"
 #include "station/sound_level_program.h"
 #include "station/tx_screen.h"
+#include "station/view_publishing.h"
 #include "station/window_initialisation.h"
 
 namespace {
@@ -22,6 +23,7 @@ void transmit(Station& station) {
     startOutputStream(station);
     station.mode = StationMode::transmit;
     showStationMode(station);
+    publishView(station);
 }
 
 void receive(Station& station) {
@@ -30,6 +32,7 @@ void receive(Station& station) {
     closeOutputStream(station);
     station.mode = StationMode::receive;
     showStationMode(station);
+    publishView(station);
 }
 
 void transmitAndReceive(Station& station) {
@@ -38,6 +41,7 @@ void transmitAndReceive(Station& station) {
     startOutputStream(station);
     station.mode = StationMode::transmitAndReceive;
     showStationMode(station);
+    publishView(station);
 }
 
 void returnToReceive(Station& station) {
@@ -46,6 +50,7 @@ void returnToReceive(Station& station) {
     closeOutputStream(station);
     station.mode = StationMode::receive;
     showStationMode(station);
+    publishView(station);
 }
 
 void changeSampleRate(Station& station, int32_t rate) {
@@ -70,6 +75,7 @@ void startStation(Station& station) {
     station.mode = kStartingMode;
     showStationMode(station);
     showCaptureChoices(station);
+    publishView(station);
 }
 
 void startStationNamingMode(Station& station) {
@@ -155,6 +161,7 @@ void run(Station& station, const Exit&) {
 void runStationCommand(Station& station, const StationCommand& command) {
     prepareForEvent(station);
     std::visit([&station](const auto& intent) { run(station, intent); }, command);
+    publishView(station);
 }
 
 WindowActions stationWindowActions(Station& station) {

@@ -9,7 +9,6 @@
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
 #include "signal/operating_values.h"
-#include "station/control_ids.h"
 
 struct StationState {
     int32_t frameLength = 0;
@@ -39,8 +38,6 @@ enum class ScrollField { frameLength, slant, brightness, contrast, ncoFrequency 
 
 struct ScrollStep {
     Setting setting;
-    // The bar that shows it in the window.
-    int barId;
     bool vertical;
     ScrollField field;
     int32_t rangeMin;
@@ -51,12 +48,12 @@ struct ScrollStep {
 
 // The six scroll bars, one for each setting.
 inline constexpr ScrollStep kScrollSteps[] = {
-    {Setting::frameLines, kFrameLineSliderId, true, ScrollField::frameLength, 5600, 5900, 96, 96},
-    {Setting::frameSamples, kFrameFineSliderId, false, ScrollField::frameLength, 5600, 5900, 1, 5},
-    {Setting::slant, kSlantSliderId, true, ScrollField::slant, 850, 873, 3, 3},
-    {Setting::brightness, kBrightnessSliderId, true, ScrollField::brightness, 0, 512, 1, 10},
-    {Setting::contrast, kContrastSliderId, true, ScrollField::contrast, 0, 1024, 1, 10},
-    {Setting::ncoFrequency, kNcoSliderId, true, ScrollField::ncoFrequency, 1000, 3500, 1, 10},
+    {Setting::frameLines, true, ScrollField::frameLength, 5600, 5900, 96, 96},
+    {Setting::frameSamples, false, ScrollField::frameLength, 5600, 5900, 1, 5},
+    {Setting::slant, true, ScrollField::slant, 850, 873, 3, 3},
+    {Setting::brightness, true, ScrollField::brightness, 0, 512, 1, 10},
+    {Setting::contrast, true, ScrollField::contrast, 0, 1024, 1, 10},
+    {Setting::ncoFrequency, true, ScrollField::ncoFrequency, 1000, 3500, 1, 10},
 };
 
 const ScrollStep& scrollStepOf(Setting setting);

@@ -1,8 +1,7 @@
 #include "station/window_initialisation.h"
 
-#include "station/control_ids.h"
 #include "station/lock_controls.h"
-#include "station/readout_format.h"
+#include "station/readouts.h"
 #include "station/tx_screen.h"
 
 namespace {
@@ -10,19 +9,11 @@ namespace {
 // Sets a slider's range from its scroll table and its thumb to the field's value.
 void setUpSlider(Station& station, Setting setting) {
     const ScrollStep& step = scrollStepOf(setting);
-    WindowPort& window = *station.ports.window;
-    window.setScrollRange(step.barId, step.rangeMin, step.rangeMax);
-    window.setScrollPos(step.barId, scrollFieldOf(station.state, step.field));
+    station.view.bar(setting) = {step.rangeMin, step.rangeMax,
+                                 scrollFieldOf(station.state, step.field)};
 }
 
 }  // namespace
-
-void showReadout(Station& station, int readoutId) {
-    const std::string text = readoutId == kFrameRateReadoutId
-                                 ? frameRateText(station)
-                                 : readoutText(station.state, readoutId);
-    station.ports.window->setControlText(readoutId, text);
-}
 
 void initialiseWindow(Station& station) {
     StationState& state = station.state;
@@ -30,26 +21,26 @@ void initialiseWindow(Station& station) {
 
     state.frameLength = kInitialFrameLength;
     setUpSlider(station, Setting::frameLines);
-    showReadout(station, kFrameRateReadoutId);
+    showReadout(station, Readout::frameRate);
     setUpSlider(station, Setting::frameSamples);
-    showReadout(station, kFrameRateReadoutId);
+    showReadout(station, Readout::frameRate);
 
     state.brightness = kInitialBrightness;
     setUpSlider(station, Setting::brightness);
-    showReadout(station, kBrightnessReadoutId);
+    showReadout(station, Readout::brightness);
 
     state.lineCount = kInitialLineCount;
     state.slant = kInitialSlant;
     setUpSlider(station, Setting::slant);
-    showReadout(station, kSlantReadoutId);
+    showReadout(station, Readout::slant);
 
     state.contrast = kInitialContrast;
     setUpSlider(station, Setting::contrast);
-    showReadout(station, kContrastReadoutId);
+    showReadout(station, Readout::contrast);
 
     state.ncoFrequency = kInitialNcoFrequency;
     setUpSlider(station, Setting::ncoFrequency);
-    showReadout(station, kNcoReadoutId);
+    showReadout(station, Readout::ncoFrequency);
 
     // The lock and its choices outlive a rate change; the controls show the mode in use.
     showLockMode(station);

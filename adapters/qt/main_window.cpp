@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "adapters/qt/classic_look.h"
+#include "adapters/qt/classic_view.h"
 #include "adapters/qt/control_colours_qt.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
@@ -150,7 +151,7 @@ void MainWindow::buildControls() {
         if (!scroll) return;
         scroll->action = action;
         scroll->position = position;
-        actions_.command(*scroll);
+        give(*scroll);
     };
     for (const ControlSpec& spec : description_.controls) {
         QWidget* widget = nullptr;
@@ -244,9 +245,14 @@ void MainWindow::dispatch(const Event& event) {
 
 void MainWindow::command(int id) {
     if (destroyed_) return;
-    if (const std::optional<StationCommand> given = description_.commandOf(id)) {
-        actions_.command(*given);
-    }
+    if (const std::optional<StationCommand> given = description_.commandOf(id)) give(*given);
+}
+
+void MainWindow::give(const StationCommand& given) {
+    actions_.command(given);
+    // A clicked button, option or menu item checks or unchecks itself, and a dragged thumb
+    // moves: the controls are put back to what the view shows, changed or not.
+    if (!destroyed_ && shown_) showClassicView(*this, *shown_, nullptr);
 }
 
 QWidget* MainWindow::clientArea() const {
@@ -261,6 +267,11 @@ QWidget* MainWindow::controlById(int id) const {
 QAction* MainWindow::menuCommand(int id) const {
     const auto found = menuCommands_.find(id);
     return found == menuCommands_.end() ? nullptr : found->second;
+}
+
+void MainWindow::showView(const StationView& view) {
+    showClassicView(*this, view, shown_ ? &*shown_ : nullptr);
+    shown_ = view;
 }
 
 void MainWindow::setControlText(int id, const std::string& text) {

@@ -11,17 +11,19 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "adapters/qt/classic_view.h"
+#include "adapters/qt/window_description.h"
 #include "ports/events.h"
 #include "ports/window.h"
 #include "ports/window_actions.h"
-#include "ports/window_description.h"
 
 class QAction;
 class QLabel;
 
-class MainWindow : public QMainWindow, public WindowPort {
+class MainWindow : public QMainWindow, public WindowPort, public WindowControls {
     Q_OBJECT
   public:
     using Dispatch = std::function<void(const Event&)>;
@@ -42,6 +44,7 @@ class MainWindow : public QMainWindow, public WindowPort {
     const std::vector<QWidget*>& controls() const { return controls_; }
     QAction* menuCommand(int id) const;
 
+    void showView(const StationView& view) override;
     void setControlText(int id, const std::string& text) override;
     void setScrollRange(int id, int minimum, int maximum) override;
     void setScrollPos(int id, int position) override;
@@ -67,6 +70,7 @@ class MainWindow : public QMainWindow, public WindowPort {
 
     void buildControls();
     void buildMenus();
+    void give(const StationCommand& given);
     QWidget* controlById(int id) const;
 
     WindowDescription description_;
@@ -84,5 +88,6 @@ class MainWindow : public QMainWindow, public WindowPort {
     std::vector<QWidget*> controls_;
     std::map<int, QWidget*> byId_;
     std::map<int, QAction*> menuCommands_;
+    std::optional<StationView> shown_;
     bool destroyed_ = false;
 };

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "adapters/pulse/pulse_backend.h"
+#include "adapters/qt/control_ids.h"
 #include "headless/headless_window.h"
 #include "ports/event_queue.h"
-#include "station/control_ids.h"
 #include "station/station.h"
 #include "station/station_commands.h"
 #include "station/station_events.h"

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 #include "station_fakes.h"
 
 using station_fakes::CallLog;
@@ -55,7 +56,7 @@ TEST(AudioStreaming, BuffersAreMadeZeroFilledAtTheFirstEventAndKept) {
 namespace {
 
 struct RateCase {
-    int rateCommand;  // 0: the rate of the start values
+    std::optional<StationCommand> rateCommand;  // none: the rate of the start values
     uint32_t rate;
 };
 
@@ -67,14 +68,15 @@ TEST_P(StreamRates, FollowTheRateCommand) {
     const RateCase& c = GetParam();
     StationRig rig;
     rig.start();
-    if (c.rateCommand) rig.click(c.rateCommand);
+    if (c.rateCommand) rig.command(*c.rateCommand);
     EXPECT_EQ(rig.sound.inputRates.back(), c.rate);
     EXPECT_EQ(rig.sound.outputRates.back(), c.rate);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, StreamRates,
-                         testing::Values(RateCase{0, 8000}, RateCase{kRate11025CommandId, 11025},
-                                         RateCase{kRate8000CommandId, 8000}));
+                         testing::Values(RateCase{std::nullopt, 8000},
+                                         RateCase{ChangeRate{kHighRate}, 11025},
+                                         RateCase{ChangeRate{kLowRate}, 8000}));
 
 TEST(AudioStreaming, StartUpOpensOutputIdleAndInputRecording) {
     StationRig rig;
@@ -126,7 +128,7 @@ namespace {
 
 struct StateCase {
     const char* name;
-    std::vector<int> commands;
+    std::vector<StationCommand> commands;
     const char* input;
     const char* output;
 };
@@ -143,8 +145,8 @@ TEST_P(StreamStates, AfterCommands) {
     const StateCase& c = GetParam();
     StationRig rig;
     rig.start();
-    for (int id : c.commands) {
-        rig.click(id);
+    for (const StationCommand& command : c.commands) {
+        rig.command(command);
         // Let the sound card return a buffer of each running stream in between.
         if (rig.outputState() == "playing") rig.finishOutput();
         if (rig.inputState() == "recording") rig.finishInput();
@@ -160,26 +162,24 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StreamStates,
     testing::Values(
         StateCase{"StartUp", {}, "recording", "idle"},
-        StateCase{"Transmit", {kTransmitButtonId}, "closed", "playing"},
-        StateCase{"Receive", {kReceiveButtonId}, "recording", "closed"},
-        StateCase{"TxRx", {kTxRxButtonId}, "recording", "playing"},
+        StateCase{"Transmit", {Transmit{}}, "closed", "playing"},
+        StateCase{"Receive", {Receive{}}, "recording", "closed"},
+        StateCase{"TxRx", {TransmitAndReceive{}}, "recording", "playing"},
+        StateCase{"TransmitThenReceive", {Transmit{}, Receive{}}, "recording", "closed"},
+        StateCase{"TransmitThenTxRx", {Transmit{}, TransmitAndReceive{}}, "closed", "playing"},
+        StateCase{"TransmitTwice", {Transmit{}, Transmit{}}, "closed", "playing"},
         StateCase{
-            "TransmitThenReceive", {kTransmitButtonId, kReceiveButtonId}, "recording", "closed"},
-        StateCase{"TransmitThenTxRx", {kTransmitButtonId, kTxRxButtonId}, "closed", "playing"},
-        StateCase{"TransmitTwice", {kTransmitButtonId, kTransmitButtonId}, "closed", "playing"},
-        StateCase{"TxRxTwice", {kTxRxButtonId, kTxRxButtonId}, "recording", "playing"},
-        StateCase{"ReceiveTwice", {kReceiveButtonId, kReceiveButtonId}, "recording", "closed"},
-        StateCase{"RateChange", {kRate11025CommandId}, "recording", "idle"},
-        StateCase{"RateChangeWhileTransmitting",
-                  {kTransmitButtonId, kRate8000CommandId},
+            "TxRxTwice", {TransmitAndReceive{}, TransmitAndReceive{}}, "recording", "playing"},
+        StateCase{"ReceiveTwice", {Receive{}, Receive{}}, "recording", "closed"},
+        StateCase{"RateChange", {ChangeRate{kHighRate}}, "recording", "idle"},
+        StateCase{
+            "RateChangeWhileTransmitting", {Transmit{}, ChangeRate{kLowRate}}, "recording", "idle"},
+        StateCase{"RateChangeDuringTxRx",
+                  {TransmitAndReceive{}, ChangeRate{kHighRate}},
                   "recording",
                   "idle"},
         StateCase{
-            "RateChangeDuringTxRx", {kTxRxButtonId, kRate11025CommandId}, "recording", "idle"},
-        StateCase{"TransmitAfterRateChange",
-                  {kRate11025CommandId, kTransmitButtonId},
-                  "closed",
-                  "playing"}),
+            "TransmitAfterRateChange", {ChangeRate{kHighRate}, Transmit{}}, "closed", "playing"}),
     [](const testing::TestParamInfo<StateCase>& param) { return std::string(param.param.name); });
 
 TEST(AudioStreaming, ShutdownClosesBothStreamsAndEndsTheLoop) {
@@ -317,7 +317,7 @@ struct LostCase {
     const char* name;
     bool failInput;
     const char* message;
-    int reopenCommand;
+    StationCommand reopenCommand;
 };
 
 void PrintTo(const LostCase& c, std::ostream* out) {
@@ -339,17 +339,16 @@ TEST_P(FailedOpen, IsReportedAndTheNextCommandTriesAgain) {
               c.failInput ? "idle" : "recording");
 
     rig.sound.failInput = rig.sound.failOutput = false;
-    rig.click(c.reopenCommand);
+    rig.command(c.reopenCommand);
     EXPECT_EQ(c.failInput ? rig.inputState() : rig.outputState(),
               c.failInput ? "recording" : "playing");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BothDirections, FailedOpen,
-    testing::Values(LostCase{"Input", true, "Sound input could not be opened: device busy",
-                             kReceiveButtonId},
-                    LostCase{"Output", false, "Sound output could not be opened: device busy",
-                             kTransmitButtonId}),
+    testing::Values(
+        LostCase{"Input", true, "Sound input could not be opened: device busy", Receive{}},
+        LostCase{"Output", false, "Sound output could not be opened: device busy", Transmit{}}),
     [](const testing::TestParamInfo<LostCase>& param) { return std::string(param.param.name); });
 
 TEST(AudioStreaming, ALostStreamIsDroppedAndReopenedByTheNextCommand) {

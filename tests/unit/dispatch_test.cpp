@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 #include "station/station_events.h"
 #include "station_fakes.h"
 
@@ -13,24 +13,29 @@ using station_fakes::StationRig;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-TEST(WindowInitialisation, SetsControlsInOrder) {
+// The whole start reaches the window as one view: every bar's range and thumb, the read-outs,
+// the lock on with Auto checked, Receive held down and the rate in use.
+TEST(WindowInitialisation, PublishesTheStartValuesAsOneView) {
     StationRig rig;
     startStation(rig.station);
-    EXPECT_THAT(
-        rig.window.calls,
-        ElementsAre("range 1010 5600 5900", "pos 1010 5760", "text 102 1.389",
-                    "range 1110 5600 5900", "pos 1110 5760", "text 102 1.389", "range 1020 0 512",
-                    "pos 1020 151", "text 1021 151", "range 200 850 873", "pos 200 863",
-                    "text 1051 0", "range 1030 0 1024", "pos 1030 590", "text 1031 590",
-                    "range 1060 1000 3500", "pos 1060 1700", "text 1061 1700",
-                    // The lock is on: what only the manual chain reads is greyed, Auto checked.
-                    "check 500 1", "check 504 0", "enable 1010 0", "enable 1110 0", "enable 200 0",
-                    "enable 1060 0", "enable 502 1", "enable 503 1", "enable 504 1", "enable 303 1",
-                    "check 300 0", "check 301 0", "check 302 0", "check 303 1",
-                    "text 501 Searching", "text 102 1.389",
-                    // It receives: Receive is held down, and the rate in use is checked.
-                    "check 314 1", "check 313 0", "check 413 0", "check 403 1", "check 404 0",
-                    "check 421 0"));
+    StationView expected;
+    expected.mode = StationMode::receive;
+    expected.rate = 8000;
+    expected.lockOn = true;
+    expected.averaging = false;
+    expected.lowPass = kAutomaticLowPass;
+    expected.lockText = "Searching";
+    expected.readouts = {"1.389", "0", "151", "590", "1700"};
+    expected.bar(Setting::frameLines) = {5600, 5900, 5760};
+    expected.bar(Setting::frameSamples) = {5600, 5900, 5760};
+    expected.bar(Setting::brightness) = {0, 512, 151};
+    expected.bar(Setting::slant) = {850, 873, 863};
+    expected.bar(Setting::contrast) = {0, 1024, 590};
+    expected.bar(Setting::ncoFrequency) = {1000, 3500, 1700};
+    expected.captureFolder = rig.station.view.captureFolder;
+    expected.capturePng = false;
+    ASSERT_EQ(rig.window.views.size(), 1u);
+    EXPECT_EQ(rig.window.view, expected);
     const StationState& state = rig.station.state;
     EXPECT_EQ(state.frameLength, 5760);
     EXPECT_EQ(state.lineCount, 60);
@@ -56,7 +61,6 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     rig.scroll(Setting::brightness, ScrollAction::pageDown);
     rig.scroll(Setting::slant, ScrollAction::lineUp);
     rig.station.state.captureCount = 3;
-    rig.window.calls.clear();
     const size_t mark = rig.log.size();
 
     rig.command(ChangeRate{kHighRate});
@@ -74,18 +78,18 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     EXPECT_EQ(state.ncoFrequency, 1700);
     EXPECT_EQ(state.captureCount, 0);
     EXPECT_EQ(state.outputSelect, 0);
-    EXPECT_EQ(rig.window.texts[kFrameRateReadoutId], "1.914");
-    EXPECT_EQ(rig.window.texts[kSlantReadoutId], "0");
-    EXPECT_EQ(rig.window.texts[kBrightnessReadoutId], "151");
+    const StationView& view = rig.window.view;
+    EXPECT_EQ(view.readouts.frameRate, "1.914");
+    EXPECT_EQ(view.readouts.slant, "0");
+    EXPECT_EQ(view.readouts.brightness, "151");
+    EXPECT_EQ(view.bar(Setting::brightness).thumb, 151);
+    EXPECT_EQ(view.bar(Setting::slant).thumb, 863);
     // The lock stays on, its filter back at Auto as the manual one is back at 1200 Hz.
     EXPECT_TRUE(rig.station.lock.enabled);
     EXPECT_EQ(rig.station.lock.settings.lowPassCutoff, kAutomaticLowPass);
-    EXPECT_TRUE(rig.window.checks[kLockCheckId]);
-    EXPECT_TRUE(rig.window.checks[kLowPassAutoOptionId]);
-    EXPECT_FALSE(rig.window.checks[kLowPass1500OptionId]);
-    EXPECT_FALSE(rig.window.usable[kSlantSliderId]);
-    EXPECT_TRUE(rig.window.checks[kRate11025CommandId]);
-    EXPECT_FALSE(rig.window.checks[kRate8000CommandId]);
+    EXPECT_TRUE(view.lockOn);
+    EXPECT_EQ(view.lowPass, kAutomaticLowPass);
+    EXPECT_EQ(view.rate, 11025);
     EXPECT_EQ(rig.window.statuses.back(), rateResetText(11025));
 
     // In manual mode the option of the manual chain's filter is the one checked.
@@ -94,11 +98,8 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     rig.command(ChangeRate{kLowRate});
     EXPECT_FALSE(rig.station.lock.enabled);
     EXPECT_EQ(state.lowPassCutoff, 1200);
-    EXPECT_TRUE(rig.window.checks[kLowPass1200OptionId]);
-    EXPECT_FALSE(rig.window.checks[kLowPass800OptionId]);
-    EXPECT_FALSE(rig.window.checks[kLowPassAutoOptionId]);
-    EXPECT_FALSE(rig.window.usable[kLowPassAutoOptionId]);
-    EXPECT_TRUE(rig.window.usable[kSlantSliderId]);
+    EXPECT_FALSE(rig.window.view.lockOn);
+    EXPECT_EQ(rig.window.view.lowPass, 1200);
 }
 
 TEST(SampleRateChange, TwoInARowEndAtTheSecondRate) {
@@ -162,12 +163,12 @@ TEST_P(LowPassOptions, SetTheCutoffOfTheModeInUse) {
     rig.station.lock.enabled = c.lockOn;
     rig.station.state.lowPassCutoff = -1;
     rig.station.lock.settings.lowPassCutoff = -1;
-    rig.window.calls.clear();
     const size_t mark = rig.log.size();
     runStationCommand(rig.station, ChooseLowPass{c.cutoff});
     EXPECT_EQ(rig.station.state.lowPassCutoff, c.manualCutoff);
     EXPECT_EQ(rig.station.lock.settings.lowPassCutoff, c.lockCutoff);
-    EXPECT_THAT(rig.window.calls, IsEmpty());
+    // The option checked is the filter of the mode in use.
+    EXPECT_EQ(rig.window.view.lowPass, c.lockOn ? c.lockCutoff : c.manualCutoff);
     EXPECT_THAT(rig.logSince(mark), IsEmpty());
 }
 

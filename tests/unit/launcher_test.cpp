@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 #include "station_fakes.h"
 #include "tests/support/temp_folder.h"
 

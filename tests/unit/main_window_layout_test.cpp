@@ -1,13 +1,13 @@
 // The window layout as data: the dialog-unit conversion, the screens inside their frames, the
 // title font height, and the table's captions and ids.
-#include "station/main_window_layout.h"
+#include "adapters/qt/main_window_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include <algorithm>
 #include <set>
 
+#include "adapters/qt/control_ids.h"
 #include "adapters/qt/event_pump.h"
+#include "adapters/qt/main_window_layout.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
-#include "station/control_ids.h"
-#include "station/main_window_layout.h"
 #include "station/station_events.h"
 #include "tests/support/qt_application.h"
 #include "tests/unit/recording_station_window.h"

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "adapters/qt/control_ids.h"
 #include "files/capture_encoder.h"
-#include "station/control_ids.h"
 #include "station_fakes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -175,7 +175,7 @@ TEST_F(PictureCapture, PngCapturesShareTheNumbersAndShowTheSamePixels) {
     rig.finishInput();
     press();
     rig.command(ToggleCapturePng{});
-    EXPECT_TRUE(rig.window.checks[kCapturePngCommandId]);
+    EXPECT_TRUE(rig.window.view.capturePng);
     std::ofstream("kora 2.BMP") << "a picture of another run";
     press();
     // kora 2 is taken in BMP: the PNG takes the next number.

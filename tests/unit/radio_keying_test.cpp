@@ -8,8 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include "adapters/qt/control_ids.h"
 #include "ports/event_timer.h"
-#include "station/control_ids.h"
 #include "station/keyed_output.h"
 #include "station_fakes.h"
 

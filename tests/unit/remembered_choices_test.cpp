@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/station_fakes.h"
@@ -76,18 +76,19 @@ TEST_F(RememberedChoicesTest, ChoicesSurviveARestartAndTheTrimsStartAfresh) {
     next.start();
     EXPECT_EQ(next.station.state.inputRate, 11025);
     EXPECT_EQ(next.sound.inputRates.back(), 11025u);
-    EXPECT_TRUE(next.window.checks[kRate11025CommandId]);
+    EXPECT_EQ(next.window.view.rate, 11025);
     EXPECT_FALSE(next.station.lock.enabled);
-    EXPECT_FALSE(next.window.checks[kLockCheckId]);
+    EXPECT_FALSE(next.window.view.lockOn);
     EXPECT_TRUE(next.station.captures.png);
-    EXPECT_TRUE(next.window.checks[kCapturePngCommandId]);
+    EXPECT_TRUE(next.window.view.capturePng);
     EXPECT_EQ(next.station.captures.folder, "/srv/pictures/kora");
+    EXPECT_EQ(next.window.view.captureFolder, "/srv/pictures/kora");
     ASSERT_TRUE(remembered.videoSource);
     EXPECT_EQ(remembered.videoSource->kind, VideoSourceKind::imageFile);
     EXPECT_EQ(remembered.videoSource->path, "/srv/card.png");
     // The trims are not remembered.
     EXPECT_EQ(next.station.state.brightness, 151);
-    EXPECT_EQ(next.window.texts[kBrightnessReadoutId], "151");
+    EXPECT_EQ(next.window.view.readouts.brightness, "151");
 }
 
 TEST_F(RememberedChoicesTest, ADamagedFileIsKeptAsideAndIgnoredWithANotice) {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 #include "station_fakes.h"
 
 using station_fakes::StationRig;
@@ -83,49 +83,62 @@ INSTANTIATE_TEST_SUITE_P(
                    65535, 1, ScrollField::slant, 863, 3999}),
     [](const testing::TestParamInfo<ScrollCase>& param) { return std::string(param.param.name); });
 
-// A started station whose window has seen no call yet.
+// A started station and the view it published.
 class ScrollRefresh : public testing::Test {
   protected:
     void SetUp() override {
         rig.start();
-        rig.window.calls.clear();
+        before = rig.window.view;
+    }
+    // The bars' thumbs, by setting.
+    std::vector<int32_t> thumbs() const {
+        std::vector<int32_t> all;
+        for (const SettingBar& bar : rig.window.view.bars) all.push_back(bar.thumb);
+        return all;
     }
     StationRig rig;
+    StationView before;
 };
 
 TEST_F(ScrollRefresh, LineDownOnTheFrameLineSliderMovesOnlyItsThumb) {
     rig.scroll(Setting::frameLines, ScrollAction::lineDown);
-    EXPECT_THAT(rig.window.calls, ElementsAre("pos 1010 5856", "text 102 1.366", "text 1051 0",
-                                              "text 1021 151", "text 1031 590", "text 1061 1700"));
-    EXPECT_EQ(rig.window.positions[kFrameFineSliderId], 5760);
+    // frameLines, frameSamples, slant, brightness, contrast, NCO
+    EXPECT_THAT(thumbs(), ElementsAre(5856, 5760, 863, 151, 590, 1700));
+    EXPECT_EQ(rig.window.view.readouts, (Readouts{"1.366", "0", "151", "590", "1700"}));
 }
 
 TEST_F(ScrollRefresh, ThumbPositionOnSlantRewritesReadoutsAndResetsTheThumb) {
+    // A read-out that went stale (the lock's frame rate, say) is rewritten by a vertical bar.
+    rig.station.view.readouts = {"stale", "stale", "stale", "stale", "stale"};
+    rig.station.view.bar(Setting::slant).thumb = 850;
     rig.scroll(Setting::slant, ScrollAction::thumbPosition, 850);
-    EXPECT_THAT(rig.window.calls, ElementsAre("text 102 1.389", "pos 200 863", "text 1051 0",
-                                              "text 1021 151", "text 1031 590", "text 1061 1700"));
+    EXPECT_EQ(rig.station.state.slant, 863);
+    EXPECT_THAT(thumbs(), ElementsAre(5760, 5760, 863, 151, 590, 1700));
+    EXPECT_EQ(rig.window.view.readouts, (Readouts{"1.389", "0", "151", "590", "1700"}));
 }
 
-TEST_F(ScrollRefresh, EachVerticalBarMovesItsOwnThumbBeforeItsReadout) {
+TEST_F(ScrollRefresh, EachVerticalBarMovesItsOwnThumb) {
     rig.scroll(Setting::brightness, ScrollAction::pageUp);
+    EXPECT_THAT(thumbs(), ElementsAre(5760, 5760, 863, 141, 590, 1700));
     rig.scroll(Setting::ncoFrequency, ScrollAction::thumbTrack, 2000);
-    EXPECT_THAT(rig.window.calls,
-                ElementsAre("text 102 1.389", "text 1051 0", "pos 1020 141", "text 1021 141",
-                            "text 1031 590", "text 1061 1700", "text 102 1.389", "text 1051 0",
-                            "text 1021 141", "text 1031 590", "pos 1060 2000", "text 1061 2000"));
+    EXPECT_THAT(thumbs(), ElementsAre(5760, 5760, 863, 141, 590, 2000));
+    EXPECT_EQ(rig.window.view.readouts, (Readouts{"1.389", "0", "141", "590", "2000"}));
+    // Each scroll is one view.
+    EXPECT_EQ(rig.window.views.size(), 3u);
 }
 
 TEST_F(ScrollRefresh, FineSliderRewritesOnlyTheFrameRate) {
+    rig.station.view.readouts.slant = "stale";
     rig.scroll(Setting::frameSamples, ScrollAction::thumbTrack, 5600);
-    EXPECT_THAT(rig.window.calls, ElementsAre("pos 1110 5600", "text 102 1.429"));
-    EXPECT_EQ(rig.window.positions[kFrameLineSliderId], 5760);
+    EXPECT_THAT(thumbs(), ElementsAre(5760, 5600, 863, 151, 590, 1700));
+    EXPECT_EQ(rig.window.view.readouts, (Readouts{"1.429", "stale", "151", "590", "1700"}));
 }
 
 TEST_F(ScrollRefresh, ReadoutsShowValuesBeyondTheBar) {
     rig.station.state.brightness = 5;
     for (int i = 0; i < 10; ++i) rig.scroll(Setting::brightness, ScrollAction::pageUp);
-    EXPECT_EQ(rig.window.texts[kBrightnessReadoutId], "-95");
+    EXPECT_EQ(rig.window.view.readouts.brightness, "-95");
     for (int i = 0; i < 4; ++i) rig.scroll(Setting::slant, ScrollAction::lineDown);
     EXPECT_EQ(rig.station.state.slant, 875);
-    EXPECT_EQ(rig.window.texts[kSlantReadoutId], "-4");
+    EXPECT_EQ(rig.window.view.readouts.slant, "-4");
 }

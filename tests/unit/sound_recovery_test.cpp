@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 #include "tests/unit/recovering_rig.h"
 
 namespace {

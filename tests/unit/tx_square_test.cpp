@@ -9,7 +9,7 @@
 
 #include "adapters/qt/capture_preview.h"
 #include "adapters/qt/main_window.h"
-#include "station/main_window_layout.h"
+#include "adapters/qt/main_window_layout.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/camera_test_support.h"
 

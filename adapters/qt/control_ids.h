@@ -2,7 +2,7 @@
 // shared by every control never addressed by id.
 #pragma once
 
-#include "ports/window_description.h"
+#include "adapters/qt/window_description.h"
 
 inline constexpr int kTitleLabelId = 10001;
 inline constexpr int kCapturePictureButtonId = 103;

@@ -1,8 +1,8 @@
-#include "station/window_commands.h"
+#include "adapters/qt/window_commands.h"
 
+#include "adapters/qt/control_ids.h"
 #include "rx/lock/line_lock.h"
 #include "signal/signal_format.h"
-#include "station/control_ids.h"
 
 namespace {
 

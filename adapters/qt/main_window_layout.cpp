@@ -1,9 +1,9 @@
-#include "station/main_window_layout.h"
+#include "adapters/qt/main_window_layout.h"
 
 #include <cstdlib>
 
-#include "station/control_ids.h"
-#include "station/window_commands.h"
+#include "adapters/qt/control_ids.h"
+#include "adapters/qt/window_commands.h"
 
 namespace {
 
