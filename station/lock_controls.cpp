@@ -52,16 +52,15 @@ void chooseLowPass(Station& station, int32_t cutoff) {
 }
 
 void showLockReadouts(Station& station) {
-    const std::string indicator = station.lock.enabled
-                                      ? lockIndicatorText(lockIndicator(station.lock))
-                                      : std::string(kManualIndicatorText);
-    station.view.lockText = indicator;
-    showReadout(station, Readout::frameRate);
-    feedMonitorLock(station);
+    const LockIndicator indicator =
+        station.lock.enabled ? lockIndicator(station.lock) : LockIndicator{};
+    station.view.lock = indicator;
+    station.view.lockText =
+        station.lock.enabled ? lockIndicatorText(indicator) : std::string(kManualIndicatorText);
+    station.view.readouts.frameRate = frameRateText(station, indicator);
+    feedMonitorLock(station, indicator);
 }
 
 void showLockFigures(Station& station) {
-    if (!station.ports.window) return;
-    station.view.lock = lockIndicator(station.lock);
-    showLockReadouts(station);
+    if (station.ports.window) showLockReadouts(station);
 }

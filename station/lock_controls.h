@@ -23,7 +23,8 @@ void rollPicture(Station& station, int lines);
 // checks itself.
 void chooseLowPass(Station& station, int32_t cutoff);
 
-// The indicator's text and the frame-rate read-out, for the lock on or off.
+// The lock's figures, the indicator's text, the frame-rate read-out and the Monitor's lock line,
+// for the lock on or off, from one reading of the lock.
 void showLockReadouts(Station& station);
 // The lock's state and figures as the input goes through it: the lock's figures, the
 // indicator's text and the frame-rate read-out.

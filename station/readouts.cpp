@@ -21,15 +21,12 @@ std::string& readoutField(Readouts& readouts, Readout readout) {
 }  // namespace
 
 void showReadout(Station& station, Readout readout) {
-    readoutField(station.view.readouts, readout) = readout == Readout::frameRate
-                                                       ? frameRateText(station)
-                                                       : readoutText(station.state, readout);
+    readoutField(station.view.readouts, readout) =
+        readout == Readout::frameRate ? frameRateText(station, lockIndicator(station.lock))
+                                      : readoutText(station.state, readout);
 }
 
-std::string frameRateText(const Station& station) {
-    if (station.lock.enabled) {
-        const LockIndicator indicator = lockIndicator(station.lock);
-        if (indicator.locked) return fittedReadout(indicator.frameRate);
-    }
+std::string frameRateText(const Station& station, const LockIndicator& indicator) {
+    if (station.lock.enabled && indicator.locked) return fittedReadout(indicator.frameRate);
     return fittedReadout(frameRateReadout(station.state));
 }

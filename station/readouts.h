@@ -7,7 +7,9 @@
 #include "station/readout_format.h"
 #include "station/station.h"
 
+// The frame rate's read-out reads the lock.
 void showReadout(Station& station, Readout readout);
 
-// The frame rate the lock measures while it is locked, else inputRate / frameLength.
-std::string frameRateText(const Station& station);
+// The frame rate the lock measures while it is on and locked (as the indicator reads it), else
+// inputRate / frameLength.
+std::string frameRateText(const Station& station, const LockIndicator& indicator);

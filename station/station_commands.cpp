@@ -161,6 +161,7 @@ void run(Station& station, const Exit&) {
 void runStationCommand(Station& station, const StationCommand& command) {
     prepareForEvent(station);
     std::visit([&station](const auto& intent) { run(station, intent); }, command);
+    tellReceiverLock(station.lock, station.state);
     publishView(station);
 }
 

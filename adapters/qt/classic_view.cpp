@@ -1,7 +1,7 @@
 #include "adapters/qt/classic_view.h"
 
 #include "adapters/qt/control_ids.h"
-#include "rx/lock/line_lock.h"
+#include "adapters/qt/window_commands.h"
 #include "signal/signal_format.h"
 
 namespace {
@@ -12,26 +12,16 @@ constexpr int kManualOnlyControls[] = {kFrameLineSliderId, kFrameFineSliderId, k
 constexpr int kLockOnlyControls[] = {kRollUpButtonId, kRollDownButtonId, kAverageCheckId,
                                      kLowPassAutoOptionId};
 
-struct LowPassOption {
-    int id;
-    int32_t cutoff;
-};
-constexpr LowPassOption kLowPassOptions[] = {
-    {kLowPass800OptionId, 800},
-    {kLowPass1200OptionId, 1200},
-    {kLowPass1500OptionId, 1500},
-    {kLowPassAutoOptionId, kAutomaticLowPass},
-};
+// The options and bars, whose cutoff and setting are those of the command each gives.
+constexpr int kLowPassOptions[] = {kLowPass800OptionId, kLowPass1200OptionId, kLowPass1500OptionId,
+                                   kLowPassAutoOptionId};
+constexpr int kBars[] = {kFrameLineSliderId,  kFrameFineSliderId, kSlantSliderId,
+                         kBrightnessSliderId, kContrastSliderId,  kNcoSliderId};
 
-struct BarOf {
-    Setting setting;
-    int id;
-};
-constexpr BarOf kBars[] = {
-    {Setting::frameLines, kFrameLineSliderId}, {Setting::frameSamples, kFrameFineSliderId},
-    {Setting::slant, kSlantSliderId},          {Setting::brightness, kBrightnessSliderId},
-    {Setting::contrast, kContrastSliderId},    {Setting::ncoFrequency, kNcoSliderId},
-};
+template <typename Command>
+Command commandOf(int id) {
+    return std::get<Command>(*windowCommandOf(id));
+}
 
 struct ReadoutOf {
     std::string Readouts::*text;
@@ -65,8 +55,8 @@ void showClassicView(WindowControls& window, const StationView& view, const Stat
         window.setCheck(kAverageCheckId, view.averaging);
     }
     if (changed([&](const StationView& old) { return old.lowPass != view.lowPass; })) {
-        for (const LowPassOption& option : kLowPassOptions) {
-            window.setCheck(option.id, option.cutoff == view.lowPass);
+        for (int id : kLowPassOptions) {
+            window.setCheck(id, commandOf<ChooseLowPass>(id).cutoff == view.lowPass);
         }
     }
     if (changed([&](const StationView& old) { return old.lockText != view.lockText; })) {
@@ -78,13 +68,14 @@ void showClassicView(WindowControls& window, const StationView& view, const Stat
             window.setControlText(readout.id, text);
         }
     }
-    for (const BarOf& bar : kBars) {
-        const SettingBar& now = view.bar(bar.setting);
-        const SettingBar* old = before ? &before->bar(bar.setting) : nullptr;
+    for (int id : kBars) {
+        const Setting setting = commandOf<Scroll>(id).setting;
+        const SettingBar& now = view.bar(setting);
+        const SettingBar* old = before ? &before->bar(setting) : nullptr;
         if (!old || old->minimum != now.minimum || old->maximum != now.maximum) {
-            window.setScrollRange(bar.id, now.minimum, now.maximum);
+            window.setScrollRange(id, now.minimum, now.maximum);
         }
-        if (!old || old->thumb != now.thumb) window.setScrollPos(bar.id, now.thumb);
+        if (!old || old->thumb != now.thumb) window.setScrollPos(id, now.thumb);
     }
     if (changed([&](const StationView& old) { return old.capturePng != view.capturePng; })) {
         window.setCheck(kCapturePngCommandId, view.capturePng);

@@ -182,6 +182,31 @@ INSTANTIATE_TEST_SUITE_P(All, LowPassOptions,
                                          OptionCase{1500, false, 1500, -1},
                                          OptionCase{kAutomaticLowPass, false, -1, -1}));
 
+// The lock's receiver learns of a changed setting as the command is given, not with the next
+// buffer: the filter, the averaging and the trims it lays the picture out with.
+TEST(LockSettings, TheReceiverIsToldAtOnceWhenASettingChanges) {
+    StationRig rig;
+    rig.start();
+    rig.finishInput();
+    ASSERT_NE(rig.station.lock.receiver, nullptr);
+    const LineLockReceiver& receiver = *rig.station.lock.receiver;
+    EXPECT_EQ(receiver.settings().lowPassCutoff, kAutomaticLowPass);
+
+    rig.command(ChooseLowPass{800});
+    EXPECT_EQ(receiver.settings().lowPassCutoff, 800);
+    EXPECT_EQ(receiver.status().lowPass, 800);
+    rig.command(ToggleAveraging{});
+    EXPECT_EQ(receiver.settings().averageFrames, 4);
+    rig.scroll(Setting::brightness, ScrollAction::pageDown);
+    rig.scroll(Setting::contrast, ScrollAction::lineUp);
+    EXPECT_EQ(receiver.settings().trims.brightness, 161);
+    EXPECT_EQ(receiver.settings().trims.contrast, 589);
+    // A setting of the manual chain alone leaves the receiver as it is.
+    rig.scroll(Setting::ncoFrequency, ScrollAction::lineDown);
+    EXPECT_EQ(receiver.settings().trims.brightness, 161);
+    EXPECT_EQ(rig.station.lock.receiver.get(), &receiver);
+}
+
 TEST(Commands, VideoButtonsOpenTheCaptureDialogs) {
     StationRig rig;
     rig.start();
