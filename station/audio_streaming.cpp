@@ -105,7 +105,6 @@ void openOutputStream(Station& station) {
         audio.outputStream = station.ports.sound->openOutput(
             static_cast<uint32_t>(station.state.outputRate), *station.ports.events);
     }
-    station.state.outputSelect = 0;
     if (!audio.outputStream) reportOpenFailure(station, SoundDirection::output);
 }
 
@@ -154,7 +153,6 @@ void handleInputData(Station& station, const SoundNotice& notice) {
     std::vector<uint8_t>* buffer =
         bufferNamed(audio.inputBufferA, audio.inputBufferB, notice.buffer);
     if (!buffer) return;
-    state.inputSelect = notice.buffer == kBufferA ? +1 : -1;
     const size_t recorded = std::min<size_t>(notice.samples, buffer->size());
     const size_t takenLive = std::min(audio.inputTakenLive, recorded);
     audio.inputTakenLive = 0;
@@ -186,5 +184,4 @@ void handleOutputDone(Station& station, const SoundNotice& notice) {
     if (audio.outputStream) {
         queueBuffer(*audio.outputStream, *buffer, kOutputBufferBytes, notice.buffer);
     }
-    station.state.outputSelect = notice.buffer == kBufferA ? 1 : 0;
 }

@@ -14,7 +14,6 @@ void applyStartValues(StationState& state) {
     state = StationState{};
     state.outputRate = kLowRate;
     state.inputRate = kLowRate;
-    state.inputSelect = +1;
     state.frameLength = kMaxFrameLength;
     state.lowPassCutoff = kDefaultLowPassCutoff;
 }
@@ -26,8 +25,6 @@ void capFrameLength(StationState& state) {
 void resetForSampleRate(StationState& state, int32_t rate) {
     state.inputRate = rate;
     state.outputRate = rate;
-    state.outputSelect = 0;
-    state.inputSelect = +1;
     state.frameLength = kMaxFrameLength;
     state.lowPassCutoff = kDefaultLowPassCutoff;
 }

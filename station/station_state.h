@@ -20,8 +20,6 @@ struct StationState {
     int32_t slant = 0;
     int32_t lowPassCutoff = 0;
     int32_t lineCount = 0;
-    int32_t inputSelect = 0;
-    int32_t outputSelect = 0;
     int32_t captureCount = 0;
 };
 

@@ -12,7 +12,7 @@ using enum Paint;
 
 constexpr uint32_t kScreenFrame = kGreyFrame | kSunken | kClientEdge;
 constexpr uint32_t kReadout = kCentreImage | kSunken;
-constexpr uint32_t kButton = kGroup | kTabStop;
+constexpr uint32_t kButton = kTabStop;
 
 constexpr ControlSpec kControls[] = {
     {"titleLabel",
@@ -101,7 +101,7 @@ constexpr ControlSpec kControls[] = {
      kLowPass800OptionId,
      "&800Hz",
      {260, 140, 65, 14},
-     kGroup,
+     0,
      option},
     {"lowPass1200Option",
      optionButton,
@@ -131,7 +131,7 @@ constexpr ControlSpec kControls[] = {
      kVideoSourceButtonId,
      "Video &source",
      {27, 110, 64, 14},
-     kButton | kMultiline,
+     kButton,
      platform},
     {"videoFormatButton",
      pushButton,

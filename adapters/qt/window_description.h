@@ -37,8 +37,6 @@ enum ControlStyle : uint32_t {
     kVertical = 1u << 5,     // vertical scroll bar
     kHorizontal = 1u << 6,   // horizontal scroll bar
     kTabStop = 1u << 7,      // reached with the Tab key
-    kGroup = 1u << 8,        // starts a group of controls
-    kMultiline = 1u << 9,    // push button caption may wrap
 };
 
 // A rectangle in dialog units: a horizontal unit is a quarter of the window font's average

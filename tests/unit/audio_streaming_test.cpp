@@ -86,7 +86,6 @@ TEST(AudioStreaming, StartUpOpensOutputIdleAndInputRecording) {
     EXPECT_THAT(rig.logSince(3), ElementsAre("in.queue A 5760", "in.queue B 5760", "in.start"));
     EXPECT_EQ(rig.inputState(), "recording");
     EXPECT_EQ(rig.outputState(), "idle");
-    EXPECT_EQ(rig.station.state.outputSelect, 0);
 }
 
 TEST(AudioStreaming, TransmitClosesTheInputAndPlaysBothOutputBuffers) {
@@ -102,17 +101,16 @@ TEST(AudioStreaming, ReceiveWhileRecordingStartsAFreshInputFromBufferA) {
     StationRig rig;
     rig.start();
     rig.finishInput();  // A comes back and is queued behind B
-    EXPECT_EQ(rig.station.state.inputSelect, +1);
+    EXPECT_EQ(rig.log.back(), "in.queue A 5760");
     const size_t mark = rig.log.size();
     rig.command(Receive{});
     // The new stream's opening notification queues A before B.
     EXPECT_THAT(rig.logSince(mark), ElementsAre("in.close", "in.open 8000", "out.close",
                                                 "in.queue A 5760", "in.queue B 5760", "in.start"));
-    rig.station.state.inputSelect = 0;
     rig.finishInput();
-    EXPECT_EQ(rig.station.state.inputSelect, +1);
+    EXPECT_EQ(rig.log.back(), "in.queue A 5760");
     rig.finishInput();
-    EXPECT_EQ(rig.station.state.inputSelect, -1);
+    EXPECT_EQ(rig.log.back(), "in.queue B 5760");
 }
 
 TEST(AudioStreaming, TxRxLeavesTheInputAlone) {
@@ -253,7 +251,6 @@ TEST(AudioStreaming, TransmitPlaysTwoSilentBuffersBeforeTheFirstSynthesisedFrame
     EXPECT_THAT(rig.logSince(rig.log.size() - 4),
                 ElementsAre("out.queue A 23040", "out.queue B 23040", "out.queue A 23040",
                             "out.queue B 23040"));
-    EXPECT_EQ(rig.station.state.outputSelect, 0);
     // Each refill took a fresh picture.
     EXPECT_EQ(rig.txSource.requests, 4);
 }
@@ -262,14 +259,13 @@ TEST(AudioStreaming, ABufferReportedJustBeforeItsStreamClosedIsNeitherShownNorQu
     StationRig rig;
     rig.start();
     rig.finishInput();  // A: shown and queued behind B
-    ASSERT_EQ(rig.station.state.inputSelect, +1);
+    ASSERT_EQ(rig.log.back(), "in.queue A 5760");
     const int paintsBefore = rig.window.paints;
     rig.input()->finishOldest();  // B is reported; Transmit closes the input before it is handled
     const size_t mark = rig.log.size();
     rig.command(Transmit{});
     EXPECT_EQ(rig.window.paints, paintsBefore);
     EXPECT_THAT(rig.logSince(mark), Not(testing::Contains(HasSubstr("in.queue"))));
-    EXPECT_EQ(rig.station.state.inputSelect, +1);
 }
 
 TEST(AudioStreaming, OutputBuffersOfAClosedStreamAreNotRefilledIntoTheNewOne) {
@@ -282,7 +278,6 @@ TEST(AudioStreaming, OutputBuffersOfAClosedStreamAreNotRefilledIntoTheNewOne) {
     rig.command(TransmitAndReceive{});
     EXPECT_EQ(rig.txSource.requests, picturesBefore);
     EXPECT_THAT(rig.logSince(mark), testing::Contains("out.queue A 23040").Times(1));
-    EXPECT_EQ(rig.station.state.outputSelect, 0);
     rig.finishOutput();
     EXPECT_EQ(rig.log.back(), "out.queue A 23040");
 }
@@ -305,10 +300,11 @@ TEST(AudioStreaming, EveryFrameIsTakenFromTheBufferItsNotificationReturned) {
     StationRig rig;
     rig.start();
     const uint64_t stream = rig.input()->serial();
+    // The buffer named is the one handled and handed back (the fake card still holds it).
     rig.deliver(bufferRecorded(stream, kBufferB, 5760));
-    EXPECT_EQ(rig.station.state.inputSelect, -1);
+    EXPECT_EQ(rig.log.back(), "in.queue B 5760 refused");
     rig.deliver(bufferRecorded(stream, kBufferA, 5760));
-    EXPECT_EQ(rig.station.state.inputSelect, +1);
+    EXPECT_EQ(rig.log.back(), "in.queue A 5760 refused");
 }
 
 namespace {

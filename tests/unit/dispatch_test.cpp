@@ -77,7 +77,6 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     EXPECT_EQ(state.contrast, 590);
     EXPECT_EQ(state.ncoFrequency, 1700);
     EXPECT_EQ(state.captureCount, 0);
-    EXPECT_EQ(state.outputSelect, 0);
     const StationView& view = rig.window.view;
     EXPECT_EQ(view.readouts.frameRate, "1.914");
     EXPECT_EQ(view.readouts.slant, "0");

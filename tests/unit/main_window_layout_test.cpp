@@ -142,10 +142,10 @@ TEST(MainWindowLayout, OptionCaptionsNameTheirCutOff) {
     EXPECT_STREQ(findControl(kLowPass1500OptionId)->caption, "1&500Hz");
     EXPECT_STREQ(findControl(kLowPassAutoOptionId)->caption, "&Auto");
     EXPECT_STREQ(findControl(kTitleLabelId)->caption, "60 LINE TELEVISOR\r\n\r\n");
-    // Only the first option starts the group and is left out of the tab stops.
-    EXPECT_EQ(findControl(kLowPass800OptionId)->style & (kGroup | kTabStop), kGroup);
-    EXPECT_EQ(findControl(kLowPass1500OptionId)->style & (kGroup | kTabStop), kTabStop);
-    EXPECT_EQ(findControl(kLowPassAutoOptionId)->style & (kGroup | kTabStop), kTabStop);
+    // Only the first option is left out of the tab stops.
+    EXPECT_EQ(findControl(kLowPass800OptionId)->style & kTabStop, 0u);
+    EXPECT_EQ(findControl(kLowPass1500OptionId)->style & kTabStop, kTabStop);
+    EXPECT_EQ(findControl(kLowPassAutoOptionId)->style & kTabStop, kTabStop);
 }
 
 TEST(MainWindowLayout, MenusCarryTheCommandIds) {
