@@ -44,7 +44,7 @@ WindowActions rememberingActions(Station& station, SettingsFile& settings) {
     actions.command = [&station, &settings,
                        command = actions.command](const StationCommand& given) {
         command(given);
-        rememberStationChoices(settings, station, defaultCaptureFolder());
+        rememberStationChoices(settings, station.view, defaultCaptureFolder());
     };
     return actions;
 }
@@ -100,8 +100,10 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     monitor.addMenuTo(window);
     station.ports.monitor = &monitor;
     applyStartValues(station.state);
-    station.captures.folder = defaultCaptureFolder();
-    applyRememberedChoices(station, remembered);
+    runStationCommand(station, SetCaptureFolder{defaultCaptureFolder()});
+    for (const StationCommand& command : rememberedCommands(remembered)) {
+        runStationCommand(station, command);
+    }
 
     startStationNamingMode(station);
     SoundDevicesControl soundDevices(window, station, sound, settings,
@@ -126,7 +128,7 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     monitor.rememberState();
     // Streams still open (the loop ended some other way) are closed before the window goes.
     if (!window.isDestroyed()) window.close();
-    rememberStationChoices(settings, station, defaultCaptureFolder());
+    rememberStationChoices(settings, station.view, defaultCaptureFolder());
     settings.sync();
     return status;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <variant>
 
 // The settings a scroll bar moves. The frame length has two bars: a coarse vertical one that
@@ -26,7 +27,8 @@ enum class ScrollAction {
 struct Transmit {};
 struct Receive {};
 struct TransmitAndReceive {};
-// Both streams closed and everything started again at this sample rate.
+// Both streams closed and everything started again at this sample rate; before the station
+// starts, the rate it starts at.
 struct ChangeRate {
     int32_t rate;
 };
@@ -45,6 +47,12 @@ struct CapturePicture {};
 struct ChooseCaptureFolder {};
 // Captures saved as PNG instead of BMP, or back.
 struct ToggleCapturePng {};
+struct SetCaptureFolder {
+    std::string path;
+};
+struct SetCapturePng {
+    bool on;
+};
 struct ChooseVideoSource {};
 struct ChooseVideoFormat {};
 struct AdjustInputLevels {};
@@ -52,6 +60,9 @@ struct AdjustOutputLevels {};
 // Asks the operator which sound devices to use.
 struct ChooseSoundDevices {};
 struct ToggleLock {};
+struct SetLock {
+    bool on;
+};
 struct ToggleAveraging {};
 // The locked picture moved up (+1) or down (-1) a line.
 struct Roll {
@@ -63,6 +74,7 @@ struct Exit {};
 
 using StationCommand =
     std::variant<Transmit, Receive, TransmitAndReceive, ChangeRate, ChooseLowPass, Scroll,
-                 CapturePicture, ChooseCaptureFolder, ToggleCapturePng, ChooseVideoSource,
-                 ChooseVideoFormat, AdjustInputLevels, AdjustOutputLevels, ChooseSoundDevices,
-                 ToggleLock, ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit>;
+                 CapturePicture, ChooseCaptureFolder, ToggleCapturePng, SetCaptureFolder,
+                 SetCapturePng, ChooseVideoSource, ChooseVideoFormat, AdjustInputLevels,
+                 AdjustOutputLevels, ChooseSoundDevices, ToggleLock, SetLock, ToggleAveraging, Roll,
+                 ShowHelp, ShowAbout, Exit>;

@@ -56,6 +56,7 @@ struct StationView {
     Readouts readouts;
     // By Setting.
     std::array<SettingBar, kSettingCount> bars{};
+    // As chosen; empty for the working folder.
     std::string captureFolder;
     bool capturePng = false;
 

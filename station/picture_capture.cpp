@@ -117,5 +117,5 @@ void toggleCaptureFormat(Station& station) {
 
 void showCaptureChoices(Station& station) {
     station.view.capturePng = station.captures.png;
-    station.view.captureFolder = captureFolder(station).string();
+    station.view.captureFolder = station.captures.folder;
 }

@@ -52,6 +52,8 @@ struct Station {
     StationMode mode = StationMode::receive;
     CaptureChoices captures;
     MonitorFeed monitorFeed;
+    // From the first start on; before it the view is not published.
+    bool started = false;
     // What the station shows, as it writes it, and what the window was last given.
     StationView view;
     std::optional<StationView> published;

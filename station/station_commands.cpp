@@ -71,6 +71,7 @@ void prepareForEvent(Station& station) {
 
 void startStation(Station& station) {
     prepareForEvent(station);
+    station.started = true;
     initialiseWindow(station);
     station.mode = kStartingMode;
     showStationMode(station);
@@ -104,6 +105,11 @@ void run(Station& station, const TransmitAndReceive&) {
     transmitAndReceive(station);
 }
 void run(Station& station, const ChangeRate& change) {
+    if (!station.started) {
+        station.state.inputRate = change.rate;
+        station.state.outputRate = change.rate;
+        return;
+    }
     changeSampleRate(station, change.rate);
     station.ports.window->showStatus(rateResetText(change.rate));
 }
@@ -122,6 +128,14 @@ void run(Station& station, const ChooseCaptureFolder&) {
 void run(Station& station, const ToggleCapturePng&) {
     toggleCaptureFormat(station);
 }
+void run(Station& station, const SetCaptureFolder& folder) {
+    station.captures.folder = folder.path;
+    showCaptureChoices(station);
+}
+void run(Station& station, const SetCapturePng& png) {
+    station.captures.png = png.on;
+    showCaptureChoices(station);
+}
 void run(Station& station, const ChooseVideoSource&) {
     showVideoSourceDialog(station);
 }
@@ -139,6 +153,9 @@ void run(Station& station, const ChooseSoundDevices&) {
 }
 void run(Station& station, const ToggleLock&) {
     toggleLock(station);
+}
+void run(Station& station, const SetLock& lock) {
+    if (station.lock.enabled != lock.on) toggleLock(station);
 }
 void run(Station& station, const ToggleAveraging&) {
     toggleAveraging(station);

@@ -1,5 +1,5 @@
 // The station's view handed to its window once a command or event is through, and only when
-// it differs from what the window was last given.
+// it differs from what the window was last given; nothing before the station has started.
 #pragma once
 
 #include "station/station.h"
