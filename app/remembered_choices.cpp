@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "headless/sound_backends.h"
 #include "signal/signal_format.h"
 
 namespace {
@@ -48,9 +49,9 @@ std::optional<std::string> parseFolder(const std::string& text) {
 }
 
 std::optional<AudioKind> parseAudio(const std::string& text) {
-    if (text == "pulse") return AudioKind::pulse;
-    if (text == "loopback") return AudioKind::loopback;
-    return std::nullopt;
+    const SoundBackendEntry* backend = soundBackendNamed(text);
+    if (!backend) return std::nullopt;
+    return backend->kind;
 }
 
 // A device name: empty for the server's default.
@@ -153,7 +154,7 @@ void rememberStationChoices(SettingsFile& file, const StationView& view,
 
 void rememberSound(SettingsFile& file, AudioKind audio, const std::string& inputDevice,
                    const std::string& outputDevice) {
-    file.setText(kAudioKey, audio == AudioKind::loopback ? "loopback" : "pulse");
+    file.setText(kAudioKey, soundBackendOf(audio).name);
     file.setText(kInputKey, inputDevice);
     file.setText(kOutputKey, outputDevice);
 }

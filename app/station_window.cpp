@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "adapters/loopback/loopback_backend.h"
 #include "adapters/qt/capture_preview.h"
 #include "adapters/qt/event_pump.h"
 #include "adapters/qt/main_window.h"
@@ -66,12 +65,13 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
 
     std::string notice;
     std::string error;
-    std::unique_ptr<SoundBackend> opened = openSoundBackend(choice, notice, error);
+    AudioKind openedKind = AudioKind::automatic;
+    std::unique_ptr<SoundBackend> opened = openSoundBackend(choice, notice, error, &openedKind);
     if (!opened) {
         std::fprintf(stderr, "kora: %s\n", error.c_str());
         return kExitSoundLost;
     }
-    const bool onCable = dynamic_cast<LoopbackBackend*>(opened.get()) != nullptr;
+    const bool onCable = openedKind == AudioKind::loopback;
     SwitchableSound sound(std::move(opened));
 
     EventQueue queue;
