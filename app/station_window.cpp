@@ -13,7 +13,7 @@
 #include "adapters/qt/main_window_layout.h"
 #include "adapters/qt/monitor_window.h"
 #include "adapters/qt/qt_event_timer.h"
-#include "app/radio_menu.h"
+#include "app/radio_control.h"
 #include "app/sound_devices_control.h"
 #include "app/switchable_sound.h"
 #include "cli/options.h"
@@ -95,7 +95,8 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     // the device comes back.
     station.ports = StationPorts{&window, &keyedSound, &capture, &queue, &capture, &timer};
     station.ports.pictureEncoder = &encoder;
-    installRadioMenu(window, radio);
+    RadioControl radioControl(window, radio);
+    station.ports.radio = &radioControl;
     MonitorWindow monitor([&station](const uint8_t* rows) { return captureRows(station, rows); });
     monitor.addMenuTo(window);
     station.ports.monitor = &monitor;

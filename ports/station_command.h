@@ -59,6 +59,8 @@ struct AdjustInputLevels {};
 struct AdjustOutputLevels {};
 // Asks the operator which sound devices to use.
 struct ChooseSoundDevices {};
+// Asks the operator how the radio is keyed.
+struct ChooseRadio {};
 struct ToggleLock {};
 struct SetLock {
     bool on;
@@ -76,5 +78,5 @@ using StationCommand =
     std::variant<Transmit, Receive, TransmitAndReceive, ChangeRate, ChooseLowPass, Scroll,
                  CapturePicture, ChooseCaptureFolder, ToggleCapturePng, SetCaptureFolder,
                  SetCapturePng, ChooseVideoSource, ChooseVideoFormat, AdjustInputLevels,
-                 AdjustOutputLevels, ChooseSoundDevices, ToggleLock, SetLock, ToggleAveraging, Roll,
-                 ShowHelp, ShowAbout, Exit>;
+                 AdjustOutputLevels, ChooseSoundDevices, ChooseRadio, ToggleLock, SetLock,
+                 ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit>;

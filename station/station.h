@@ -8,6 +8,7 @@
 #include "ports/event_timer.h"
 #include "ports/events.h"
 #include "ports/monitor.h"
+#include "ports/radio_chooser.h"
 #include "ports/sound.h"
 #include "ports/sound_devices_chooser.h"
 #include "ports/station_view.h"
@@ -40,6 +41,8 @@ struct StationPorts {
     MonitorPort* monitor = nullptr;
     // The Sound devices dialog, when the window has one.
     SoundDevicesChooser* devices = nullptr;
+    // The Radio dialog, when the window has one.
+    RadioChooser* radio = nullptr;
 };
 
 struct Station {

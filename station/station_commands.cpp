@@ -151,6 +151,9 @@ void run(Station& station, const AdjustOutputLevels&) {
 void run(Station& station, const ChooseSoundDevices&) {
     if (station.ports.devices) station.ports.devices->chooseSoundDevices();
 }
+void run(Station& station, const ChooseRadio&) {
+    if (station.ports.radio) station.ports.radio->chooseRadio();
+}
 void run(Station& station, const ToggleLock&) {
     toggleLock(station);
 }

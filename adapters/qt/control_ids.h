@@ -43,3 +43,5 @@ inline constexpr int kCaptureFolderCommandId = 420;
 inline constexpr int kCapturePngCommandId = 421;
 // Opens the Sound devices dialog, which the window's front end provides.
 inline constexpr int kSoundDevicesCommandId = 422;
+// Opens the Radio dialog, which the window's front end provides.
+inline constexpr int kRadioCommandId = 423;

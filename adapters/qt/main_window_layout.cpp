@@ -170,14 +170,13 @@ constexpr MenuItemSpec kInputItems[] = {{"Sound &devices...", kSoundDevicesComma
                                         {"&Adjust input", kAdjustInputCommandId}};
 constexpr MenuItemSpec kRateItems[] = {
     {"1.4fps", kRate8000CommandId}, {nullptr, 0}, {"1.9fps", kRate11025CommandId}};
+constexpr MenuItemSpec kRadioItems[] = {{"&Push-to-talk...", kRadioCommandId}};
 constexpr MenuItemSpec kHelpItems[] = {
     {"&Help", kHelpCommandId}, {nullptr, 0}, {"&About", kAboutCommandId}};
 
 constexpr MenuSpec kMenus[] = {
-    {"&File", kFileItems},
-    {"I&nput", kInputItems},
-    {"Change frame rate", kRateItems},
-    {"&Help", kHelpItems},
+    {"&File", kFileItems},   {"I&nput", kInputItems}, {"Change frame rate", kRateItems},
+    {"&Radio", kRadioItems}, {"&Help", kHelpItems},
 };
 
 }  // namespace

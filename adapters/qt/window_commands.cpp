@@ -25,6 +25,7 @@ const WindowCommand kWindowCommands[] = {
     {kAdjustOutputButtonId, AdjustOutputLevels{}},
     {kAdjustInputCommandId, AdjustInputLevels{}},
     {kSoundDevicesCommandId, ChooseSoundDevices{}},
+    {kRadioCommandId, ChooseRadio{}},
     {kLowPass800OptionId, ChooseLowPass{800}},
     {kLowPass1200OptionId, ChooseLowPass{1200}},
     {kLowPass1500OptionId, ChooseLowPass{1500}},

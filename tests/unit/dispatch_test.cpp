@@ -206,6 +206,26 @@ TEST(LockSettings, TheReceiverIsToldAtOnceWhenASettingChanges) {
     EXPECT_EQ(rig.station.lock.receiver.get(), &receiver);
 }
 
+// The front end's own dialogs are opened through the station like every other command, and a
+// station without them (the headless one) does nothing.
+TEST(Commands, TheSoundDevicesAndRadioItemsOpenTheFrontEndsDialogs) {
+    struct Dialogs : SoundDevicesChooser, RadioChooser {
+        void chooseSoundDevices() override { asked.push_back("devices"); }
+        void chooseRadio() override { asked.push_back("radio"); }
+        std::vector<std::string> asked;
+    };
+    StationRig rig;
+    rig.start();
+    rig.click(kSoundDevicesCommandId);
+    rig.click(kRadioCommandId);
+    Dialogs dialogs;
+    rig.station.ports.devices = &dialogs;
+    rig.station.ports.radio = &dialogs;
+    rig.click(kRadioCommandId);
+    rig.click(kSoundDevicesCommandId);
+    EXPECT_THAT(dialogs.asked, ElementsAre("radio", "devices"));
+}
+
 TEST(Commands, VideoButtonsOpenTheCaptureDialogs) {
     StationRig rig;
     rig.start();
