@@ -196,13 +196,13 @@ class RecordingWindow : public WindowPort {
     int quits = 0;
 };
 
-// Gives the patterned screen's square at (40, 20), counting the requests, or nothing at all.
+// Gives the patterned screen's 93 x 120 at (40, 28), counting the requests, or nothing at all.
 class RecordingPictureSource : public TransmitPictureSource {
   public:
-    bool composeTxSquare(BottomUpImage& square) override {
+    bool composeTxPicture(BottomUpImage& picture) override {
         ++requests;
         if (!gives) return false;
-        square = screenArea(kTxSquareX, kTxSquareY, kTxSquareSize, kTxSquareSize);
+        picture = screenArea(40, 28, kTxColumns, kTxRows);
         return true;
     }
 
