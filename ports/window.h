@@ -1,6 +1,6 @@
 // What the station asks of its window: its view shown, the RX picture painted, message boxes,
-// the status line and closing. The Qt window implements it; the headless
-// station uses a window without a screen.
+// the status line and closing. The Qt window implements it; the headless station uses a
+// window without a screen.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,8 @@ class WindowPort {
     virtual ~WindowPort() = default;
     // The station's view changed: everything it shows, in one value.
     virtual void showView(const StationView& view) = 0;
-    // Paints 120 rows of 288 bytes (96 pixels blue, green, red), bottom row first, at client
-    // pixel (391, 30).
+    // Paints 120 rows of 288 bytes (96 pixels blue, green, red), bottom row first, on the RX
+    // screen.
     virtual void paintRxPicture(const uint8_t* bottomUpRows) = 0;
     // A whole received frame has been laid out by the lock: the rows as paintRxPicture takes
     // them. The picture is painted as well, buffer by buffer, as it builds up.
