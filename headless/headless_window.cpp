@@ -37,12 +37,12 @@ bool HeadlessWindow::composeTxPicture(BottomUpImage& picture) {
     return true;
 }
 
-void HeadlessWindow::paintRxPicture(const uint8_t* bottomUpRows) {
-    if (pictureHook_) pictureHook_(bottomUpRows);
+void HeadlessWindow::paintRxPicture(RxScreenRows rows) {
+    if (pictureHook_) pictureHook_(rows.data());
 }
 
-void HeadlessWindow::receivedFrame(const uint8_t* bottomUpRows) {
-    if (frameHook_) frameHook_(bottomUpRows);
+void HeadlessWindow::receivedFrame(RxScreenRows rows) {
+    if (frameHook_) frameHook_(rows.data());
 }
 
 void HeadlessWindow::showStatus(const std::string& text) {

@@ -30,8 +30,8 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     const StationView& view() const { return view_; }
 
     void showView(const StationView& view) override { view_ = view; }
-    void paintRxPicture(const uint8_t* bottomUpRows) override;
-    void receivedFrame(const uint8_t* bottomUpRows) override;
+    void paintRxPicture(RxScreenRows rows) override;
+    void receivedFrame(RxScreenRows rows) override;
     void messageBox(const std::string&, const std::string&) override {}
     void showStatus(const std::string& text) override;
     void close() override;

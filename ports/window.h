@@ -3,8 +3,10 @@
 // window without a screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,17 +21,21 @@ struct BottomUpImage {
     std::vector<uint8_t> bytes;
 };
 
+// The RX screen's picture: 120 rows of 96 pixels (blue, green, red; 288 bytes a row), the
+// bottom row first, as the receiver lays it out.
+inline constexpr size_t kRxScreenBytes = 120 * 288;
+using RxScreenRows = std::span<const uint8_t, kRxScreenBytes>;
+
 class WindowPort {
   public:
     virtual ~WindowPort() = default;
     // The station's view changed: everything it shows, in one value.
     virtual void showView(const StationView& view) = 0;
-    // Paints 120 rows of 288 bytes (96 pixels blue, green, red), bottom row first, on the RX
-    // screen.
-    virtual void paintRxPicture(const uint8_t* bottomUpRows) = 0;
-    // A whole received frame has been laid out by the lock: the rows as paintRxPicture takes
-    // them. The picture is painted as well, buffer by buffer, as it builds up.
-    virtual void receivedFrame(const uint8_t* bottomUpRows) { (void)bottomUpRows; }
+    // Paints the picture on the RX screen.
+    virtual void paintRxPicture(RxScreenRows rows) = 0;
+    // A whole received frame has been laid out by the lock. The picture is painted as well,
+    // buffer by buffer, as it builds up.
+    virtual void receivedFrame(RxScreenRows rows) { (void)rows; }
     // Shows a message box and returns once it is closed; events keep being dispatched.
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
     virtual void showStatus(const std::string& text) = 0;

@@ -10,6 +10,9 @@
 #include "station/output_refill.h"
 #include "station/station.h"
 
+// The window's RX screen shows the rows the receivers lay out.
+static_assert(kRxScreenBytes == static_cast<size_t>(kRxShownRows) * kRxRowBytes);
+
 namespace {
 
 size_t inputLength(const StationState& state) {
@@ -46,7 +49,8 @@ void followInput(Station& station, const uint8_t* samples, size_t count) {
     feedMonitorInput(station, samples, count);
     if (!station.lock.enabled) return;
     receiveLocked(station.lock, station.state, samples, count, [&station](const uint8_t* rows) {
-        if (station.ports.window) station.ports.window->receivedFrame(rows);
+        if (station.ports.window)
+            station.ports.window->receivedFrame(RxScreenRows(rows, kRxScreenBytes));
         feedMonitorPicture(station, rows);
     });
     if (lockFiguresDue(station.lock, station.state, count)) showLockFigures(station);
@@ -55,7 +59,10 @@ void followInput(Station& station, const uint8_t* samples, size_t count) {
 void paintLockedPicture(Station& station) {
     if (!station.lock.receiver) return;
     feedMonitorRxRows(station, station.lock.receiver->rows());
-    if (station.ports.window) station.ports.window->paintRxPicture(station.lock.receiver->rows());
+    if (station.ports.window) {
+        station.ports.window->paintRxPicture(
+            RxScreenRows(station.lock.receiver->rows(), kRxScreenBytes));
+    }
     showLockFigures(station);
 }
 
@@ -164,7 +171,9 @@ void handleInputData(Station& station, const SoundNotice& notice) {
         reconstructRxPicture(station.rxPicture, station.demod.demodBuffer,
                              pictureSettingsOf(state));
         const uint8_t* rows = paintedRows(station.rxPicture);
-        if (rows && station.ports.window) station.ports.window->paintRxPicture(rows);
+        if (rows && station.ports.window) {
+            station.ports.window->paintRxPicture(RxScreenRows(rows, kRxScreenBytes));
+        }
         // Each buffer is one whole frame of the manual chain.
         feedMonitorRxRows(station, rows);
         feedMonitorPicture(station, rows);

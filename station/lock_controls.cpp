@@ -27,7 +27,8 @@ void rollPicture(Station& station, int lines) {
     rollLockedPicture(station.lock, lines);
     // The operator sees the picture move now, not when the next buffer comes in.
     if (!station.lock.receiver) return;
-    station.ports.window->paintRxPicture(station.lock.receiver->rows());
+    station.ports.window->paintRxPicture(
+        RxScreenRows(station.lock.receiver->rows(), kRxScreenBytes));
     feedMonitorRxRows(station, station.lock.receiver->rows());
 }
 

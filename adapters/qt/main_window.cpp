@@ -322,8 +322,8 @@ void MainWindow::setEnabled(int id, bool enabled) {
     if (QWidget* widget = controlById(id)) widget->setEnabled(enabled);
 }
 
-void MainWindow::paintRxPicture(const uint8_t* bottomUpRows) {
-    if (bottomUpRows) client_->setRxRows(bottomUpRows);
+void MainWindow::paintRxPicture(RxScreenRows rows) {
+    client_->setRxRows(rows.data());
 }
 
 bool MainWindow::copyClientArea(int x, int y, int width, int height, BottomUpImage& out) {

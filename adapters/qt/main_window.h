@@ -51,7 +51,7 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     void setCheck(int id, bool checked) override;
     void setEnabled(int id, bool enabled) override;
     using QMainWindow::setEnabled;
-    void paintRxPicture(const uint8_t* bottomUpRows) override;
+    void paintRxPicture(RxScreenRows rows) override;
     // The client area at (x, y), width x height, as displayed; false when it is empty.
     bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out);
     void messageBox(const std::string& caption, const std::string& text) override;

@@ -86,7 +86,7 @@ TEST(HeadlessWindowTest, PaintedRowsReachTheHook) {
     std::vector<uint8_t> hooked;
     window.setPictureHook(
         [&](const uint8_t* painted) { hooked.assign(painted, painted + rows.size()); });
-    window.paintRxPicture(rows.data());
+    window.paintRxPicture(RxScreenRows(rows.data(), kRxScreenBytes));
     EXPECT_EQ(hooked, rows);
 }
 

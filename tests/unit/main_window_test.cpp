@@ -461,7 +461,7 @@ TEST(MainWindow, RxPictureLandsAt391And30BottomRowFirst) {
     EXPECT_EQ(rig.clientPixel(391, 30), kBlueBackground);
     std::vector<uint8_t> rows(120 * 288);
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i * 7 + i / 288);
-    rig.window.paintRxPicture(rows.data());
+    rig.window.paintRxPicture(RxScreenRows(rows.data(), kRxScreenBytes));
     WindowRig::settle();
 
     BottomUpImage copy;

@@ -166,9 +166,9 @@ class RecordingWindow : public WindowPort {
         view = given;
         views.push_back(given);
     }
-    void paintRxPicture(const uint8_t* bottomUpRows) override {
+    void paintRxPicture(RxScreenRows rows) override {
         ++paints;
-        lastPainted.assign(bottomUpRows, bottomUpRows + 120 * 288);
+        lastPainted.assign(rows.begin(), rows.end());
     }
     void messageBox(const std::string& caption, const std::string& text) override {
         boxes.emplace_back(caption, text);
