@@ -9,6 +9,7 @@
 #include "cli/headless_options.h"
 #include "cli/options.h"
 #include "cli/transmit_options.h"
+#include "headless/sound_backends.h"
 #include "headless/stop_signal.h"
 
 namespace {
@@ -16,11 +17,12 @@ namespace {
 void printOverview(FILE* to) {
     std::fprintf(to,
                  "usage: kora [--input-device NAME] [--output-device NAME] "
-                 "[--audio pulse|loopback]\n"
+                 "[--audio %s]\n"
                  "            [--fit stretch|crop|pad] [--monitor]\n"
                  "       kora COMMAND [OPTIONS]   (kora COMMAND --help for its options)\n"
                  "       kora --help | --version\n\n"
-                 "With no command kora opens the station window.\n\nCommands:\n");
+                 "With no command kora opens the station window.\n\nCommands:\n",
+                 soundBackendNames("|", "|").c_str());
     for (const Command& command : allCommands()) {
         std::fprintf(to, "  %-11s %s\n", command.name, command.summary);
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "headless/sound_backends.h"
 #include "signal/signal_format.h"
 
 namespace {
@@ -48,9 +49,9 @@ std::optional<std::string> parseFolder(const std::string& text) {
 }
 
 std::optional<AudioKind> parseAudio(const std::string& text) {
-    if (text == "pulse") return AudioKind::pulse;
-    if (text == "loopback") return AudioKind::loopback;
-    return std::nullopt;
+    const SoundBackendEntry* backend = soundBackendNamed(text);
+    if (!backend) return std::nullopt;
+    return backend->kind;
 }
 
 // A device name: empty for the server's default.
@@ -130,30 +131,30 @@ SoundChoice withRememberedSound(SoundChoice choice, const GivenSoundOptions& giv
     return choice;
 }
 
-void applyRememberedChoices(Station& station, const RememberedChoices& remembered) {
-    if (remembered.rate) {
-        station.state.inputRate = *remembered.rate;
-        station.state.outputRate = *remembered.rate;
-    }
-    if (remembered.lock) station.lock.enabled = *remembered.lock;
-    if (remembered.captureFolder) station.captures.folder = *remembered.captureFolder;
-    if (remembered.capturePng) station.captures.png = *remembered.capturePng;
+std::vector<StationCommand> rememberedCommands(const RememberedChoices& remembered) {
+    std::vector<StationCommand> commands;
+    if (remembered.rate) commands.emplace_back(ChangeRate{*remembered.rate});
+    if (remembered.lock) commands.emplace_back(SetLock{*remembered.lock});
+    if (remembered.captureFolder)
+        commands.emplace_back(SetCaptureFolder{*remembered.captureFolder});
+    if (remembered.capturePng) commands.emplace_back(SetCapturePng{*remembered.capturePng});
+    return commands;
 }
 
-void rememberStationChoices(SettingsFile& file, const Station& station,
+void rememberStationChoices(SettingsFile& file, const StationView& view,
                             const std::string& defaultCaptureFolder) {
-    file.setText(kRateKey, std::to_string(station.state.inputRate));
-    file.setText(kLockKey, station.lock.enabled ? "on" : "off");
-    const std::string& folder = station.captures.folder;
+    file.setText(kRateKey, std::to_string(view.rate));
+    file.setText(kLockKey, view.lockOn ? "on" : "off");
+    const std::string& folder = view.captureFolder;
     if (!folder.empty() && (folder != defaultCaptureFolder || file.text(kCaptureFolderKey))) {
-        file.setText(kCaptureFolderKey, station.captures.folder);
+        file.setText(kCaptureFolderKey, folder);
     }
-    file.setText(kCaptureFormatKey, station.captures.png ? "PNG" : "BMP");
+    file.setText(kCaptureFormatKey, view.capturePng ? "PNG" : "BMP");
 }
 
 void rememberSound(SettingsFile& file, AudioKind audio, const std::string& inputDevice,
                    const std::string& outputDevice) {
-    file.setText(kAudioKey, audio == AudioKind::loopback ? "loopback" : "pulse");
+    file.setText(kAudioKey, soundBackendOf(audio).name);
     file.setText(kInputKey, inputDevice);
     file.setText(kOutputKey, outputDevice);
 }

@@ -11,7 +11,8 @@
 #include "adapters/gst/video_source_choice.h"
 #include "adapters/qt/settings_file.h"
 #include "headless/sound_choice.h"
-#include "station/station.h"
+#include "ports/station_command.h"
+#include "ports/station_view.h"
 
 // Which sound options the command line gave; those win over what is remembered.
 struct GivenSoundOptions {
@@ -38,13 +39,13 @@ RememberedChoices readRememberedChoices(const SettingsFile& file);
 // The sound choice with what is remembered filled in where the command line gave nothing.
 SoundChoice withRememberedSound(SoundChoice choice, const GivenSoundOptions& given,
                                 const RememberedChoices& remembered);
-// The rate, the lock and the capture choices applied to a station that has its start values
-// and has not started yet.
-void applyRememberedChoices(Station& station, const RememberedChoices& remembered);
+// The commands that give a station that has not started yet the rate, the lock and the capture
+// choices remembered.
+std::vector<StationCommand> rememberedCommands(const RememberedChoices& remembered);
 
-// What the station runs with now, written to the file. A capture folder that is still the
-// default one is not written, so that it follows the user's Pictures folder.
-void rememberStationChoices(SettingsFile& file, const Station& station,
+// What the station's view shows it runs with, written to the file. A capture folder that is
+// still the default one is not written, so that it follows the user's Pictures folder.
+void rememberStationChoices(SettingsFile& file, const StationView& view,
                             const std::string& defaultCaptureFolder);
 void rememberVideoSource(SettingsFile& file, const VideoSourceChoice& source);
 // The devices chosen in the Sound devices dialog; empty names for the server's defaults.

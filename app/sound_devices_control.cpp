@@ -69,7 +69,7 @@ void SoundDevicesControl::devicesChanged(const SoundDeviceList& devices) {
     }
 }
 
-void SoundDevicesControl::showDialog() {
+void SoundDevicesControl::chooseSoundDevices() {
     watch();
     SoundDevicesDialog dialog(inUse_, &window_);
     dialog_ = &dialog;

@@ -15,16 +15,17 @@
 #include "adapters/qt/settings_file.h"
 #include "adapters/qt/sound_devices_dialog.h"
 #include "app/switchable_sound.h"
+#include "ports/sound_devices_chooser.h"
 #include "station/station.h"
 
-class SoundDevicesControl {
+class SoundDevicesControl : public SoundDevicesChooser {
   public:
     SoundDevicesControl(MainWindow& window, Station& station, SwitchableSound& sound,
                         SettingsFile& settings, const SoundDevicesChoice& inUse);
-    ~SoundDevicesControl();
+    ~SoundDevicesControl() override;
 
     // The menu item: the dialog, and the devices chosen in it used at once.
-    void showDialog();
+    void chooseSoundDevices() override;
     // A list from the server, on the window's thread.
     void devicesChanged(const SoundDeviceList& devices);
     // Moves the station to these devices; false when they cannot be opened (the status line

@@ -7,22 +7,20 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "adapters/loopback/loopback_backend.h"
 #include "adapters/qt/capture_preview.h"
 #include "adapters/qt/event_pump.h"
 #include "adapters/qt/main_window.h"
+#include "adapters/qt/main_window_layout.h"
 #include "adapters/qt/monitor_window.h"
 #include "adapters/qt/qt_event_timer.h"
-#include "app/radio_menu.h"
+#include "app/radio_control.h"
 #include "app/sound_devices_control.h"
 #include "app/switchable_sound.h"
 #include "cli/options.h"
 #include "files/capture_encoder.h"
 #include "headless/stop_signal.h"
 #include "ports/event_queue.h"
-#include "station/control_ids.h"
 #include "station/keyed_output.h"
-#include "station/main_window_layout.h"
 #include "station/picture_capture.h"
 #include "station/radio_keying.h"
 #include "station/station.h"
@@ -39,18 +37,13 @@ std::string defaultCaptureFolder() {
         .toStdString();
 }
 
-// The window's actions, with the Sound devices item opening its dialog and what the station
-// runs with written down after each command.
-WindowActions rememberingActions(Station& station, SettingsFile& settings,
-                                 SoundDevicesControl*& devices) {
+// The window's actions, with what the station runs with written down after each command.
+WindowActions rememberingActions(Station& station, SettingsFile& settings) {
     WindowActions actions = stationWindowActions(station);
-    actions.command = [&station, &settings, &devices, command = actions.command](int id) {
-        if (id == kSoundDevicesCommandId) {
-            if (devices) devices->showDialog();
-            return;
-        }
-        command(id);
-        rememberStationChoices(settings, station, defaultCaptureFolder());
+    actions.command = [&station, &settings,
+                       command = actions.command](const StationCommand& given) {
+        command(given);
+        rememberStationChoices(settings, station.view, defaultCaptureFolder());
     };
     return actions;
 }
@@ -72,12 +65,13 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
 
     std::string notice;
     std::string error;
-    std::unique_ptr<SoundBackend> opened = openSoundBackend(choice, notice, error);
+    AudioKind openedKind = AudioKind::automatic;
+    std::unique_ptr<SoundBackend> opened = openSoundBackend(choice, notice, error, &openedKind);
     if (!opened) {
         std::fprintf(stderr, "kora: %s\n", error.c_str());
         return kExitSoundLost;
     }
-    const bool onCable = dynamic_cast<LoopbackBackend*>(opened.get()) != nullptr;
+    const bool onCable = openedKind == AudioKind::loopback;
     SwitchableSound sound(std::move(opened));
 
     EventQueue queue;
@@ -85,12 +79,11 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     // The output streams key the radio until they close, so the keying outlives the station.
     RadioKeying radio;
     KeyedSoundBackend keyedSound(sound, radio);
-    SoundDevicesControl* devices = nullptr;
     Station station;
     MainWindow window(
         stationWindowDescription(),
         [&station](const Event& event) { handleStationEvent(station, event); },
-        rememberingActions(station, settings, devices));
+        rememberingActions(station, settings));
     QtCapturePreview capture(window.clientArea(),
                              [&window](const std::string& text) { window.showStatus(text); });
     capture.setFit(fit);
@@ -102,18 +95,21 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     // the device comes back.
     station.ports = StationPorts{&window, &keyedSound, &capture, &queue, &capture, &timer};
     station.ports.pictureEncoder = &encoder;
-    installRadioMenu(window, radio);
+    RadioControl radioControl(window, radio);
+    station.ports.radio = &radioControl;
     MonitorWindow monitor([&station](const uint8_t* rows) { return captureRows(station, rows); });
     monitor.addMenuTo(window);
     station.ports.monitor = &monitor;
     applyStartValues(station.state);
-    station.captures.folder = defaultCaptureFolder();
-    applyRememberedChoices(station, remembered);
+    runStationCommand(station, SetCaptureFolder{defaultCaptureFolder()});
+    for (const StationCommand& command : rememberedCommands(remembered)) {
+        runStationCommand(station, command);
+    }
 
     startStationNamingMode(station);
     SoundDevicesControl soundDevices(window, station, sound, settings,
                                      {onCable, choice.inputDevice, choice.outputDevice});
-    devices = &soundDevices;
+    station.ports.devices = &soundDevices;
     window.show();
     monitor.showIfWanted(openMonitor, window);
     for (const std::string& text : {settings.notice(), remembered.notice, notice}) {
@@ -133,7 +129,7 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     monitor.rememberState();
     // Streams still open (the loop ended some other way) are closed before the window goes.
     if (!window.isDestroyed()) window.close();
-    rememberStationChoices(settings, station, defaultCaptureFolder());
+    rememberStationChoices(settings, station.view, defaultCaptureFolder());
     settings.sync();
     return status;
 }

@@ -129,7 +129,6 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
                 // The short tail overwrote the start of this buffer; it is not decoded.
                 break;
             }
-            state.inputSelect = which == 0 ? +1 : -1;
             demodulateFrame(arrays, demodulatorSettingsOf(state), buffer.data());
             reconstructRxPicture(picture, arrays.demodBuffer, pictureSettingsOf(state));
             if (!writer.write(paintedRows(picture), error))

@@ -1,17 +1,18 @@
 #include "cli/headless_options.h"
 
+#include "headless/sound_backends.h"
+
 bool readAudioChoice(const ParsedOptions& parsed, AudioKind fallback, SoundChoice& choice,
                      std::string& error) {
     choice.kind = fallback;
     if (auto audio = parsed.values.find("--audio"); audio != parsed.values.end()) {
-        if (audio->second == "pulse") {
-            choice.kind = AudioKind::pulse;
-        } else if (audio->second == "loopback") {
-            choice.kind = AudioKind::loopback;
-        } else {
-            error = "--audio must be pulse or loopback (got \"" + audio->second + "\")";
+        const SoundBackendEntry* backend = soundBackendNamed(audio->second);
+        if (!backend) {
+            error = "--audio must be " + soundBackendNames(", ", " or ") + " (got \"" +
+                    audio->second + "\")";
             return false;
         }
+        choice.kind = backend->kind;
     }
     if (auto device = parsed.values.find("--input-device"); device != parsed.values.end()) {
         choice.inputDevice = device->second;

@@ -1,6 +1,5 @@
 #include "cli/receive_settings.h"
 
-#include "station/control_ids.h"
 #include "station/station_state.h"
 
 namespace {
@@ -8,7 +7,7 @@ namespace {
 // The frame lengths the window's frame slider reaches: a length far outside them makes a
 // picture of a few samples, and a decode of nothing but pictures.
 const ScrollStep& frameSlider() {
-    return *findScrollStep(kFrameLineSliderId);
+    return scrollStepOf(Setting::frameLines);
 }
 
 // --lowpass: a fixed filter for either mode, or "auto" (as when absent) for the lock to

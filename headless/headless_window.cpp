@@ -8,19 +8,16 @@
 
 namespace {
 
-// The picture's top row is the square's row 8: the preview starts 10 rows down, and the
-// picture is laid over the two window rows above it as well.
-constexpr int kPictureTop = 8;
 // The dialog's grey where nothing is painted.
 constexpr uint8_t kBackground = 0xC0;
 
 }  // namespace
 
 HeadlessWindow::HeadlessWindow(std::function<void()> closed) : closed_(std::move(closed)) {
-    square_.width = kTxSquareSize;
-    square_.height = kTxSquareSize;
-    square_.rowBytes = kTxSquareSize * 3;
-    square_.bytes.assign(static_cast<size_t>(square_.rowBytes) * kTxSquareSize, kBackground);
+    picture_.width = kTxColumns;
+    picture_.height = kTxRows;
+    picture_.rowBytes = (kTxColumns * 3 + 3) & ~3;
+    picture_.bytes.assign(static_cast<size_t>(picture_.rowBytes) * kTxRows, kBackground);
 }
 
 void HeadlessWindow::showTransmitPicture(const BottomUpImage& picture) {
@@ -29,27 +26,26 @@ void HeadlessWindow::showTransmitPicture(const BottomUpImage& picture) {
     for (int y = 0; y < height; ++y) {
         const uint8_t* row =
             picture.bytes.data() + static_cast<size_t>(picture.height - 1 - y) * picture.rowBytes;
-        const int stored = kTxSquareSize - 1 - (kPictureTop + y);
-        std::memcpy(square_.bytes.data() + static_cast<size_t>(stored) * square_.rowBytes, row,
+        const int stored = kTxRows - 1 - y;
+        std::memcpy(picture_.bytes.data() + static_cast<size_t>(stored) * picture_.rowBytes, row,
                     static_cast<size_t>(width) * 3);
     }
 }
 
-bool HeadlessWindow::composeTxSquare(BottomUpImage& square) {
-    square = square_;
+bool HeadlessWindow::composeTxPicture(BottomUpImage& picture) {
+    picture = picture_;
     return true;
 }
 
-void HeadlessWindow::paintRxPicture(const uint8_t* bottomUpRows) {
-    if (pictureHook_) pictureHook_(bottomUpRows);
+void HeadlessWindow::paintRxPicture(RxScreenRows rows) {
+    if (pictureHook_) pictureHook_(rows.data());
 }
 
-void HeadlessWindow::receivedFrame(const uint8_t* bottomUpRows) {
-    if (frameHook_) frameHook_(bottomUpRows);
+void HeadlessWindow::receivedFrame(RxScreenRows rows) {
+    if (frameHook_) frameHook_(rows.data());
 }
 
 void HeadlessWindow::showStatus(const std::string& text) {
-    lastStatus_ = text;
     std::fprintf(stderr, "kora: %s\n", text.c_str());
 }
 

@@ -1,8 +1,8 @@
 // The window of the headless station, which has no screen. The received picture is handed to a
 // picture hook as it is painted, and each frame the lock completes to a frame hook (either
-// writes it to a file). As the picture source it gives the picture to send as the station
-// window would show it on the TX screen: picture pixel (x, y) at square pixel (x, 8 + y), the
-// dialog's grey around it. Message boxes show nothing; status lines go to standard error.
+// writes it to a file). As the picture source it gives the picture it was shown, the dialog's
+// grey where a smaller one leaves the 93 x 120 uncovered. The station's view is kept; message
+// boxes show nothing; status lines go to standard error.
 #pragma once
 
 #include <cstdint>
@@ -26,29 +26,27 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     void setPictureHook(PictureHook hook) { pictureHook_ = std::move(hook); }
     void setFrameHook(PictureHook hook) { frameHook_ = std::move(hook); }
     bool quitRequested() const { return quit_; }
-    const std::string& lastStatus() const { return lastStatus_; }
+    // The station's view as last published.
+    const StationView& view() const { return view_; }
 
-    void setControlText(int, const std::string&) override {}
-    void setScrollRange(int, int, int) override {}
-    void setScrollPos(int, int) override {}
-    void setCheck(int, bool) override {}
-    void paintRxPicture(const uint8_t* bottomUpRows) override;
-    void receivedFrame(const uint8_t* bottomUpRows) override;
+    void showView(const StationView& view) override { view_ = view; }
+    void paintRxPicture(RxScreenRows rows) override;
+    void receivedFrame(RxScreenRows rows) override;
     void messageBox(const std::string&, const std::string&) override {}
     void showStatus(const std::string& text) override;
     void close() override;
     void quit() override { quit_ = true; }
 
-    bool composeTxSquare(BottomUpImage& square) override;
+    bool composeTxPicture(BottomUpImage& picture) override;
 
   private:
     std::function<void()> closed_;
-    // The square as sent, kept from one frame to the next.
-    BottomUpImage square_;
+    // The picture as sent, kept from one frame to the next.
+    BottomUpImage picture_;
     PictureHook pictureHook_;
     PictureHook frameHook_;
     bool quit_ = false;
-    std::string lastStatus_;
+    StationView view_;
 };
 
 // The headless station has no camera; its TX screen shows the picture to send.

@@ -1,31 +1,30 @@
 #include "headless/sound_choice.h"
 
-#include "adapters/loopback/loopback_backend.h"
-#include "adapters/pulse/pulse_backend.h"
-
-namespace {
-
-// How long the automatic choice waits for a server before taking the cable.
-constexpr std::chrono::milliseconds kProbeTimeout{1000};
-
-}  // namespace
+#include "headless/sound_backends.h"
 
 std::unique_ptr<SoundBackend> openSoundBackend(const SoundChoice& choice, std::string& notice,
-                                               std::string& error) {
+                                               std::string& error, AudioKind* opened) {
     notice.clear();
-    if (choice.kind == AudioKind::loopback) return std::make_unique<LoopbackBackend>();
-    PulseSettings settings;
-    settings.inputDevice = choice.inputDevice;
-    settings.outputDevice = choice.outputDevice;
-    auto pulse = std::make_unique<PulseBackend>(settings);
-    if (choice.kind == AudioKind::pulse && choice.serverMayBeAway) return pulse;
-    bool answered =
-        choice.kind == AudioKind::automatic ? pulse->connect(kProbeTimeout) : pulse->connect();
-    if (answered) return pulse;
-    if (choice.kind == AudioKind::pulse) {
-        error = pulse->lastError() + " (--audio loopback uses the built-in loopback cable)";
-        return nullptr;
+    if (choice.kind != AudioKind::automatic) {
+        std::unique_ptr<SoundBackend> backend =
+            soundBackendOf(choice.kind).open(choice, false, error);
+        if (!backend && choice.kind == AudioKind::pulse) {
+            error += " (--audio loopback uses the built-in loopback cable)";
+        }
+        if (backend && opened) *opened = choice.kind;
+        return backend;
     }
-    notice = "No sound server answered; using the built-in loopback cable";
-    return std::make_unique<LoopbackBackend>();
+    // The first backend that answers, in the order of the list; the cable always does.
+    for (const SoundBackendEntry& entry : soundBackends()) {
+        std::string unanswered;
+        std::unique_ptr<SoundBackend> backend = entry.open(choice, true, unanswered);
+        if (!backend) continue;
+        if (entry.kind == AudioKind::loopback) {
+            notice = "No sound server answered; using the built-in loopback cable";
+        }
+        if (opened) *opened = entry.kind;
+        return backend;
+    }
+    error = "no sound backend answered";
+    return nullptr;
 }

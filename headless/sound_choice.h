@@ -17,8 +17,8 @@ struct SoundChoice {
     bool serverMayBeAway = false;
 };
 
-// The backend to use. automatic falls back to the loopback cable when no sound server
-// answers and says so in notice; pulse fails (nullptr, error set) when none answers, unless
-// the server may be away.
+// The backend to use (which one in opened, when given). automatic falls back to the loopback
+// cable when no sound server answers and says so in notice; pulse fails (nullptr, error set)
+// when none answers, unless the server may be away.
 std::unique_ptr<SoundBackend> openSoundBackend(const SoundChoice& choice, std::string& notice,
-                                               std::string& error);
+                                               std::string& error, AudioKind* opened = nullptr);

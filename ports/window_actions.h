@@ -1,27 +1,15 @@
-// What the window's widgets do, as the window reports it: a press, click or menu choice names
-// its control's id; a move of a scroll bar names the bar, what was done to it and, for a
-// dragged thumb, where the thumb is (a 16-bit position, as the bar reports it). The front end
-// binds these to the station's commands; the window knows nothing of the station.
+// What the window's widgets do, as the window reports it: a press, click, menu choice or move
+// of a scroll bar is the command its table entry names (a scroll with what was done to the
+// bar and, for a dragged thumb, where the thumb is). The front end binds these to the
+// station; the window knows nothing of the station.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 
-enum class ScrollAction {
-    lineUp,
-    lineDown,
-    pageUp,
-    pageDown,
-    thumbPosition,
-    thumbTrack,
-    top,
-    bottom,
-    endScroll,
-};
+#include "ports/station_command.h"
 
 struct WindowActions {
-    std::function<void(int id)> command;
-    std::function<void(int barId, ScrollAction action, uint16_t position)> scroll;
+    std::function<void(const StationCommand& command)> command;
     // The window is going away: its close box, Exit, or the station closing it.
     std::function<void()> closed;
 };

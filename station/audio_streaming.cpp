@@ -10,6 +10,9 @@
 #include "station/output_refill.h"
 #include "station/station.h"
 
+// The window's RX screen shows the rows the receivers lay out.
+static_assert(kRxScreenBytes == static_cast<size_t>(kRxShownRows) * kRxRowBytes);
+
 namespace {
 
 size_t inputLength(const StationState& state) {
@@ -46,7 +49,8 @@ void followInput(Station& station, const uint8_t* samples, size_t count) {
     feedMonitorInput(station, samples, count);
     if (!station.lock.enabled) return;
     receiveLocked(station.lock, station.state, samples, count, [&station](const uint8_t* rows) {
-        if (station.ports.window) station.ports.window->receivedFrame(rows);
+        if (station.ports.window)
+            station.ports.window->receivedFrame(RxScreenRows(rows, kRxScreenBytes));
         feedMonitorPicture(station, rows);
     });
     if (lockFiguresDue(station.lock, station.state, count)) showLockFigures(station);
@@ -55,7 +59,10 @@ void followInput(Station& station, const uint8_t* samples, size_t count) {
 void paintLockedPicture(Station& station) {
     if (!station.lock.receiver) return;
     feedMonitorRxRows(station, station.lock.receiver->rows());
-    if (station.ports.window) station.ports.window->paintRxPicture(station.lock.receiver->rows());
+    if (station.ports.window) {
+        station.ports.window->paintRxPicture(
+            RxScreenRows(station.lock.receiver->rows(), kRxScreenBytes));
+    }
     showLockFigures(station);
 }
 
@@ -105,7 +112,6 @@ void openOutputStream(Station& station) {
         audio.outputStream = station.ports.sound->openOutput(
             static_cast<uint32_t>(station.state.outputRate), *station.ports.events);
     }
-    station.state.outputSelect = 0;
     if (!audio.outputStream) reportOpenFailure(station, SoundDirection::output);
 }
 
@@ -154,7 +160,6 @@ void handleInputData(Station& station, const SoundNotice& notice) {
     std::vector<uint8_t>* buffer =
         bufferNamed(audio.inputBufferA, audio.inputBufferB, notice.buffer);
     if (!buffer) return;
-    state.inputSelect = notice.buffer == kBufferA ? +1 : -1;
     const size_t recorded = std::min<size_t>(notice.samples, buffer->size());
     const size_t takenLive = std::min(audio.inputTakenLive, recorded);
     audio.inputTakenLive = 0;
@@ -166,7 +171,9 @@ void handleInputData(Station& station, const SoundNotice& notice) {
         reconstructRxPicture(station.rxPicture, station.demod.demodBuffer,
                              pictureSettingsOf(state));
         const uint8_t* rows = paintedRows(station.rxPicture);
-        if (rows && station.ports.window) station.ports.window->paintRxPicture(rows);
+        if (rows && station.ports.window) {
+            station.ports.window->paintRxPicture(RxScreenRows(rows, kRxScreenBytes));
+        }
         // Each buffer is one whole frame of the manual chain.
         feedMonitorRxRows(station, rows);
         feedMonitorPicture(station, rows);
@@ -186,5 +193,4 @@ void handleOutputDone(Station& station, const SoundNotice& notice) {
     if (audio.outputStream) {
         queueBuffer(*audio.outputStream, *buffer, kOutputBufferBytes, notice.buffer);
     }
-    station.state.outputSelect = notice.buffer == kBufferA ? 1 : 0;
 }

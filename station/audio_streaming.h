@@ -74,6 +74,5 @@ void handleInputSamples(Station& station, const InputSamples& arrived);
 // BufferRecorded: demodulate, reconstruct and paint the buffer (or, with the lock, hand it
 // what did not arrive before and paint the lock's picture), then queue it again.
 void handleInputData(Station& station, const SoundNotice& notice);
-// BufferPlayed: refill the buffer with the next frame, queue it again, flip
-// outputSelect to the other one.
+// BufferPlayed: refill the buffer with the next frame and queue it again.
 void handleOutputDone(Station& station, const SoundNotice& notice);

@@ -1,45 +1,34 @@
 #include "station/lock_controls.h"
 
-#include "station/control_ids.h"
 #include "station/monitor_feed.h"
 #include "station/readout_format.h"
-#include "station/window_initialisation.h"
+#include "station/readouts.h"
 
 namespace {
-
-// What only the manual chain reads, and what only the lock does.
-constexpr int kManualOnlyControls[] = {kFrameLineSliderId, kFrameFineSliderId, kSlantSliderId,
-                                       kNcoSliderId};
-constexpr int kLockOnlyControls[] = {kRollUpButtonId, kRollDownButtonId, kAverageCheckId,
-                                     kLowPassAutoOptionId};
-
-struct LowPassOption {
-    int id;
-    int32_t cutoff;
-};
-
-constexpr LowPassOption kLowPassOptions[] = {
-    {kLowPass800OptionId, 800},
-    {kLowPass1200OptionId, 1200},
-    {kLowPass1500OptionId, 1500},
-    {kLowPassAutoOptionId, kAutomaticLowPass},
-};
 
 constexpr int32_t kAveragedFrames = 4;
 
 void checkLowPassOption(Station& station) {
-    const int32_t filter =
+    station.view.lowPass =
         station.lock.enabled ? station.lock.settings.lowPassCutoff : station.state.lowPassCutoff;
-    for (const LowPassOption& option : kLowPassOptions) {
-        station.ports.window->setCheck(option.id, option.cutoff == filter);
-    }
+}
+
+}  // namespace
+
+void showLockMode(Station& station) {
+    const ReceiverLock& lock = station.lock;
+    station.view.lockOn = lock.enabled;
+    station.view.averaging = lock.settings.averageFrames > 1;
+    checkLowPassOption(station);
+    showLockReadouts(station);
 }
 
 void rollPicture(Station& station, int lines) {
     rollLockedPicture(station.lock, lines);
     // The operator sees the picture move now, not when the next buffer comes in.
     if (!station.lock.receiver) return;
-    station.ports.window->paintRxPicture(station.lock.receiver->rows());
+    station.ports.window->paintRxPicture(
+        RxScreenRows(station.lock.receiver->rows(), kRxScreenBytes));
     feedMonitorRxRows(station, station.lock.receiver->rows());
 }
 
@@ -54,44 +43,13 @@ void toggleLock(Station& station) {
 void toggleAveraging(Station& station) {
     LockSettings& settings = station.lock.settings;
     settings.averageFrames = settings.averageFrames > 1 ? 1 : kAveragedFrames;
-    station.ports.window->setCheck(kAverageCheckId, settings.averageFrames > 1);
-}
-
-}  // namespace
-
-void showLockMode(Station& station) {
-    const ReceiverLock& lock = station.lock;
-    WindowPort& window = *station.ports.window;
-    window.setCheck(kLockCheckId, lock.enabled);
-    window.setCheck(kAverageCheckId, lock.settings.averageFrames > 1);
-    for (int id : kManualOnlyControls) window.setEnabled(id, !lock.enabled);
-    for (int id : kLockOnlyControls) window.setEnabled(id, lock.enabled);
-    checkLowPassOption(station);
-    showLockReadouts(station);
-}
-
-bool runLockCommand(Station& station, int id) {
-    switch (id) {
-        case kLockCheckId:
-            toggleLock(station);
-            return true;
-        case kRollUpButtonId:
-            rollPicture(station, +1);
-            return true;
-        case kRollDownButtonId:
-            rollPicture(station, -1);
-            return true;
-        case kAverageCheckId:
-            toggleAveraging(station);
-            return true;
-        default:
-            return false;
-    }
+    station.view.averaging = settings.averageFrames > 1;
 }
 
 void chooseLowPass(Station& station, int32_t cutoff) {
     if (cutoff != kAutomaticLowPass) station.state.lowPassCutoff = cutoff;
     if (station.lock.enabled) station.lock.settings.lowPassCutoff = cutoff;
+    checkLowPassOption(station);
 }
 
 bool lockHearsNoSound(const Station& station) {
@@ -99,26 +57,17 @@ bool lockHearsNoSound(const Station& station) {
 }
 
 void showLockReadouts(Station& station) {
-    const std::string indicator = !station.lock.enabled ? std::string(kManualIndicatorText)
-                                  : lockHearsNoSound(station)
-                                      ? std::string(kNoSoundIndicatorText)
-                                      : lockIndicatorText(lockIndicator(station.lock));
-    station.ports.window->setControlText(kLockIndicatorId, indicator);
-    showReadout(station, kFrameRateReadoutId);
-    feedMonitorLock(station);
+    const bool noSound = lockHearsNoSound(station);
+    const LockIndicator indicator =
+        station.lock.enabled && !noSound ? lockIndicator(station.lock) : LockIndicator{};
+    station.view.lock = indicator;
+    station.view.lockText = !station.lock.enabled ? std::string(kManualIndicatorText)
+                            : noSound             ? std::string(kNoSoundIndicatorText)
+                                                  : lockIndicatorText(indicator);
+    station.view.readouts.frameRate = frameRateText(station, indicator);
+    feedMonitorLock(station, indicator);
 }
 
 void showLockFigures(Station& station) {
-    if (!station.ports.window) return;
-    station.ports.window->showLockStatus(lockHearsNoSound(station) ? LockIndicator{}
-                                                                   : lockIndicator(station.lock));
-    showLockReadouts(station);
-}
-
-std::string frameRateText(const Station& station) {
-    if (station.lock.enabled && !lockHearsNoSound(station)) {
-        const LockIndicator indicator = lockIndicator(station.lock);
-        if (indicator.locked) return fittedReadout(indicator.frameRate);
-    }
-    return fittedReadout(frameRateReadout(station.state));
+    if (station.ports.window) showLockReadouts(station);
 }

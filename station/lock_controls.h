@@ -1,20 +1,22 @@
-// The receiver lock's controls in the station window: the Lock switch, the roll buttons, the
-// Average option, the Auto low-pass option and the lock indicator. Each mode greys what does
-// nothing in it: in lock mode the frame-length, slant and NCO sliders, in manual mode the roll
-// buttons, Average and Auto. The low-pass option checked is the filter of the mode in use, the
-// lock's or the manual chain's (state.lowPassCutoff).
+// The receiver lock's side of the view: the lock on or off, Average, the lock indicator and its
+// figures. The low-pass option checked is the filter of the mode in use, the lock's or the
+// manual chain's (state.lowPassCutoff).
 #pragma once
 
 #include <string>
 
 #include "station/station.h"
 
-// Brings the switches, the greyed controls, the low-pass options and the read-outs in line
-// with station.lock; run at every window initialisation and at each change of mode.
+// Brings the switches, the low-pass option and the read-outs in line with station.lock; run at
+// every window initialisation and at each change of mode.
 void showLockMode(Station& station);
 
-// The command of the Lock switch, a roll button or Average; false for any other id.
-bool runLockCommand(Station& station, int id);
+// The Lock switch: the lock on (starting over) or off, and the controls shown for the mode.
+void toggleLock(Station& station);
+// Average: four frames averaged, or one.
+void toggleAveraging(Station& station);
+// The locked picture moved lines up (+) or down (-), shown at once.
+void rollPicture(Station& station, int lines);
 
 // A low-pass option chosen: 800, 1200 or 1500 set the manual chain's filter and, in lock mode,
 // hold the lock's; kAutomaticLowPass (Auto) lets the lock choose, in lock mode only. The option
@@ -25,11 +27,9 @@ void chooseLowPass(Station& station, int32_t cutoff);
 // again): its last figures are of sound that has stopped, and the indicator says so instead.
 bool lockHearsNoSound(const Station& station);
 
-// The indicator's text and the frame-rate read-out, for the lock on or off.
+// The lock's figures, the indicator's text, the frame-rate read-out and the Monitor's lock line,
+// for the lock on or off, from one reading of the lock.
 void showLockReadouts(Station& station);
-// The lock's state and figures as the input goes through it: the window's lock status, the
+// The lock's state and figures as the input goes through it: the lock's figures, the
 // indicator's text and the frame-rate read-out.
 void showLockFigures(Station& station);
-
-// The frame rate the lock measures while it is locked, else inputRate / frameLength.
-std::string frameRateText(const Station& station);

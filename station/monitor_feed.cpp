@@ -31,7 +31,7 @@ void feedMonitorTxPicture(Station& station) {
     station.ports.monitor->showTxPicture(&station.txPicture.cells[0][0], kTxColumns, kTxRows);
 }
 
-void feedMonitorLock(Station& station) {
+void feedMonitorLock(Station& station, const LockIndicator& indicator) {
     MonitorPort* monitor = station.ports.monitor;
     if (!monitor) return;
     if (!station.lock.enabled) {
@@ -42,7 +42,6 @@ void feedMonitorLock(Station& station) {
         monitor->showLock(LockShown::searching, kNoSoundIndicatorText);
         return;
     }
-    const LockIndicator indicator = lockIndicator(station.lock);
     monitor->showLock(indicator.locked ? LockShown::locked : LockShown::searching,
                       lockIndicatorText(indicator));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ports/station_view.h"
 #include "rx/tuning/input_analysis.h"
 #include "rx/tuning/level_hold.h"
 
@@ -22,6 +23,7 @@ struct MonitorFeed {
 void feedMonitorRxRows(Station& station, const uint8_t* bottomUpRows);
 void feedMonitorPicture(Station& station, const uint8_t* bottomUpRows);
 void feedMonitorTxPicture(Station& station);
-void feedMonitorLock(Station& station);
+// The lock line: manual, or the lock searching or locked as the indicator reads it.
+void feedMonitorLock(Station& station, const LockIndicator& indicator);
 // count recorded samples of the input, the next after those fed before.
 void feedMonitorInput(Station& station, const uint8_t* samples, size_t count);

@@ -6,7 +6,6 @@
 
 #include "rx/picture_file.h"
 #include "rx/rx_picture.h"
-#include "station/control_ids.h"
 #include "station/station.h"
 
 namespace fs = std::filesystem;
@@ -107,6 +106,7 @@ void chooseCaptureFolder(Station& station) {
         station.ports.window->chooseFolder("Capture folder", captureFolder(station).string());
     if (!chosen || chosen->empty()) return;
     station.captures.folder = *chosen;
+    showCaptureChoices(station);
     showStatus(station, "Captures are saved in " + captureFolder(station).string());
 }
 
@@ -116,5 +116,6 @@ void toggleCaptureFormat(Station& station) {
 }
 
 void showCaptureChoices(Station& station) {
-    station.ports.window->setCheck(kCapturePngCommandId, station.captures.png);
+    station.view.capturePng = station.captures.png;
+    station.view.captureFolder = station.captures.folder;
 }

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "station/control_ids.h"
-
 std::string formatReadout(long double value) {
     if (value == 0) return "0";
     // Scientific form rounds to exactly 15 significant digits; it is then laid out positionally.
@@ -49,21 +47,20 @@ int64_t slantReadout(int32_t slant) {
     return (offset % 3 < 0) ? quotient - 1 : quotient;
 }
 
-std::string readoutText(const StationState& state, int readoutId) {
-    switch (readoutId) {
-        case kFrameRateReadoutId:
+std::string readoutText(const StationState& state, Readout readout) {
+    switch (readout) {
+        case Readout::frameRate:
             return fittedReadout(frameRateReadout(state));
-        case kSlantReadoutId:
+        case Readout::slant:
             return formatReadout(static_cast<long double>(slantReadout(state.slant)));
-        case kBrightnessReadoutId:
+        case Readout::brightness:
             return formatReadout(state.brightness);
-        case kContrastReadoutId:
+        case Readout::contrast:
             return formatReadout(state.contrast);
-        case kNcoReadoutId:
-            return formatReadout(state.ncoFrequency);
-        default:
-            return {};
+        case Readout::ncoFrequency:
+            break;
     }
+    return formatReadout(state.ncoFrequency);
 }
 
 std::string lockIndicatorText(const LockIndicator& indicator) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ports/window.h"
+#include "ports/station_view.h"
 #include "station/station_state.h"
 
 std::string formatReadout(long double value);
@@ -20,8 +20,10 @@ long double frameRateReadout(const StationState& state);
 // floor((863 - slant) / 3): 0 at the initial slant, positive for a smaller slant.
 int64_t slantReadout(int32_t slant);
 
-// The text a read-out shows for the current state; empty for an id that is no read-out.
-std::string readoutText(const StationState& state, int readoutId);
+enum class Readout { frameRate, slant, brightness, contrast, ncoFrequency };
+
+// The text a read-out shows for the current state (the frame rate as the manual chain reads it).
+std::string readoutText(const StationState& state, Readout readout);
 
 // "Searching", or "Locked" ("Holding" through a fade) with the clock offset, mistuning and
 // signal-to-noise ratio in whole numbers, the offsets signed, and where the frame came from:

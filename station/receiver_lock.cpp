@@ -12,10 +12,27 @@ void receiveLocked(ReceiverLock& lock, const StationState& state, const uint8_t*
         // A live stream opens at any point of a transmission, so its start is no frame start.
         lock.receiver = std::make_unique<LineLockReceiver>(state.inputRate, false);
         lock.receiver->roll(lock.roll);
+        lock.receiver->setSettings(receiverSettingsOf(lock, state));
     }
-    lock.settings.trims = LevelTrims{state.brightness, state.contrast};
-    lock.receiver->setSettings(lock.settings);
     lock.receiver->receive(samples, count, onFrame);
+}
+
+LockSettings receiverSettingsOf(const ReceiverLock& lock, const StationState& state) {
+    LockSettings settings = lock.settings;
+    settings.trims = LevelTrims{state.brightness, state.contrast};
+    return settings;
+}
+
+void tellReceiverLock(ReceiverLock& lock, const StationState& state) {
+    if (!lock.receiver) return;
+    const LockSettings wanted = receiverSettingsOf(lock, state);
+    const LockSettings& told = lock.receiver->settings();
+    if (wanted.lowPassCutoff == told.lowPassCutoff && wanted.averageFrames == told.averageFrames &&
+        wanted.trims.brightness == told.trims.brightness &&
+        wanted.trims.contrast == told.trims.contrast) {
+        return;
+    }
+    lock.receiver->setSettings(wanted);
 }
 
 bool lockFiguresDue(ReceiverLock& lock, const StationState& state, size_t count) {

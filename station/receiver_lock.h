@@ -12,6 +12,7 @@
 
 struct ReceiverLock {
     bool enabled = true;
+    // The operator's low-pass and averaging for the lock; the trims it is told are the state's.
     LockSettings settings;
     // Lines the operator has rolled the picture by, kept across new receivers.
     int32_t roll = 0;
@@ -27,8 +28,14 @@ inline constexpr int kLockFiguresPerSecond = 12;
 // Starts the lock over for a new input stream: the next buffer begins a new receiver.
 void restartReceiverLock(ReceiverLock& lock);
 
+// The settings the receiver runs with: the lock's own with the state's brightness and contrast.
+LockSettings receiverSettingsOf(const ReceiverLock& lock, const StationState& state);
+// A setting changed: the receiver is told, when it runs with other ones.
+void tellReceiverLock(ReceiverLock& lock, const StationState& state);
+
 // Runs one received buffer of `count` samples through the lock, creating the receiver at the
-// station's input rate when needed; onFrame is called with each completed frame.
+// station's input rate (and telling it the settings) when needed; onFrame is called with each
+// completed frame.
 void receiveLocked(ReceiverLock& lock, const StationState& state, const uint8_t* samples,
                    size_t count, const LineLockReceiver::FrameHandler& onFrame);
 

@@ -1,7 +1,6 @@
 #include "station/scroll_handling.h"
 
-#include "station/control_ids.h"
-#include "station/window_initialisation.h"
+#include "station/readouts.h"
 
 namespace {
 
@@ -30,39 +29,38 @@ void applyStep(StationState& state, const ScrollStep& step, ScrollAction action,
     }
 }
 
-// Moves the bar's thumb to its field, if the bar is the one named.
-void moveThumbIfSender(Station& station, int sender, int sliderId, int32_t value) {
-    if (sender == sliderId) station.ports.window->setScrollPos(sliderId, value);
+// Moves the bar's thumb to its field, if the bar is the one that moved.
+void moveThumbIfMoved(Station& station, const ScrollStep& moved, Setting setting) {
+    if (moved.setting != setting) return;
+    station.view.bar(setting).thumb = scrollFieldOf(station.state, moved.field);
 }
 
-void showVerticalBars(Station& station, int id) {
-    const StationState& state = station.state;
-    moveThumbIfSender(station, id, kFrameLineSliderId, state.frameLength);
-    showReadout(station, kFrameRateReadoutId);
-    moveThumbIfSender(station, id, kSlantSliderId, state.slant);
-    showReadout(station, kSlantReadoutId);
-    moveThumbIfSender(station, id, kBrightnessSliderId, state.brightness);
-    showReadout(station, kBrightnessReadoutId);
-    moveThumbIfSender(station, id, kContrastSliderId, state.contrast);
-    showReadout(station, kContrastReadoutId);
-    moveThumbIfSender(station, id, kNcoSliderId, state.ncoFrequency);
-    showReadout(station, kNcoReadoutId);
+void showVerticalBars(Station& station, const ScrollStep& moved) {
+    moveThumbIfMoved(station, moved, Setting::frameLines);
+    showReadout(station, Readout::frameRate);
+    moveThumbIfMoved(station, moved, Setting::slant);
+    showReadout(station, Readout::slant);
+    moveThumbIfMoved(station, moved, Setting::brightness);
+    showReadout(station, Readout::brightness);
+    moveThumbIfMoved(station, moved, Setting::contrast);
+    showReadout(station, Readout::contrast);
+    moveThumbIfMoved(station, moved, Setting::ncoFrequency);
+    showReadout(station, Readout::ncoFrequency);
 }
 
-void showHorizontalBar(Station& station, int id) {
-    moveThumbIfSender(station, id, kFrameFineSliderId, station.state.frameLength);
-    showReadout(station, kFrameRateReadoutId);
+void showHorizontalBar(Station& station, const ScrollStep& moved) {
+    moveThumbIfMoved(station, moved, Setting::frameSamples);
+    showReadout(station, Readout::frameRate);
 }
 
 }  // namespace
 
-void applyScrollAction(Station& station, int barId, ScrollAction action, uint16_t position) {
-    const ScrollStep* step = findScrollStep(barId);
-    if (!step) return;
-    applyStep(station.state, *step, action, position);
-    if (step->vertical) {
-        showVerticalBars(station, barId);
+void applyScrollAction(Station& station, Setting setting, ScrollAction action, uint16_t position) {
+    const ScrollStep& step = scrollStepOf(setting);
+    applyStep(station.state, step, action, position);
+    if (step.vertical) {
+        showVerticalBars(station, step);
     } else {
-        showHorizontalBar(station, barId);
+        showHorizontalBar(station, step);
     }
 }

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "ports/window_actions.h"
+#include "ports/station_command.h"
 #include "station/station.h"
 
 // A vertical bar rewrites all five read-outs; the horizontal fine frame slider only the frame
-// rate. A bar that is not in the scroll table changes nothing.
-void applyScrollAction(Station& station, int barId, ScrollAction action, uint16_t position);
+// rate.
+void applyScrollAction(Station& station, Setting setting, ScrollAction action, uint16_t position);

@@ -2,11 +2,16 @@
 // transmit chains, and the platform it talks to. main makes one; a test can make two.
 #pragma once
 
+#include <optional>
+
 #include "ports/capture.h"
 #include "ports/event_timer.h"
 #include "ports/events.h"
 #include "ports/monitor.h"
+#include "ports/radio_chooser.h"
 #include "ports/sound.h"
+#include "ports/sound_devices_chooser.h"
+#include "ports/station_view.h"
 #include "ports/transmit_picture_source.h"
 #include "ports/window.h"
 #include "rx/demodulator.h"
@@ -34,6 +39,10 @@ struct StationPorts {
     PictureEncoder* pictureEncoder = nullptr;
     // The Monitor window, when there is one.
     MonitorPort* monitor = nullptr;
+    // The Sound devices dialog, when the window has one.
+    SoundDevicesChooser* devices = nullptr;
+    // The Radio dialog, when the window has one.
+    RadioChooser* radio = nullptr;
 };
 
 struct Station {
@@ -46,5 +55,10 @@ struct Station {
     StationMode mode = StationMode::receive;
     CaptureChoices captures;
     MonitorFeed monitorFeed;
+    // From the first start on; before it the view is not published.
+    bool started = false;
+    // What the station shows, as it writes it, and what the window was last given.
+    StationView view;
+    std::optional<StationView> published;
     StationPorts ports;
 };

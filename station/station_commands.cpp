@@ -1,12 +1,12 @@
 #include "station/station_commands.h"
 
-#include "station/control_ids.h"
 #include "station/info_boxes.h"
 #include "station/lock_controls.h"
 #include "station/picture_capture.h"
 #include "station/scroll_handling.h"
 #include "station/sound_level_program.h"
 #include "station/tx_screen.h"
+#include "station/view_publishing.h"
 #include "station/window_initialisation.h"
 
 namespace {
@@ -23,6 +23,7 @@ void transmit(Station& station) {
     startOutputStream(station);
     station.mode = StationMode::transmit;
     showStationMode(station);
+    publishView(station);
 }
 
 void receive(Station& station) {
@@ -31,6 +32,7 @@ void receive(Station& station) {
     closeOutputStream(station);
     station.mode = StationMode::receive;
     showStationMode(station);
+    publishView(station);
 }
 
 void transmitAndReceive(Station& station) {
@@ -39,6 +41,7 @@ void transmitAndReceive(Station& station) {
     startOutputStream(station);
     station.mode = StationMode::transmitAndReceive;
     showStationMode(station);
+    publishView(station);
 }
 
 void returnToReceive(Station& station) {
@@ -47,6 +50,7 @@ void returnToReceive(Station& station) {
     closeOutputStream(station);
     station.mode = StationMode::receive;
     showStationMode(station);
+    publishView(station);
 }
 
 void changeSampleRate(Station& station, int32_t rate) {
@@ -67,10 +71,12 @@ void prepareForEvent(Station& station) {
 
 void startStation(Station& station) {
     prepareForEvent(station);
+    station.started = true;
     initialiseWindow(station);
     station.mode = kStartingMode;
     showStationMode(station);
     showCaptureChoices(station);
+    publishView(station);
 }
 
 void startStationNamingMode(Station& station) {
@@ -84,89 +90,104 @@ void stopStation(Station& station) {
     station.ports.window->quit();
 }
 
-void runControlCommand(Station& station, int id) {
-    prepareForEvent(station);
-    WindowPort& window = *station.ports.window;
-    switch (id) {
-        case kTransmitButtonId:
-            window.showStatus(modeStatusText(StationMode::transmit));
-            transmit(station);
-            break;
-        case kReceiveButtonId:
-            window.showStatus(modeStatusText(StationMode::receive));
-            receive(station);
-            break;
-        case kTxRxButtonId:
-            window.showStatus(modeStatusText(StationMode::transmitAndReceive));
-            transmitAndReceive(station);
-            break;
-        case kRate8000CommandId:
-            changeSampleRate(station, kLowRate);
-            window.showStatus(rateResetText(kLowRate));
-            break;
-        case kRate11025CommandId:
-            changeSampleRate(station, kHighRate);
-            window.showStatus(rateResetText(kHighRate));
-            break;
-        case kCapturePictureButtonId:
-            capturePicture(station);
-            break;
-        case kCaptureFolderCommandId:
-            chooseCaptureFolder(station);
-            break;
-        case kCapturePngCommandId:
-            toggleCaptureFormat(station);
-            break;
-        case kVideoSourceButtonId:
-            showVideoSourceDialog(station);
-            break;
-        case kVideoFormatButtonId:
-            showVideoFormatDialog(station);
-            break;
-        case kAdjustOutputButtonId:
-            startSoundLevelProgram(station, SoundLevels::output);
-            break;
-        case kAdjustInputCommandId:
-            startSoundLevelProgram(station, SoundLevels::input);
-            break;
-        case kLowPass800OptionId:
-            chooseLowPass(station, 800);
-            break;
-        case kLowPass1200OptionId:
-            chooseLowPass(station, 1200);
-            break;
-        case kLowPass1500OptionId:
-            chooseLowPass(station, 1500);
-            break;
-        case kLowPassAutoOptionId:
-            chooseLowPass(station, kAutomaticLowPass);
-            break;
-        case kHelpCommandId:
-            window.messageBox(kHelpCaption, helpText());
-            break;
-        case kAboutCommandId:
-            window.messageBox(kAboutCaption, aboutText());
-            break;
-        case kExitCommandId:
-            window.close();
-            break;
-        default:
-            runLockCommand(station, id);
-            break;
+namespace {
+
+void run(Station& station, const Transmit&) {
+    station.ports.window->showStatus(modeStatusText(StationMode::transmit));
+    transmit(station);
+}
+void run(Station& station, const Receive&) {
+    station.ports.window->showStatus(modeStatusText(StationMode::receive));
+    receive(station);
+}
+void run(Station& station, const TransmitAndReceive&) {
+    station.ports.window->showStatus(modeStatusText(StationMode::transmitAndReceive));
+    transmitAndReceive(station);
+}
+void run(Station& station, const ChangeRate& change) {
+    if (!station.started) {
+        station.state.inputRate = change.rate;
+        station.state.outputRate = change.rate;
+        return;
     }
+    changeSampleRate(station, change.rate);
+    station.ports.window->showStatus(rateResetText(change.rate));
+}
+void run(Station& station, const ChooseLowPass& choice) {
+    chooseLowPass(station, choice.cutoff);
+}
+void run(Station& station, const Scroll& scroll) {
+    applyScrollAction(station, scroll.setting, scroll.action, scroll.position);
+}
+void run(Station& station, const CapturePicture&) {
+    capturePicture(station);
+}
+void run(Station& station, const ChooseCaptureFolder&) {
+    chooseCaptureFolder(station);
+}
+void run(Station& station, const ToggleCapturePng&) {
+    toggleCaptureFormat(station);
+}
+void run(Station& station, const SetCaptureFolder& folder) {
+    station.captures.folder = folder.path;
+    showCaptureChoices(station);
+}
+void run(Station& station, const SetCapturePng& png) {
+    station.captures.png = png.on;
+    showCaptureChoices(station);
+}
+void run(Station& station, const ChooseVideoSource&) {
+    showVideoSourceDialog(station);
+}
+void run(Station& station, const ChooseVideoFormat&) {
+    showVideoFormatDialog(station);
+}
+void run(Station& station, const AdjustInputLevels&) {
+    startSoundLevelProgram(station, SoundLevels::input);
+}
+void run(Station& station, const AdjustOutputLevels&) {
+    startSoundLevelProgram(station, SoundLevels::output);
+}
+void run(Station& station, const ChooseSoundDevices&) {
+    if (station.ports.devices) station.ports.devices->chooseSoundDevices();
+}
+void run(Station& station, const ChooseRadio&) {
+    if (station.ports.radio) station.ports.radio->chooseRadio();
+}
+void run(Station& station, const ToggleLock&) {
+    toggleLock(station);
+}
+void run(Station& station, const SetLock& lock) {
+    if (station.lock.enabled != lock.on) toggleLock(station);
+}
+void run(Station& station, const ToggleAveraging&) {
+    toggleAveraging(station);
+}
+void run(Station& station, const Roll& roll) {
+    rollPicture(station, roll.lines);
+}
+void run(Station& station, const ShowHelp&) {
+    station.ports.window->messageBox(kHelpCaption, helpText());
+}
+void run(Station& station, const ShowAbout&) {
+    station.ports.window->messageBox(kAboutCaption, aboutText());
+}
+void run(Station& station, const Exit&) {
+    station.ports.window->close();
 }
 
-void scrollSetting(Station& station, int barId, ScrollAction action, uint16_t position) {
+}  // namespace
+
+void runStationCommand(Station& station, const StationCommand& command) {
     prepareForEvent(station);
-    applyScrollAction(station, barId, action, position);
+    std::visit([&station](const auto& intent) { run(station, intent); }, command);
+    tellReceiverLock(station.lock, station.state);
+    publishView(station);
 }
 
 WindowActions stationWindowActions(Station& station) {
     return WindowActions{
-        [&station](int id) { runControlCommand(station, id); },
-        [&station](int barId, ScrollAction action, uint16_t position) {
-            scrollSetting(station, barId, action, position);
-        },
+        [&station](const StationCommand& command) { runStationCommand(station, command); },
         [&station] { stopStation(station); },
     };
 }

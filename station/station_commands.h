@@ -1,11 +1,11 @@
-// The station's commands, called directly by the window's widgets (through the control ids
-// the window reports) and by the headless front end, one at a time on the station's thread.
-// Every command, like every event, first caps the frame length and brings the sound buffers
-// and formats up to date.
+// The station's commands, given by the window's widgets and by the headless front end as
+// StationCommand values, one at a time on the station's thread. Every command, like every
+// event, first caps the frame length and brings the sound buffers and formats up to date.
 #pragma once
 
 #include <cstdint>
 
+#include "ports/station_command.h"
 #include "ports/window_actions.h"
 #include "station/station.h"
 
@@ -34,14 +34,10 @@ void returnToReceive(Station& station);
 // Both streams closed, the state reset for the rate and the window initialised again.
 void changeSampleRate(Station& station, int32_t rate);
 
-// A button, option, check box or menu item, by its control id; ids that name no command do
-// nothing.
-void runControlCommand(Station& station, int id);
-
-// A scroll bar moved: the bar's setting stepped or set (kept within what the buffers allow),
-// the bar's own thumb moved and the read-outs rewritten. Bars not in the scroll table do
-// nothing.
-void scrollSetting(Station& station, int barId, ScrollAction action, uint16_t position);
+// What the operator asked for. The mode buttons name the mode on the status line first, a
+// rate change says what was reset after it. A scroll steps or sets the bar's setting (kept
+// within what the buffers allow), moves that bar's thumb and rewrites the read-outs.
+void runStationCommand(Station& station, const StationCommand& command);
 
 // The window's actions bound to these commands.
 WindowActions stationWindowActions(Station& station);

@@ -2,6 +2,7 @@
 
 #include "station/sound_recovery.h"
 #include "station/station_commands.h"
+#include "station/view_publishing.h"
 
 void handleStationEvent(Station& station, const Event& event) {
     prepareForEvent(station);
@@ -20,4 +21,5 @@ void handleStationEvent(Station& station, const Event& event) {
     } else if (const auto* due = std::get_if<SoundRetryDue>(&event)) {
         handleSoundRetryDue(station, *due);
     }
+    publishView(station);
 }

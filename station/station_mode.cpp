@@ -1,17 +1,11 @@
 #include "station/station_mode.h"
 
 #include "signal/signal_format.h"
-#include "station/control_ids.h"
 #include "station/station.h"
 
 void showStationMode(Station& station) {
-    WindowPort& window = *station.ports.window;
-    const StationMode mode = station.mode;
-    window.setCheck(kReceiveButtonId, mode == StationMode::receive);
-    window.setCheck(kTransmitButtonId, mode == StationMode::transmit);
-    window.setCheck(kTxRxButtonId, mode == StationMode::transmitAndReceive);
-    window.setCheck(kRate8000CommandId, station.state.inputRate == kLowRate);
-    window.setCheck(kRate11025CommandId, station.state.inputRate == kHighRate);
+    station.view.mode = station.mode;
+    station.view.rate = station.state.inputRate;
 }
 
 std::string modeStatusText(StationMode mode) {

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-enum class StationMode { receive, transmit, transmitAndReceive };
+#include "ports/station_view.h"
 
 struct Station;
 
-// The three mode buttons and the two rate items checked for station.mode and the rates.
+// The mode and the rate in use, in the view.
 void showStationMode(Station& station);
 
 // "Mode: Receive", as the status line names a mode as it is chosen, before anything that

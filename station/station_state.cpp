@@ -14,7 +14,6 @@ void applyStartValues(StationState& state) {
     state = StationState{};
     state.outputRate = kLowRate;
     state.inputRate = kLowRate;
-    state.inputSelect = +1;
     state.frameLength = kMaxFrameLength;
     state.lowPassCutoff = kDefaultLowPassCutoff;
 }
@@ -26,17 +25,15 @@ void capFrameLength(StationState& state) {
 void resetForSampleRate(StationState& state, int32_t rate) {
     state.inputRate = rate;
     state.outputRate = rate;
-    state.outputSelect = 0;
-    state.inputSelect = +1;
     state.frameLength = kMaxFrameLength;
     state.lowPassCutoff = kDefaultLowPassCutoff;
 }
 
-const ScrollStep* findScrollStep(int controlId) {
+const ScrollStep& scrollStepOf(Setting setting) {
     for (const ScrollStep& step : kScrollSteps) {
-        if (step.controlId == controlId) return &step;
+        if (step.setting == setting) return step;
     }
-    return nullptr;
+    return kScrollSteps[0];
 }
 
 int32_t& scrollFieldOf(StationState& state, ScrollField field) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "ports/station_command.h"
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
 #include "signal/operating_values.h"
@@ -19,8 +20,6 @@ struct StationState {
     int32_t slant = 0;
     int32_t lowPassCutoff = 0;
     int32_t lineCount = 0;
-    int32_t inputSelect = 0;
-    int32_t outputSelect = 0;
     int32_t captureCount = 0;
 };
 
@@ -36,7 +35,7 @@ void resetForSampleRate(StationState& state, int32_t rate);
 enum class ScrollField { frameLength, slant, brightness, contrast, ncoFrequency };
 
 struct ScrollStep {
-    int controlId;
+    Setting setting;
     bool vertical;
     ScrollField field;
     int32_t rangeMin;
@@ -45,19 +44,17 @@ struct ScrollStep {
     int32_t pageStep;
 };
 
-// The six scroll bars: frameLineSlider, frameFineSlider, slantSlider, brightnessSlider,
-// contrastSlider, ncoSlider.
+// The six scroll bars, one for each setting.
 inline constexpr ScrollStep kScrollSteps[] = {
-    {1010, true, ScrollField::frameLength, 5600, 5900, 96, 96},
-    {1110, false, ScrollField::frameLength, 5600, 5900, 1, 5},
-    {200, true, ScrollField::slant, 850, 873, 3, 3},
-    {1020, true, ScrollField::brightness, 0, 512, 1, 10},
-    {1030, true, ScrollField::contrast, 0, 1024, 1, 10},
-    {1060, true, ScrollField::ncoFrequency, 1000, 3500, 1, 10},
+    {Setting::frameLines, true, ScrollField::frameLength, 5600, 5900, 96, 96},
+    {Setting::frameSamples, false, ScrollField::frameLength, 5600, 5900, 1, 5},
+    {Setting::slant, true, ScrollField::slant, 850, 873, 3, 3},
+    {Setting::brightness, true, ScrollField::brightness, 0, 512, 1, 10},
+    {Setting::contrast, true, ScrollField::contrast, 0, 1024, 1, 10},
+    {Setting::ncoFrequency, true, ScrollField::ncoFrequency, 1000, 3500, 1, 10},
 };
 
-// The scroll step for a control, or nullptr when the control is no scroll bar of the table.
-const ScrollStep* findScrollStep(int controlId);
+const ScrollStep& scrollStepOf(Setting setting);
 
 int32_t& scrollFieldOf(StationState& state, ScrollField field);
 

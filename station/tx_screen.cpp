@@ -20,12 +20,13 @@ void showVideoFormatDialog(Station& station) {
 
 void takeTxPicture(Station& station) {
     if (!station.ports.txSource) return;
-    BottomUpImage square;
-    if (!station.ports.txSource->composeTxSquare(square)) return;
+    BottomUpImage picture;
+    if (!station.ports.txSource->composeTxPicture(picture)) return;
     // The conversion reads the bottom 120 stored rows, 93 pixels of each.
-    const bool whole = square.width >= kTxColumns && square.height >= kTxRows &&
-                       square.rowBytes >= square.width * 3 &&
-                       square.bytes.size() >= static_cast<size_t>(square.rowBytes) * square.height;
+    const bool whole =
+        picture.width >= kTxColumns && picture.height >= kTxRows &&
+        picture.rowBytes >= picture.width * 3 &&
+        picture.bytes.size() >= static_cast<size_t>(picture.rowBytes) * picture.height;
     if (!whole) return;
-    convertToTxPicture(square.bytes.data(), square.rowBytes, station.txPicture);
+    convertToTxPicture(picture.bytes.data(), picture.rowBytes, station.txPicture);
 }

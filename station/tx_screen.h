@@ -10,6 +10,6 @@ void disconnectCapture(Station& station);
 void showVideoSourceDialog(Station& station);
 void showVideoFormatDialog(Station& station);
 
-// Converts the picture source's square into station.txPicture. Without a picture the previous
+// Converts the picture source's picture into station.txPicture. Without a picture the previous
 // one is kept, so every frame still has a whole picture.
 void takeTxPicture(Station& station);

@@ -174,6 +174,13 @@ bool QtCapturePreview::composeTxSquare(BottomUpImage& square) {
     return true;
 }
 
+bool QtCapturePreview::composeTxPicture(BottomUpImage& picture) {
+    BottomUpImage square;
+    composeTxSquare(square);
+    picture = txPictureOfSquare(square);
+    return true;
+}
+
 void QtCapturePreview::showSourceDialog() {
     if (!window_) {
         return;

@@ -44,7 +44,9 @@ class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
     void disconnect() override;
     void showSourceDialog() override;
     void showFormatDialog() override;
-    bool composeTxSquare(BottomUpImage& square) override;
+    bool composeTxPicture(BottomUpImage& picture) override;
+    // The 128 x 128 square of the window the picture is the bottom-left of.
+    bool composeTxSquare(BottomUpImage& square);
 
     // How frames of another shape fill the preview, for this preview and every later one.
     void setFit(PictureFit fit);

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <cstdint>
 
-#include "ports/window_description.h"
+#include "adapters/qt/window_description.h"
 
 struct PaintColours {
     QColor text;

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "adapters/qt/classic_look.h"
+#include "adapters/qt/classic_view.h"
 #include "adapters/qt/control_colours_qt.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
@@ -144,7 +145,13 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls() {
     const auto sendScroll = [this](int id, ScrollAction action, uint16_t position) {
-        if (!destroyed_) actions_.scroll(id, action, position);
+        if (destroyed_) return;
+        std::optional<StationCommand> given = description_.commandOf(id);
+        auto* scroll = given ? std::get_if<Scroll>(&*given) : nullptr;
+        if (!scroll) return;
+        scroll->action = action;
+        scroll->position = position;
+        give(*scroll);
     };
     for (const ControlSpec& spec : description_.controls) {
         QWidget* widget = nullptr;
@@ -238,7 +245,14 @@ void MainWindow::dispatch(const Event& event) {
 
 void MainWindow::command(int id) {
     if (destroyed_) return;
-    actions_.command(id);
+    if (const std::optional<StationCommand> given = description_.commandOf(id)) give(*given);
+}
+
+void MainWindow::give(const StationCommand& given) {
+    actions_.command(given);
+    // A clicked button, option or menu item checks or unchecks itself, and a dragged thumb
+    // moves: the controls are put back to what the view shows, changed or not.
+    if (!destroyed_ && shown_) showClassicView(*this, *shown_, nullptr);
 }
 
 QWidget* MainWindow::clientArea() const {
@@ -253,6 +267,11 @@ QWidget* MainWindow::controlById(int id) const {
 QAction* MainWindow::menuCommand(int id) const {
     const auto found = menuCommands_.find(id);
     return found == menuCommands_.end() ? nullptr : found->second;
+}
+
+void MainWindow::showView(const StationView& view) {
+    showClassicView(*this, view, shown_ ? &*shown_ : nullptr);
+    shown_ = view;
 }
 
 void MainWindow::setControlText(int id, const std::string& text) {
@@ -303,8 +322,8 @@ void MainWindow::setEnabled(int id, bool enabled) {
     if (QWidget* widget = controlById(id)) widget->setEnabled(enabled);
 }
 
-void MainWindow::paintRxPicture(const uint8_t* bottomUpRows) {
-    if (bottomUpRows) client_->setRxRows(bottomUpRows);
+void MainWindow::paintRxPicture(RxScreenRows rows) {
+    client_->setRxRows(rows.data());
 }
 
 bool MainWindow::copyClientArea(int x, int y, int width, int height, BottomUpImage& out) {
@@ -394,23 +413,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    command(description_.closeCommandId);
+    actions_.command(Exit{});
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // Enter presses the focused push button, otherwise it and Escape send the dialog's OK
-    // and Cancel commands.
+    // Enter presses the focused push button; otherwise it and Escape, a dialog's OK and
+    // Cancel, do nothing in this window.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            button->animateClick();
-        } else {
-            command(1);
-        }
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->animateClick();
         return;
     }
-    if (event->key() == Qt::Key_Escape) {
-        command(2);
-        return;
-    }
+    if (event->key() == Qt::Key_Escape) return;
     QMainWindow::keyPressEvent(event);
 }

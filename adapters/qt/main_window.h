@@ -1,27 +1,29 @@
 // The station window on Qt Widgets: the controls of the layout table at their pixel places on
 // a client area below the menu bar, and the WindowPort the station drives it through. Operator
-// input goes to the window's actions: buttons, options, check boxes and menu items as a
-// command with their id, scroll bars as a scroll with the bar's id, the close box the same as
-// Exit. The window and its controls take their colours from the palette entries of the
-// layout, once, as they are built. Widgets are named after their table entries (objectName),
-// the status line "statusLine" and the test picture on the TX screen "txPreview".
+// input goes to the window's actions as the command the description gives for the control's
+// id: buttons, options, check boxes and menu items as it is, a scroll bar's with what was done
+// to it; the close box gives Exit. The window and its controls take their colours from the palette
+// entries of the layout, once, as they are built. Widgets are named after their table entries
+// (objectName), the status line "statusLine" and the test picture on the TX screen "txPreview".
 #pragma once
 
 #include <QImage>
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "adapters/qt/classic_view.h"
+#include "adapters/qt/window_description.h"
 #include "ports/events.h"
 #include "ports/window.h"
 #include "ports/window_actions.h"
-#include "ports/window_description.h"
 
 class QAction;
 class QLabel;
 
-class MainWindow : public QMainWindow, public WindowPort {
+class MainWindow : public QMainWindow, public WindowPort, public WindowControls {
     Q_OBJECT
   public:
     using Dispatch = std::function<void(const Event&)>;
@@ -33,7 +35,7 @@ class MainWindow : public QMainWindow, public WindowPort {
     // Every event of the station's queue passes here; nothing is dispatched once the window has
     // been destroyed.
     void dispatch(const Event& event);
-    // The command of a control or menu item, as a click on it sends it.
+    // The command of the control or menu item with this id, as a click on it sends it.
     void command(int id);
     bool isDestroyed() const { return destroyed_; }
 
@@ -42,13 +44,14 @@ class MainWindow : public QMainWindow, public WindowPort {
     const std::vector<QWidget*>& controls() const { return controls_; }
     QAction* menuCommand(int id) const;
 
+    void showView(const StationView& view) override;
     void setControlText(int id, const std::string& text) override;
     void setScrollRange(int id, int minimum, int maximum) override;
     void setScrollPos(int id, int position) override;
     void setCheck(int id, bool checked) override;
     void setEnabled(int id, bool enabled) override;
     using QMainWindow::setEnabled;
-    void paintRxPicture(const uint8_t* bottomUpRows) override;
+    void paintRxPicture(RxScreenRows rows) override;
     // The client area at (x, y), width x height, as displayed; false when it is empty.
     bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out);
     void messageBox(const std::string& caption, const std::string& text) override;
@@ -67,6 +70,7 @@ class MainWindow : public QMainWindow, public WindowPort {
 
     void buildControls();
     void buildMenus();
+    void give(const StationCommand& given);
     QWidget* controlById(int id) const;
 
     WindowDescription description_;
@@ -84,5 +88,6 @@ class MainWindow : public QMainWindow, public WindowPort {
     std::vector<QWidget*> controls_;
     std::map<int, QWidget*> byId_;
     std::map<int, QAction*> menuCommands_;
+    std::optional<StationView> shown_;
     bool destroyed_ = false;
 };

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "adapters/qt/control_colours_qt.h"
-#include "ports/window_description.h"
+#include "adapters/qt/window_description.h"
 
 class StaticControl : public QWidget {
     Q_OBJECT

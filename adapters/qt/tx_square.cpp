@@ -4,9 +4,10 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
+#include <algorithm>
 
 #include "adapters/qt/capture_window.h"
-#include "ports/transmit_picture_source.h"
+#include "tx/tx_picture.h"
 
 namespace {
 
@@ -27,6 +28,21 @@ void storeBottomUp(const QImage& image, BottomUpImage& out) {
 }
 
 }  // namespace
+
+BottomUpImage txPictureOfSquare(const BottomUpImage& square) {
+    BottomUpImage picture;
+    picture.width = kTxColumns;
+    picture.height = kTxRows;
+    picture.rowBytes = (kTxColumns * 3 + 3) & ~3;
+    picture.bytes.assign(static_cast<size_t>(picture.rowBytes) * kTxRows, 0);
+    // The bottom-up layout stores the bottom rows first: the square's first 120 stored rows.
+    for (int row = 0; row < kTxRows; ++row) {
+        std::copy_n(square.bytes.data() + static_cast<size_t>(row) * square.rowBytes,
+                    kTxColumns * 3,
+                    picture.bytes.data() + static_cast<size_t>(row) * picture.rowBytes);
+    }
+    return picture;
+}
 
 void composeTxSquare(QWidget& clientArea, const CaptureWindow* preview, BottomUpImage& square) {
     const QRect squareArea(kTxSquareX, kTxSquareY, kTxSquareSize, kTxSquareSize);

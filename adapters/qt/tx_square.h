@@ -9,5 +9,12 @@
 class CaptureWindow;
 class QWidget;
 
+// The square's place in the client area; the picture sent is its bottom-left 93 x 120.
+inline constexpr int kTxSquareX = 40;
+inline constexpr int kTxSquareY = 20;
+inline constexpr int kTxSquareSize = 128;
+
 // preview may be nullptr. Always gives the whole 128 x 128 square.
 void composeTxSquare(QWidget& clientArea, const CaptureWindow* preview, BottomUpImage& square);
+// The picture sent from a square: its bottom-left 93 x 120.
+BottomUpImage txPictureOfSquare(const BottomUpImage& square);

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "adapters/pulse/pulse_backend.h"
+#include "adapters/qt/control_ids.h"
 #include "headless/headless_window.h"
 #include "ports/event_queue.h"
-#include "station/control_ids.h"
 #include "station/station.h"
 #include "station/station_commands.h"
 #include "station/station_events.h"
@@ -86,7 +86,7 @@ class StreamStatesTest : public SoundServerTest {
         }
         return seen;
     }
-    void command(int id) { runControlCommand(station, id); }
+    void command(const StationCommand& given) { runStationCommand(station, given); }
 
     EventQueue events;
     HeadlessWindow window{[this] { stopStation(station); }};
@@ -109,7 +109,7 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     EXPECT_EQ(server.recordingFormat, "u8 1ch 8000Hz");
     EXPECT_EQ(server.playingFormat, "s16le 2ch 8000Hz");
 
-    command(kTransmitButtonId);
+    command(Transmit{});
     seen = run(milliseconds(1700));
     EXPECT_FALSE(station.audio.inputStream);
     EXPECT_TRUE(station.audio.outputStream);
@@ -118,7 +118,7 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     EXPECT_EQ(server.recording, 0);
     EXPECT_EQ(server.playing, 1);
 
-    command(kReceiveButtonId);
+    command(Receive{});
     run(milliseconds(300));  // what the closed streams reported before they closed
     seen = run(milliseconds(1700));
     EXPECT_TRUE(station.audio.inputStream);
@@ -129,7 +129,7 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     EXPECT_EQ(server.recording, 1);
     EXPECT_EQ(server.playing, 0);
 
-    command(kTxRxButtonId);
+    command(TransmitAndReceive{});
     seen = run(milliseconds(1700));
     EXPECT_TRUE(station.audio.inputStream && station.audio.outputStream);
     EXPECT_GE(seen[kRecordedKind], 2);
@@ -138,7 +138,7 @@ TEST_F(StreamStatesTest, EachCommandLeavesTheStreamsInTheirStates) {
     EXPECT_EQ(server.recording, 1);
     EXPECT_EQ(server.playing, 1);
 
-    command(kRate11025CommandId);
+    command(ChangeRate{kHighRate});
     run(milliseconds(300));
     seen = run(milliseconds(1300));
     EXPECT_EQ(station.state.inputRate, 11025);

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 #include "station_fakes.h"
 
 using station_fakes::CallLog;
@@ -39,14 +40,14 @@ TEST(AudioStreaming, BuffersAreMadeZeroFilledAtTheFirstEventAndKept) {
 
     const uint8_t* before = audio.inputBufferA.data();
     rig.start();
-    rig.command(kRate11025CommandId);
+    rig.command(ChangeRate{kHighRate});
     EXPECT_EQ(audio.inputBufferA.data(), before);
     EXPECT_EQ(audio.inputBufferA.size(), 44801u);
     // The streams record into and play from these buffers themselves.
     ASSERT_EQ(rig.input()->queued.size(), 2u);
     EXPECT_EQ(rig.input()->queued[0].bytes.data(), audio.inputBufferA.data());
     EXPECT_EQ(rig.input()->queued[1].bytes.data(), audio.inputBufferB.data());
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     ASSERT_EQ(rig.output()->queued.size(), 2u);
     EXPECT_EQ(rig.output()->queued[0].bytes.data(), audio.outputBufferA.data());
     EXPECT_EQ(rig.output()->queued[1].bytes.data(), audio.outputBufferB.data());
@@ -55,7 +56,7 @@ TEST(AudioStreaming, BuffersAreMadeZeroFilledAtTheFirstEventAndKept) {
 namespace {
 
 struct RateCase {
-    int rateCommand;  // 0: the rate of the start values
+    std::optional<StationCommand> rateCommand;  // none: the rate of the start values
     uint32_t rate;
 };
 
@@ -67,14 +68,15 @@ TEST_P(StreamRates, FollowTheRateCommand) {
     const RateCase& c = GetParam();
     StationRig rig;
     rig.start();
-    if (c.rateCommand) rig.command(c.rateCommand);
+    if (c.rateCommand) rig.command(*c.rateCommand);
     EXPECT_EQ(rig.sound.inputRates.back(), c.rate);
     EXPECT_EQ(rig.sound.outputRates.back(), c.rate);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, StreamRates,
-                         testing::Values(RateCase{0, 8000}, RateCase{kRate11025CommandId, 11025},
-                                         RateCase{kRate8000CommandId, 8000}));
+                         testing::Values(RateCase{std::nullopt, 8000},
+                                         RateCase{ChangeRate{kHighRate}, 11025},
+                                         RateCase{ChangeRate{kLowRate}, 8000}));
 
 TEST(AudioStreaming, StartUpOpensOutputIdleAndInputRecording) {
     StationRig rig;
@@ -84,14 +86,13 @@ TEST(AudioStreaming, StartUpOpensOutputIdleAndInputRecording) {
     EXPECT_THAT(rig.logSince(3), ElementsAre("in.queue A 5760", "in.queue B 5760", "in.start"));
     EXPECT_EQ(rig.inputState(), "recording");
     EXPECT_EQ(rig.outputState(), "idle");
-    EXPECT_EQ(rig.station.state.outputSelect, 0);
 }
 
 TEST(AudioStreaming, TransmitClosesTheInputAndPlaysBothOutputBuffers) {
     StationRig rig;
     rig.start();
     const size_t mark = rig.log.size();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     EXPECT_THAT(rig.logSince(mark), ElementsAre("in.close", "out.close", "out.open 8000",
                                                 "out.queue A 23040", "out.queue B 23040"));
 }
@@ -100,24 +101,23 @@ TEST(AudioStreaming, ReceiveWhileRecordingStartsAFreshInputFromBufferA) {
     StationRig rig;
     rig.start();
     rig.finishInput();  // A comes back and is queued behind B
-    EXPECT_EQ(rig.station.state.inputSelect, +1);
+    EXPECT_EQ(rig.log.back(), "in.queue A 5760");
     const size_t mark = rig.log.size();
-    rig.command(kReceiveButtonId);
+    rig.command(Receive{});
     // The new stream's opening notification queues A before B.
     EXPECT_THAT(rig.logSince(mark), ElementsAre("in.close", "in.open 8000", "out.close",
                                                 "in.queue A 5760", "in.queue B 5760", "in.start"));
-    rig.station.state.inputSelect = 0;
     rig.finishInput();
-    EXPECT_EQ(rig.station.state.inputSelect, +1);
+    EXPECT_EQ(rig.log.back(), "in.queue A 5760");
     rig.finishInput();
-    EXPECT_EQ(rig.station.state.inputSelect, -1);
+    EXPECT_EQ(rig.log.back(), "in.queue B 5760");
 }
 
 TEST(AudioStreaming, TxRxLeavesTheInputAlone) {
     StationRig rig;
     rig.start();
     const size_t mark = rig.log.size();
-    rig.command(kTxRxButtonId);
+    rig.command(TransmitAndReceive{});
     EXPECT_THAT(rig.logSince(mark), ElementsAre("out.close", "out.open 8000", "out.queue A 23040",
                                                 "out.queue B 23040"));
 }
@@ -126,7 +126,7 @@ namespace {
 
 struct StateCase {
     const char* name;
-    std::vector<int> commands;
+    std::vector<StationCommand> commands;
     const char* input;
     const char* output;
 };
@@ -143,8 +143,8 @@ TEST_P(StreamStates, AfterCommands) {
     const StateCase& c = GetParam();
     StationRig rig;
     rig.start();
-    for (int id : c.commands) {
-        rig.command(id);
+    for (const StationCommand& command : c.commands) {
+        rig.command(command);
         // Let the sound card return a buffer of each running stream in between.
         if (rig.outputState() == "playing") rig.finishOutput();
         if (rig.inputState() == "recording") rig.finishInput();
@@ -160,32 +160,30 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StreamStates,
     testing::Values(
         StateCase{"StartUp", {}, "recording", "idle"},
-        StateCase{"Transmit", {kTransmitButtonId}, "closed", "playing"},
-        StateCase{"Receive", {kReceiveButtonId}, "recording", "closed"},
-        StateCase{"TxRx", {kTxRxButtonId}, "recording", "playing"},
+        StateCase{"Transmit", {Transmit{}}, "closed", "playing"},
+        StateCase{"Receive", {Receive{}}, "recording", "closed"},
+        StateCase{"TxRx", {TransmitAndReceive{}}, "recording", "playing"},
+        StateCase{"TransmitThenReceive", {Transmit{}, Receive{}}, "recording", "closed"},
+        StateCase{"TransmitThenTxRx", {Transmit{}, TransmitAndReceive{}}, "closed", "playing"},
+        StateCase{"TransmitTwice", {Transmit{}, Transmit{}}, "closed", "playing"},
         StateCase{
-            "TransmitThenReceive", {kTransmitButtonId, kReceiveButtonId}, "recording", "closed"},
-        StateCase{"TransmitThenTxRx", {kTransmitButtonId, kTxRxButtonId}, "closed", "playing"},
-        StateCase{"TransmitTwice", {kTransmitButtonId, kTransmitButtonId}, "closed", "playing"},
-        StateCase{"TxRxTwice", {kTxRxButtonId, kTxRxButtonId}, "recording", "playing"},
-        StateCase{"ReceiveTwice", {kReceiveButtonId, kReceiveButtonId}, "recording", "closed"},
-        StateCase{"RateChange", {kRate11025CommandId}, "recording", "idle"},
-        StateCase{"RateChangeWhileTransmitting",
-                  {kTransmitButtonId, kRate8000CommandId},
+            "TxRxTwice", {TransmitAndReceive{}, TransmitAndReceive{}}, "recording", "playing"},
+        StateCase{"ReceiveTwice", {Receive{}, Receive{}}, "recording", "closed"},
+        StateCase{"RateChange", {ChangeRate{kHighRate}}, "recording", "idle"},
+        StateCase{
+            "RateChangeWhileTransmitting", {Transmit{}, ChangeRate{kLowRate}}, "recording", "idle"},
+        StateCase{"RateChangeDuringTxRx",
+                  {TransmitAndReceive{}, ChangeRate{kHighRate}},
                   "recording",
                   "idle"},
         StateCase{
-            "RateChangeDuringTxRx", {kTxRxButtonId, kRate11025CommandId}, "recording", "idle"},
-        StateCase{"TransmitAfterRateChange",
-                  {kRate11025CommandId, kTransmitButtonId},
-                  "closed",
-                  "playing"}),
+            "TransmitAfterRateChange", {ChangeRate{kHighRate}, Transmit{}}, "closed", "playing"}),
     [](const testing::TestParamInfo<StateCase>& param) { return std::string(param.param.name); });
 
 TEST(AudioStreaming, ShutdownClosesBothStreamsAndEndsTheLoop) {
     StationRig rig;
     rig.start();
-    rig.command(kTxRxButtonId);
+    rig.command(TransmitAndReceive{});
     // A buffer of each stream is reported, but not handled before the shutdown.
     rig.input()->finishOldest();
     rig.output()->finishOldest();
@@ -207,8 +205,8 @@ TEST(AudioStreaming, ShutdownClosesBothStreamsAndEndsTheLoop) {
 TEST(AudioStreaming, InputBuffersAreQueuedAtTheFrameLengthOfTheMomentOutputBuffersWhole) {
     StationRig rig;
     rig.start();
-    rig.command(kTxRxButtonId);
-    rig.scroll(kFrameFineSliderId, ScrollAction::thumbTrack, 5600);
+    rig.command(TransmitAndReceive{});
+    rig.scroll(Setting::frameSamples, ScrollAction::thumbTrack, 5600);
     prepareForEvent(rig.station);
     // Both input buffers are queued: they stay as the stream took them.
     EXPECT_EQ(rig.input()->queued[1].bytes.size(), 5760u);
@@ -220,11 +218,11 @@ TEST(AudioStreaming, InputBuffersAreQueuedAtTheFrameLengthOfTheMomentOutputBuffe
     EXPECT_THAT(rig.logSince(mark), ElementsAre("in.queue A 5600", "out.queue A 23040"));
 
     // A stream opened later takes both at the frame length of its opening.
-    rig.command(kTransmitButtonId);
-    rig.scroll(kFrameLineSliderId, ScrollAction::lineDown);
+    rig.command(Transmit{});
+    rig.scroll(Setting::frameLines, ScrollAction::lineDown);
     ASSERT_EQ(rig.station.state.frameLength, 5696);
     const size_t reopened = rig.log.size();
-    rig.command(kReceiveButtonId);
+    rig.command(Receive{});
     EXPECT_THAT(rig.logSince(reopened),
                 testing::IsSupersetOf({"in.queue A 5696", "in.queue B 5696"}));
 }
@@ -232,7 +230,7 @@ TEST(AudioStreaming, InputBuffersAreQueuedAtTheFrameLengthOfTheMomentOutputBuffe
 TEST(AudioStreaming, TransmitPlaysTwoSilentBuffersBeforeTheFirstSynthesisedFrame) {
     StationRig rig;
     rig.start();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     for (int i = 0; i < 4; ++i) rig.finishOutput();
     const auto& played = rig.output()->finished;
     ASSERT_EQ(played.size(), 4u);
@@ -253,7 +251,6 @@ TEST(AudioStreaming, TransmitPlaysTwoSilentBuffersBeforeTheFirstSynthesisedFrame
     EXPECT_THAT(rig.logSince(rig.log.size() - 4),
                 ElementsAre("out.queue A 23040", "out.queue B 23040", "out.queue A 23040",
                             "out.queue B 23040"));
-    EXPECT_EQ(rig.station.state.outputSelect, 0);
     // Each refill took a fresh picture.
     EXPECT_EQ(rig.txSource.requests, 4);
 }
@@ -262,27 +259,25 @@ TEST(AudioStreaming, ABufferReportedJustBeforeItsStreamClosedIsNeitherShownNorQu
     StationRig rig;
     rig.start();
     rig.finishInput();  // A: shown and queued behind B
-    ASSERT_EQ(rig.station.state.inputSelect, +1);
+    ASSERT_EQ(rig.log.back(), "in.queue A 5760");
     const int paintsBefore = rig.window.paints;
     rig.input()->finishOldest();  // B is reported; Transmit closes the input before it is handled
     const size_t mark = rig.log.size();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     EXPECT_EQ(rig.window.paints, paintsBefore);
     EXPECT_THAT(rig.logSince(mark), Not(testing::Contains(HasSubstr("in.queue"))));
-    EXPECT_EQ(rig.station.state.inputSelect, +1);
 }
 
 TEST(AudioStreaming, OutputBuffersOfAClosedStreamAreNotRefilledIntoTheNewOne) {
     StationRig rig;
     rig.start();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     const int picturesBefore = rig.txSource.requests;
     rig.output()->finishOldest();  // A is reported; TX+RX replaces the output before it is handled
     const size_t mark = rig.log.size();
-    rig.command(kTxRxButtonId);
+    rig.command(TransmitAndReceive{});
     EXPECT_EQ(rig.txSource.requests, picturesBefore);
     EXPECT_THAT(rig.logSince(mark), testing::Contains("out.queue A 23040").Times(1));
-    EXPECT_EQ(rig.station.state.outputSelect, 0);
     rig.finishOutput();
     EXPECT_EQ(rig.log.back(), "out.queue A 23040");
 }
@@ -293,7 +288,7 @@ TEST(AudioStreaming, ABufferTheOpenStreamHoldsIsNeverOfferedAgain) {
     // Two Receive presses before any notification is handled: only the newest stream's
     // opening notification queues the buffers.
     for (int press = 0; press < 2; ++press) {
-        runControlCommand(rig.station, kReceiveButtonId);
+        runStationCommand(rig.station, Receive{});
     }
     const size_t mark = rig.log.size();
     rig.pump();
@@ -305,10 +300,11 @@ TEST(AudioStreaming, EveryFrameIsTakenFromTheBufferItsNotificationReturned) {
     StationRig rig;
     rig.start();
     const uint64_t stream = rig.input()->serial();
+    // The buffer named is the one handled and handed back (the fake card still holds it).
     rig.deliver(bufferRecorded(stream, kBufferB, 5760));
-    EXPECT_EQ(rig.station.state.inputSelect, -1);
+    EXPECT_EQ(rig.log.back(), "in.queue B 5760 refused");
     rig.deliver(bufferRecorded(stream, kBufferA, 5760));
-    EXPECT_EQ(rig.station.state.inputSelect, +1);
+    EXPECT_EQ(rig.log.back(), "in.queue A 5760 refused");
 }
 
 namespace {
@@ -317,7 +313,7 @@ struct LostCase {
     const char* name;
     bool failInput;
     const char* message;
-    int reopenCommand;
+    StationCommand reopenCommand;
 };
 
 void PrintTo(const LostCase& c, std::ostream* out) {
@@ -346,16 +342,15 @@ TEST_P(FailedOpen, IsReportedAndTheNextCommandTriesAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothDirections, FailedOpen,
-    testing::Values(LostCase{"Input", true, "Sound input could not be opened: device busy",
-                             kReceiveButtonId},
-                    LostCase{"Output", false, "Sound output could not be opened: device busy",
-                             kTransmitButtonId}),
+    testing::Values(
+        LostCase{"Input", true, "Sound input could not be opened: device busy", Receive{}},
+        LostCase{"Output", false, "Sound output could not be opened: device busy", Transmit{}}),
     [](const testing::TestParamInfo<LostCase>& param) { return std::string(param.param.name); });
 
 TEST(AudioStreaming, ALostStreamIsDroppedAndReopenedByTheNextCommand) {
     StationRig rig;
     rig.start();
-    rig.command(kTxRxButtonId);
+    rig.command(TransmitAndReceive{});
     rig.output()->finishOldest();  // reported before the loss
     const int pictures = rig.txSource.requests;
     rig.deliver(soundLost(SoundDirection::output, rig.output()->serial(),
@@ -372,9 +367,9 @@ TEST(AudioStreaming, ALostStreamIsDroppedAndReopenedByTheNextCommand) {
                           "Sound input lost: device unplugged"));
     EXPECT_EQ(rig.inputState(), "closed");
     rig.pump();
-    rig.command(kReceiveButtonId);
+    rig.command(Receive{});
     EXPECT_EQ(rig.inputState(), "recording");
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     EXPECT_EQ(rig.outputState(), "playing");
 }
 
@@ -384,7 +379,7 @@ TEST(AudioStreaming, ALateLossLeavesTheStreamOpenedSince) {
     StationRig rig;
     rig.start();
     const uint64_t failed = rig.input()->serial();
-    rig.command(kReceiveButtonId);
+    rig.command(Receive{});
     ASSERT_NE(rig.input()->serial(), failed);
     rig.deliver(soundLost(SoundDirection::input, failed, "Sound input lost: device unplugged"));
     EXPECT_THAT(rig.window.statuses, ElementsAre(modeStatusText(StationMode::receive),

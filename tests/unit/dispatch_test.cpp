@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 #include "station/station_events.h"
 #include "station_fakes.h"
 
@@ -13,24 +13,29 @@ using station_fakes::StationRig;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-TEST(WindowInitialisation, SetsControlsInOrder) {
+// The whole start reaches the window as one view: every bar's range and thumb, the read-outs,
+// the lock on with Auto checked, Receive held down and the rate in use.
+TEST(WindowInitialisation, PublishesTheStartValuesAsOneView) {
     StationRig rig;
     startStation(rig.station);
-    EXPECT_THAT(
-        rig.window.calls,
-        ElementsAre("range 1010 5600 5900", "pos 1010 5760", "text 102 1.389",
-                    "range 1110 5600 5900", "pos 1110 5760", "text 102 1.389", "range 1020 0 512",
-                    "pos 1020 151", "text 1021 151", "range 200 850 873", "pos 200 863",
-                    "text 1051 0", "range 1030 0 1024", "pos 1030 590", "text 1031 590",
-                    "range 1060 1000 3500", "pos 1060 1700", "text 1061 1700",
-                    // The lock is on: what only the manual chain reads is greyed, Auto checked.
-                    "check 500 1", "check 504 0", "enable 1010 0", "enable 1110 0", "enable 200 0",
-                    "enable 1060 0", "enable 502 1", "enable 503 1", "enable 504 1", "enable 303 1",
-                    "check 300 0", "check 301 0", "check 302 0", "check 303 1",
-                    "text 501 Searching", "text 102 1.389",
-                    // It receives: Receive is held down, and the rate in use is checked.
-                    "check 314 1", "check 313 0", "check 413 0", "check 403 1", "check 404 0",
-                    "check 421 0"));
+    StationView expected;
+    expected.mode = StationMode::receive;
+    expected.rate = 8000;
+    expected.lockOn = true;
+    expected.averaging = false;
+    expected.lowPass = kAutomaticLowPass;
+    expected.lockText = "Searching";
+    expected.readouts = {"1.389", "0", "151", "590", "1700"};
+    expected.bar(Setting::frameLines) = {5600, 5900, 5760};
+    expected.bar(Setting::frameSamples) = {5600, 5900, 5760};
+    expected.bar(Setting::brightness) = {0, 512, 151};
+    expected.bar(Setting::slant) = {850, 873, 863};
+    expected.bar(Setting::contrast) = {0, 1024, 590};
+    expected.bar(Setting::ncoFrequency) = {1000, 3500, 1700};
+    expected.captureFolder = rig.station.view.captureFolder;
+    expected.capturePng = false;
+    ASSERT_EQ(rig.window.views.size(), 1u);
+    EXPECT_EQ(rig.window.view, expected);
     const StationState& state = rig.station.state;
     EXPECT_EQ(state.frameLength, 5760);
     EXPECT_EQ(state.lineCount, 60);
@@ -52,14 +57,13 @@ TEST(WindowInitialisation, CapsAnOversizedFrameLengthFirst) {
 TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     StationRig rig;
     rig.start();
-    rig.command(kLowPass1500OptionId);
-    rig.scroll(kBrightnessSliderId, ScrollAction::pageDown);
-    rig.scroll(kSlantSliderId, ScrollAction::lineUp);
+    rig.command(ChooseLowPass{1500});
+    rig.scroll(Setting::brightness, ScrollAction::pageDown);
+    rig.scroll(Setting::slant, ScrollAction::lineUp);
     rig.station.state.captureCount = 3;
-    rig.window.calls.clear();
     const size_t mark = rig.log.size();
 
-    rig.command(kRate11025CommandId);
+    rig.command(ChangeRate{kHighRate});
     EXPECT_THAT(rig.logSince(mark), ElementsAre("in.close", "out.close", "capture.disconnect",
                                                 "capture.open", "out.open 11025", "in.open 11025",
                                                 "in.queue A 5760", "in.queue B 5760", "in.start"));
@@ -73,40 +77,36 @@ TEST(SampleRateChange, RunsTheWholeResetAndInitialisesAgain) {
     EXPECT_EQ(state.contrast, 590);
     EXPECT_EQ(state.ncoFrequency, 1700);
     EXPECT_EQ(state.captureCount, 0);
-    EXPECT_EQ(state.outputSelect, 0);
-    EXPECT_EQ(rig.window.texts[kFrameRateReadoutId], "1.914");
-    EXPECT_EQ(rig.window.texts[kSlantReadoutId], "0");
-    EXPECT_EQ(rig.window.texts[kBrightnessReadoutId], "151");
+    const StationView& view = rig.window.view;
+    EXPECT_EQ(view.readouts.frameRate, "1.914");
+    EXPECT_EQ(view.readouts.slant, "0");
+    EXPECT_EQ(view.readouts.brightness, "151");
+    EXPECT_EQ(view.bar(Setting::brightness).thumb, 151);
+    EXPECT_EQ(view.bar(Setting::slant).thumb, 863);
     // The lock stays on, its filter back at Auto as the manual one is back at 1200 Hz.
     EXPECT_TRUE(rig.station.lock.enabled);
     EXPECT_EQ(rig.station.lock.settings.lowPassCutoff, kAutomaticLowPass);
-    EXPECT_TRUE(rig.window.checks[kLockCheckId]);
-    EXPECT_TRUE(rig.window.checks[kLowPassAutoOptionId]);
-    EXPECT_FALSE(rig.window.checks[kLowPass1500OptionId]);
-    EXPECT_FALSE(rig.window.usable[kSlantSliderId]);
-    EXPECT_TRUE(rig.window.checks[kRate11025CommandId]);
-    EXPECT_FALSE(rig.window.checks[kRate8000CommandId]);
+    EXPECT_TRUE(view.lockOn);
+    EXPECT_EQ(view.lowPass, kAutomaticLowPass);
+    EXPECT_EQ(view.rate, 11025);
     EXPECT_EQ(rig.window.statuses.back(), rateResetText(11025));
 
     // In manual mode the option of the manual chain's filter is the one checked.
-    rig.command(kLockCheckId);
-    rig.command(kLowPass800OptionId);
-    rig.command(kRate8000CommandId);
+    rig.command(ToggleLock{});
+    rig.command(ChooseLowPass{800});
+    rig.command(ChangeRate{kLowRate});
     EXPECT_FALSE(rig.station.lock.enabled);
     EXPECT_EQ(state.lowPassCutoff, 1200);
-    EXPECT_TRUE(rig.window.checks[kLowPass1200OptionId]);
-    EXPECT_FALSE(rig.window.checks[kLowPass800OptionId]);
-    EXPECT_FALSE(rig.window.checks[kLowPassAutoOptionId]);
-    EXPECT_FALSE(rig.window.usable[kLowPassAutoOptionId]);
-    EXPECT_TRUE(rig.window.usable[kSlantSliderId]);
+    EXPECT_FALSE(rig.window.view.lockOn);
+    EXPECT_EQ(rig.window.view.lowPass, 1200);
 }
 
 TEST(SampleRateChange, TwoInARowEndAtTheSecondRate) {
     StationRig rig;
     rig.start();
-    rig.command(kTransmitButtonId);
-    rig.command(kRate8000CommandId);
-    rig.command(kRate11025CommandId);
+    rig.command(Transmit{});
+    rig.command(ChangeRate{kLowRate});
+    rig.command(ChangeRate{kHighRate});
     EXPECT_EQ(rig.station.state.inputRate, 11025);
     EXPECT_EQ(rig.station.state.outputRate, 11025);
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "capture.open"), 3);
@@ -115,30 +115,37 @@ TEST(SampleRateChange, TwoInARowEndAtTheSecondRate) {
     EXPECT_EQ(rig.inputState(), "recording");
     EXPECT_EQ(rig.outputState(), "idle");
     // Choosing the rate already in use still resets everything.
-    rig.scroll(kContrastSliderId, ScrollAction::lineDown);
-    rig.command(kRate11025CommandId);
+    rig.scroll(Setting::contrast, ScrollAction::lineDown);
+    rig.command(ChangeRate{kHighRate});
     EXPECT_EQ(rig.station.state.contrast, 590);
 }
 
-TEST(Commands, EnterAndEscapeDoNothing) {
-    StationRig rig;
-    rig.start();
-    const size_t mark = rig.log.size();
-    rig.window.calls.clear();
-    const StationState before = rig.station.state;
-    for (int id : {1, 2}) rig.command(id);
-    EXPECT_THAT(rig.logSince(mark), IsEmpty());
-    EXPECT_THAT(rig.window.calls, IsEmpty());
-    EXPECT_EQ(rig.window.closes, 0);
-    EXPECT_EQ(rig.window.quits, 0);
-    EXPECT_EQ(rig.station.state.frameLength, before.frameLength);
+// The window's table gives a command for what the operator can click or scroll and none for
+// the rest: Enter's and Escape's dialog ids, labels, read-outs and ids it does not know.
+TEST(Commands, OnlyClickableControlsGiveACommand) {
+    for (int id : {1, 2, 4242, kUnnamedId, kTitleLabelId, kLockIndicatorId, kFrameRateReadoutId}) {
+        EXPECT_FALSE(windowCommandOf(id).has_value()) << id;
+    }
+    const std::pair<int, Setting> bars[] = {
+        {kFrameLineSliderId, Setting::frameLines}, {kFrameFineSliderId, Setting::frameSamples},
+        {kSlantSliderId, Setting::slant},          {kBrightnessSliderId, Setting::brightness},
+        {kContrastSliderId, Setting::contrast},    {kNcoSliderId, Setting::ncoFrequency},
+    };
+    for (const auto& [id, setting] : bars) {
+        const std::optional<StationCommand> command = windowCommandOf(id);
+        ASSERT_TRUE(command && std::holds_alternative<Scroll>(*command)) << id;
+        EXPECT_EQ(std::get<Scroll>(*command).setting, setting) << id;
+    }
+    const auto lowPass = windowCommandOf(kLowPassAutoOptionId);
+    ASSERT_TRUE(lowPass && std::holds_alternative<ChooseLowPass>(*lowPass));
+    EXPECT_EQ(std::get<ChooseLowPass>(*lowPass).cutoff, kAutomaticLowPass);
 }
 
 namespace {
 
 // -1 stands for a filter the option leaves as it was.
 struct OptionCase {
-    int id;
+    int32_t cutoff;
     bool lockOn;
     int32_t manualCutoff;
     int32_t lockCutoff;
@@ -155,44 +162,88 @@ TEST_P(LowPassOptions, SetTheCutoffOfTheModeInUse) {
     rig.station.lock.enabled = c.lockOn;
     rig.station.state.lowPassCutoff = -1;
     rig.station.lock.settings.lowPassCutoff = -1;
-    rig.window.calls.clear();
     const size_t mark = rig.log.size();
-    runControlCommand(rig.station, c.id);
+    runStationCommand(rig.station, ChooseLowPass{c.cutoff});
     EXPECT_EQ(rig.station.state.lowPassCutoff, c.manualCutoff);
     EXPECT_EQ(rig.station.lock.settings.lowPassCutoff, c.lockCutoff);
-    EXPECT_THAT(rig.window.calls, IsEmpty());
+    // The option checked is the filter of the mode in use.
+    EXPECT_EQ(rig.window.view.lowPass, c.lockOn ? c.lockCutoff : c.manualCutoff);
     EXPECT_THAT(rig.logSince(mark), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LowPassOptions,
-                         testing::Values(OptionCase{kLowPass800OptionId, true, 800, 800},
-                                         OptionCase{kLowPass1200OptionId, true, 1200, 1200},
-                                         OptionCase{kLowPass1500OptionId, true, 1500, 1500},
-                                         OptionCase{kLowPassAutoOptionId, true, -1,
-                                                    kAutomaticLowPass},
-                                         OptionCase{kLowPass800OptionId, false, 800, -1},
-                                         OptionCase{kLowPass1200OptionId, false, 1200, -1},
-                                         OptionCase{kLowPass1500OptionId, false, 1500, -1},
-                                         OptionCase{kLowPassAutoOptionId, false, -1, -1}));
+                         testing::Values(OptionCase{800, true, 800, 800},
+                                         OptionCase{1200, true, 1200, 1200},
+                                         OptionCase{1500, true, 1500, 1500},
+                                         OptionCase{kAutomaticLowPass, true, -1, kAutomaticLowPass},
+                                         OptionCase{800, false, 800, -1},
+                                         OptionCase{1200, false, 1200, -1},
+                                         OptionCase{1500, false, 1500, -1},
+                                         OptionCase{kAutomaticLowPass, false, -1, -1}));
+
+// The lock's receiver learns of a changed setting as the command is given, not with the next
+// buffer: the filter, the averaging and the trims it lays the picture out with.
+TEST(LockSettings, TheReceiverIsToldAtOnceWhenASettingChanges) {
+    StationRig rig;
+    rig.start();
+    rig.finishInput();
+    ASSERT_NE(rig.station.lock.receiver, nullptr);
+    const LineLockReceiver& receiver = *rig.station.lock.receiver;
+    EXPECT_EQ(receiver.settings().lowPassCutoff, kAutomaticLowPass);
+
+    rig.command(ChooseLowPass{800});
+    EXPECT_EQ(receiver.settings().lowPassCutoff, 800);
+    EXPECT_EQ(receiver.status().lowPass, 800);
+    rig.command(ToggleAveraging{});
+    EXPECT_EQ(receiver.settings().averageFrames, 4);
+    rig.scroll(Setting::brightness, ScrollAction::pageDown);
+    rig.scroll(Setting::contrast, ScrollAction::lineUp);
+    EXPECT_EQ(receiver.settings().trims.brightness, 161);
+    EXPECT_EQ(receiver.settings().trims.contrast, 589);
+    // A setting of the manual chain alone leaves the receiver as it is.
+    rig.scroll(Setting::ncoFrequency, ScrollAction::lineDown);
+    EXPECT_EQ(receiver.settings().trims.brightness, 161);
+    EXPECT_EQ(rig.station.lock.receiver.get(), &receiver);
+}
+
+// The front end's own dialogs are opened through the station like every other command, and a
+// station without them (the headless one) does nothing.
+TEST(Commands, TheSoundDevicesAndRadioItemsOpenTheFrontEndsDialogs) {
+    struct Dialogs : SoundDevicesChooser, RadioChooser {
+        void chooseSoundDevices() override { asked.push_back("devices"); }
+        void chooseRadio() override { asked.push_back("radio"); }
+        std::vector<std::string> asked;
+    };
+    StationRig rig;
+    rig.start();
+    rig.click(kSoundDevicesCommandId);
+    rig.click(kRadioCommandId);
+    Dialogs dialogs;
+    rig.station.ports.devices = &dialogs;
+    rig.station.ports.radio = &dialogs;
+    rig.click(kRadioCommandId);
+    rig.click(kSoundDevicesCommandId);
+    EXPECT_THAT(dialogs.asked, ElementsAre("radio", "devices"));
+}
 
 TEST(Commands, VideoButtonsOpenTheCaptureDialogs) {
     StationRig rig;
     rig.start();
     const size_t mark = rig.log.size();
-    rig.command(kVideoSourceButtonId);
-    rig.command(kVideoFormatButtonId);
+    rig.command(ChooseVideoSource{});
+    rig.command(ChooseVideoFormat{});
     EXPECT_THAT(rig.logSince(mark), ElementsAre("capture.sourceDialog", "capture.formatDialog"));
 
     rig.station.ports.capture = nullptr;
-    rig.command(kVideoSourceButtonId);
-    rig.command(kRate8000CommandId);
+    rig.command(ChooseVideoSource{});
+    rig.command(ChangeRate{kLowRate});
     EXPECT_EQ(rig.station.state.inputRate, 8000);
 }
 
 TEST(Commands, HelpBox) {
     StationRig rig;
     rig.start();
-    rig.command(kHelpCommandId);
+    rig.command(ShowHelp{});
     ASSERT_EQ(rig.window.boxes.size(), 1u);
     EXPECT_EQ(rig.window.boxes[0].first, "HELP notes");
     const std::string& text = rig.window.boxes[0].second;
@@ -212,7 +263,7 @@ TEST(Commands, HelpBox) {
 TEST(Commands, AboutBox) {
     StationRig rig;
     rig.start();
-    rig.command(kAboutCommandId);
+    rig.command(ShowAbout{});
     ASSERT_EQ(rig.window.boxes.size(), 1u);
     EXPECT_EQ(rig.window.boxes[0].first, "KORA Sender/Viewer");
     EXPECT_EQ(rig.window.boxes[0].second,
@@ -224,7 +275,7 @@ TEST(Commands, AboutBox) {
 TEST(Commands, ExitClosesTheWindowAndStoppingQuits) {
     StationRig rig;
     rig.start();
-    rig.command(kExitCommandId);
+    rig.command(Exit{});
     EXPECT_EQ(rig.window.closes, 1);
     EXPECT_EQ(rig.window.quits, 0);
     EXPECT_EQ(rig.inputState(), "recording");

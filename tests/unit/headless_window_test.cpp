@@ -29,18 +29,24 @@ BottomUpImage patternedPicture() {
     return image;
 }
 
-TEST(HeadlessWindowTest, TheSquareSendsThePictureAsEncodeDoes) {
+TEST(HeadlessWindowTest, ThePictureSentIsThePictureAsEncodeSendsIt) {
     HeadlessWindow window({});
     const BottomUpImage picture = patternedPicture();
     window.showTransmitPicture(picture);
 
-    BottomUpImage square;
-    ASSERT_TRUE(window.composeTxSquare(square));
-    ASSERT_EQ(square.width, 128);
-    ASSERT_EQ(square.height, 128);
-    ASSERT_EQ(square.rowBytes, 384);
+    BottomUpImage sent;
+    ASSERT_TRUE(window.composeTxPicture(sent));
+    ASSERT_EQ(sent.width, kTxColumns);
+    ASSERT_EQ(sent.height, kTxRows);
+    for (int stored = 0; stored < kTxRows; ++stored) {
+        const auto row = [stored](const BottomUpImage& image) {
+            const uint8_t* at = image.bytes.data() + static_cast<size_t>(stored) * image.rowBytes;
+            return std::vector<uint8_t>(at, at + kTxColumns * 3);
+        };
+        ASSERT_EQ(row(sent), row(picture)) << "stored row " << stored;
+    }
     TxPicture grabbed;
-    convertToTxPicture(square.bytes.data(), square.rowBytes, grabbed);
+    convertToTxPicture(sent.bytes.data(), sent.rowBytes, grabbed);
     TxPicture encoded;
     transmitPictureOf(picture, encoded);
     for (int r = 0; r < kTxRows; ++r) {
@@ -50,26 +56,26 @@ TEST(HeadlessWindowTest, TheSquareSendsThePictureAsEncodeDoes) {
     }
 }
 
-TEST(HeadlessWindowTest, PicturePixelSitsAtSquarePixelXEightPlusY) {
+TEST(HeadlessWindowTest, ASmallerPictureSitsTopLeftWithTheDialogsGreyAround) {
     HeadlessWindow window({});
-    const BottomUpImage picture = patternedPicture();
-    window.showTransmitPicture(picture);
-    BottomUpImage square;
-    ASSERT_TRUE(window.composeTxSquare(square));
-    // Square row 8 + y, counted from the top, is stored row 119 - y.
-    const auto squarePixel = [&](int x, int y) {
-        const uint8_t* at = &square.bytes[static_cast<size_t>(127 - y) * square.rowBytes + 3 * x];
+    BottomUpImage small{2, 3, 8, std::vector<uint8_t>(24, 0)};
+    // Its top row (stored last) red, the rest blue.
+    for (int stored = 0; stored < 3; ++stored) {
+        for (int x = 0; x < 2; ++x) small.bytes[stored * 8 + 3 * x + (stored == 2 ? 2 : 0)] = 200;
+    }
+    window.showTransmitPicture(small);
+    BottomUpImage sent;
+    ASSERT_TRUE(window.composeTxPicture(sent));
+    // Pixel (x, y) counted from the top is stored row 119 - y.
+    const auto pixel = [&](int x, int y) {
+        const uint8_t* at =
+            &sent.bytes[static_cast<size_t>(kTxRows - 1 - y) * sent.rowBytes + 3 * x];
         return std::vector<uint8_t>(at, at + 3);
     };
-    for (auto [x, y] : {std::pair{0, 0}, {92, 0}, {0, 119}, {92, 119}, {45, 61}}) {
-        const uint8_t* expected =
-            &picture.bytes[static_cast<size_t>(kTxRows - 1 - y) * picture.rowBytes + 3 * x];
-        EXPECT_EQ(squarePixel(x, 8 + y), std::vector<uint8_t>(expected, expected + 3))
-            << x << "," << y;
-    }
-    // Around the picture the square shows the dialog's grey.
-    for (auto [x, y] : {std::pair{0, 7}, {93, 8}, {127, 127}}) {
-        EXPECT_EQ(squarePixel(x, y), std::vector<uint8_t>(3, 0xC0)) << x << "," << y;
+    EXPECT_EQ(pixel(0, 0), (std::vector<uint8_t>{0, 0, 200}));
+    EXPECT_EQ(pixel(1, 2), (std::vector<uint8_t>{200, 0, 0}));
+    for (auto [x, y] : {std::pair{2, 0}, {0, 3}, {92, 119}}) {
+        EXPECT_EQ(pixel(x, y), std::vector<uint8_t>(3, 0xC0)) << x << "," << y;
     }
 }
 
@@ -80,7 +86,7 @@ TEST(HeadlessWindowTest, PaintedRowsReachTheHook) {
     std::vector<uint8_t> hooked;
     window.setPictureHook(
         [&](const uint8_t* painted) { hooked.assign(painted, painted + rows.size()); });
-    window.paintRxPicture(rows.data());
+    window.paintRxPicture(RxScreenRows(rows.data(), kRxScreenBytes));
     EXPECT_EQ(hooked, rows);
 }
 

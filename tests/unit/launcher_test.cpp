@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 #include "station_fakes.h"
 #include "tests/support/temp_folder.h"
 
@@ -130,10 +130,10 @@ TEST(SoundLevelProgram, EachCommandOpensTheFirstOneFoundOnItsPage) {
         programs.usePath(programs.folder());
         station_fakes::StationRig rig;
         rig.start();
-        rig.command(kAdjustInputCommandId);
+        rig.command(AdjustInputLevels{});
         const std::string input = std::string(c.inputPage) + "done\n";
         EXPECT_EQ(waitForOutput(programs.outputOf(c.installed), input), input);
-        rig.command(kAdjustOutputButtonId);
+        rig.command(AdjustOutputLevels{});
         const std::string both = input + c.outputPage + "done\n";
         EXPECT_EQ(waitForOutput(programs.outputOf(c.installed), both), both);
         EXPECT_TRUE(rig.window.statuses.empty());
@@ -145,8 +145,8 @@ TEST(SoundLevelProgram, SaysWhenNoneIsInstalled) {
     programs.usePath(programs.folder());
     station_fakes::StationRig rig;
     rig.start();
-    rig.command(kAdjustOutputButtonId);
-    rig.command(kAdjustInputCommandId);
+    rig.command(AdjustOutputLevels{});
+    rig.command(AdjustInputLevels{});
     EXPECT_EQ(rig.window.statuses,
               std::vector<std::string>(2,
                                        "No sound-level program found: install pavucontrol (or "

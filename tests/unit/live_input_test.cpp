@@ -3,7 +3,7 @@
 // so that every sample is taken once however the stream delivers them.
 #include <gtest/gtest.h>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 #include "station/receiver_lock.h"
 #include "tests/support/impaired_signal.h"
 #include "tests/support/test_picture.h"
@@ -100,28 +100,36 @@ TEST(LiveInput, TheLockFiguresAndTheTuningAidsFollowTheInputBeforeItsBufferIsFul
     rig.start();
     RecordingStream* stream = rig.input();
     ASSERT_NE(stream, nullptr);
+    // Once locked, the figures move with every showing: each is a view of its own.
+    size_t piecesLocked = 0;
+    size_t viewsLocked = 0;
     for (int i = 0; i < kBuffers; ++i) {
         std::copy_n(signal.begin() + static_cast<std::ptrdiff_t>(i * kBufferSamples),
                     kBufferSamples, stream->queued.front().bytes.begin());
         for (size_t at = 0; at < kBufferSamples; at += kPieceSamples) {
-            const size_t figuresBefore = rig.window.lockStatuses.size();
+            const size_t viewsBefore = rig.window.views.size();
             const size_t slicesBefore = rig.monitor.slices;
+            const bool wasLocked = rig.window.view.lock.locked;
             stream->arrive(at, kPieceSamples);
             rig.pump();
             // Never more than one showing of each per piece of 25 ms.
-            EXPECT_LE(rig.window.lockStatuses.size(), figuresBefore + 1);
+            EXPECT_LE(rig.window.views.size(), viewsBefore + 1);
             EXPECT_LE(rig.monitor.slices, slicesBefore + 1);
+            if (wasLocked) {
+                ++piecesLocked;
+                viewsLocked += rig.window.views.size() - viewsBefore;
+            }
         }
         rig.finishInput();
     }
     // At least ten times in every second of input, from the pieces alone.
     const double seconds = static_cast<double>(kBuffers * kBufferSamples) / kLowRate;
-    const size_t paintedWithBuffers = kBuffers;
-    EXPECT_GE(rig.window.lockStatuses.size(),
-              static_cast<size_t>(10 * seconds) + paintedWithBuffers);
     EXPECT_GE(rig.monitor.slices, static_cast<size_t>(10 * seconds));
-    ASSERT_FALSE(rig.window.lockStatuses.empty());
-    EXPECT_TRUE(rig.window.lockStatuses.back().locked);
+    const double secondsLocked = static_cast<double>(piecesLocked * kPieceSamples) / kLowRate;
+    ASSERT_GT(secondsLocked, 1.0);
+    EXPECT_GE(viewsLocked, static_cast<size_t>(10 * secondsLocked));
+    EXPECT_TRUE(rig.window.view.lock.locked);
+    EXPECT_TRUE(rig.window.view.lockText.starts_with("Locked")) << rig.window.view.lockText;
 }
 
 TEST(LiveInput, SamplesOfAStreamClosedMeanwhileArePassedOver) {
@@ -132,7 +140,7 @@ TEST(LiveInput, SamplesOfAStreamClosedMeanwhileArePassedOver) {
     const uint64_t old = rig.input()->serial();
     rig.input()->arrive(0, kPieceSamples);
     // Receive opens a fresh input before the station has taken what the old one handed over.
-    rig.command(kReceiveButtonId);
+    rig.command(Receive{});
     ASSERT_NE(rig.input(), nullptr);
     ASSERT_NE(rig.input()->serial(), old);
     rig.recordBuffer(signal, 0, kDeliveries[1]);

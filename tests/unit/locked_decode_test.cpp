@@ -185,7 +185,6 @@ TEST_F(LockedDecodeTest, LockOffIsTheManualChainByteForByte) {
         for (size_t at = c.offset; at + c.frameLength <= samples.size(); at += c.frameLength) {
             std::vector<uint8_t>& buffer = buffers[frames % 2];
             std::copy(samples.begin() + at, samples.begin() + at + c.frameLength, buffer.begin());
-            state.inputSelect = frames % 2 == 0 ? +1 : -1;
             demodulateFrame(arrays, demodulatorSettingsOf(state), buffer.data());
             reconstructRxPicture(received, arrays.demodBuffer, pictureSettingsOf(state));
             ++frames;

@@ -11,13 +11,13 @@
 
 #include "adapters/loopback/loopback_backend.h"
 #include "adapters/qt/capture_preview.h"
+#include "adapters/qt/control_ids.h"
 #include "adapters/qt/event_pump.h"
 #include "adapters/qt/main_window.h"
+#include "adapters/qt/main_window_layout.h"
 #include "ports/event_queue.h"
-#include "station/control_ids.h"
-#include "station/station_events.h"
-#include "station/main_window_layout.h"
 #include "station/station_commands.h"
+#include "station/station_events.h"
 #include "tests/support/qt_application.h"
 
 struct LoopbackStationWindow {

@@ -1,13 +1,13 @@
 // The window layout as data: the dialog-unit conversion, the screens inside their frames, the
 // title font height, and the table's captions and ids.
-#include "station/main_window_layout.h"
+#include "adapters/qt/main_window_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 
 namespace {
 
@@ -142,10 +142,10 @@ TEST(MainWindowLayout, OptionCaptionsNameTheirCutOff) {
     EXPECT_STREQ(findControl(kLowPass1500OptionId)->caption, "1&500Hz");
     EXPECT_STREQ(findControl(kLowPassAutoOptionId)->caption, "&Auto");
     EXPECT_STREQ(findControl(kTitleLabelId)->caption, "60 LINE TELEVISOR\r\n\r\n");
-    // Only the first option starts the group and is left out of the tab stops.
-    EXPECT_EQ(findControl(kLowPass800OptionId)->style & (kGroup | kTabStop), kGroup);
-    EXPECT_EQ(findControl(kLowPass1500OptionId)->style & (kGroup | kTabStop), kTabStop);
-    EXPECT_EQ(findControl(kLowPassAutoOptionId)->style & (kGroup | kTabStop), kTabStop);
+    // Only the first option is left out of the tab stops.
+    EXPECT_EQ(findControl(kLowPass800OptionId)->style & kTabStop, 0u);
+    EXPECT_EQ(findControl(kLowPass1500OptionId)->style & kTabStop, kTabStop);
+    EXPECT_EQ(findControl(kLowPassAutoOptionId)->style & kTabStop, kTabStop);
 }
 
 TEST(MainWindowLayout, MenusCarryTheCommandIds) {
@@ -160,7 +160,8 @@ TEST(MainWindowLayout, MenusCarryTheCommandIds) {
     EXPECT_EQ(flat,
               "[&File]Capture &folder...420;Save captures as &PNG421;-;&Exit402;"
               "[I&nput]Sound &devices...422;&Adjust input411;"
-              "[Change frame rate]1.4fps403;-;1.9fps404;[&Help]&Help409;-;&About410;");
+              "[Change frame rate]1.4fps403;-;1.9fps404;[&Radio]&Push-to-talk...423;"
+              "[&Help]&Help409;-;&About410;");
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "adapters/qt/control_ids.h"
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
-#include "station/control_ids.h"
 #include "station/readout_format.h"
 #include "tests/unit/recording_station_window.h"
 

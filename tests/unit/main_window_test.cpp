@@ -20,11 +20,11 @@
 #include <algorithm>
 #include <set>
 
+#include "adapters/qt/control_ids.h"
 #include "adapters/qt/event_pump.h"
+#include "adapters/qt/main_window_layout.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
-#include "station/control_ids.h"
-#include "station/main_window_layout.h"
 #include "station/station_events.h"
 #include "tests/support/qt_application.h"
 #include "tests/unit/recording_station_window.h"
@@ -286,9 +286,9 @@ TEST(MainWindow, ModeButtonsAndRateItemsShowWhatIsOn) {
 TEST(MainWindow, IsColouredWhenBuiltAndAClickIsOnlyItsCommand) {
     testApplication();
     std::vector<Event> seen;
-    std::vector<int> commands;
+    std::vector<StationCommand> commands;
     WindowActions actions;
-    actions.command = [&commands](int id) { commands.push_back(id); };
+    actions.command = [&commands](const StationCommand& given) { commands.push_back(given); };
     MainWindow window(
         stationWindowDescription(), [&seen](const Event& e) { seen.push_back(e); }, actions);
     EXPECT_TRUE(seen.empty());
@@ -298,7 +298,8 @@ TEST(MainWindow, IsColouredWhenBuiltAndAClickIsOnlyItsCommand) {
     EXPECT_EQ(window.findChild<StationScrollBar*>("ncoSlider")->troughColour(), QColor(0, 126, 0));
 
     QTest::mouseClick(window.findChild<QPushButton*>("receiveButton"), Qt::LeftButton);
-    EXPECT_EQ(commands, std::vector<int>{kReceiveButtonId});
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Receive>(commands[0]));
     EXPECT_TRUE(seen.empty());
 }
 
@@ -370,15 +371,10 @@ TEST(MainWindow, ThumbPositionOnTheSlantBarRewritesTheReadouts) {
 
 TEST(MainWindow, ScrollBarsReportActionsAndLeaveTheThumbToTheStation) {
     testApplication();
-    struct Scroll {
-        int bar;
-        ScrollAction action;
-        uint16_t position;
-    };
     std::vector<Scroll> seen;
     WindowActions actions;
-    actions.scroll = [&seen](int bar, ScrollAction action, uint16_t position) {
-        seen.push_back({bar, action, position});
+    actions.command = [&seen](const StationCommand& given) {
+        if (const auto* scroll = std::get_if<Scroll>(&given)) seen.push_back(*scroll);
     };
     MainWindow window(
         stationWindowDescription(), [](const Event&) {}, actions);
@@ -406,7 +402,7 @@ TEST(MainWindow, ScrollBarsReportActionsAndLeaveTheThumbToTheStation) {
         c.bar->triggerAction(c.action);
         ASSERT_EQ(seen.size(), 1u) << static_cast<int>(c.reported);
         EXPECT_EQ(seen[0].action, c.reported);
-        EXPECT_EQ(seen[0].bar, c.bar == contrast ? kContrastSliderId : kFrameFineSliderId);
+        EXPECT_EQ(seen[0].setting, c.bar == contrast ? Setting::contrast : Setting::frameSamples);
     }
     EXPECT_EQ(contrast->value(), 590);
 
@@ -465,7 +461,7 @@ TEST(MainWindow, RxPictureLandsAt391And30BottomRowFirst) {
     EXPECT_EQ(rig.clientPixel(391, 30), kBlueBackground);
     std::vector<uint8_t> rows(120 * 288);
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i * 7 + i / 288);
-    rig.window.paintRxPicture(rows.data());
+    rig.window.paintRxPicture(RxScreenRows(rows.data(), kRxScreenBytes));
     WindowRig::settle();
 
     BottomUpImage copy;

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "adapters/qt/control_ids.h"
 #include "files/capture_encoder.h"
-#include "station/control_ids.h"
 #include "station_fakes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -29,7 +29,7 @@ class PictureCapture : public testing::Test {
         rig.start();
     }
     void TearDown() override { std::filesystem::current_path(previous_); }
-    void press() { rig.command(kCapturePictureButtonId); }
+    void press() { rig.command(CapturePicture{}); }
     // The full path the status line names.
     std::string saved(const std::string& name) const { return "Saved " + folder_.file(name); }
     std::vector<std::string> files() const { return folder_.entries(); }
@@ -68,7 +68,7 @@ TEST_F(PictureCapture, NumbersRunOnAndRestartAfterARateChange) {
     press();
     press();
     EXPECT_THAT(files(), ElementsAre("kora 1.BMP", "kora 2.BMP"));
-    rig.command(kRate11025CommandId);
+    rig.command(ChangeRate{kHighRate});
     EXPECT_EQ(rig.station.state.captureCount, 0);
     rig.finishInput();
     press();
@@ -92,7 +92,7 @@ TEST_F(PictureCapture, NeverReplacesAnExistingFile) {
 }
 
 TEST_F(PictureCapture, WithTheLockOffWritesTheManualChainsPaintedRows) {
-    rig.command(kLockCheckId);
+    rig.command(ToggleLock{});
     ASSERT_FALSE(rig.station.lock.enabled);
     rig.finishInput();
     for (size_t i = 0; i < rig.station.rxPicture.storage.size(); ++i) {
@@ -114,16 +114,16 @@ TEST_F(PictureCapture, ReportsWhenThereIsNothingToSave) {
         SCOPED_TRACE(c.name);
         StationRig fresh;
         fresh.start();
-        if (!c.lock) fresh.command(kLockCheckId);
+        if (!c.lock) fresh.command(ToggleLock{});
         ASSERT_EQ(fresh.station.lock.enabled, c.lock);
-        fresh.command(kCapturePictureButtonId);
+        fresh.command(CapturePicture{});
         ASSERT_EQ(fresh.window.statuses.size(), 1u);
         EXPECT_EQ(fresh.window.statuses[0], "Could not save " + folder_.path() + "/kora " +
                                                 std::to_string(fresh.station.state.captureCount) +
                                                 ".BMP: nothing has been received yet");
         // The next press, once a buffer has come, tries the next number.
         fresh.finishInput();
-        fresh.command(kCapturePictureButtonId);
+        fresh.command(CapturePicture{});
         EXPECT_EQ(fresh.window.statuses.back(),
                   saved("kora " + std::to_string(fresh.station.state.captureCount) + ".BMP"));
     }
@@ -142,7 +142,7 @@ TEST_F(PictureCapture, ReportsAFolderThatCannotBeWritten) {
 TEST_F(PictureCapture, GoesToTheChosenFolderMadeWhenMissing) {
     const std::string chosen = folder_.file("Pictures/kora");
     rig.window.folderAnswer = chosen;
-    rig.command(kCaptureFolderCommandId);
+    rig.command(ChooseCaptureFolder{});
     ASSERT_EQ(rig.window.folderQuestions.size(), 1u);
     // The dialog starts at the folder in use.
     EXPECT_EQ(rig.window.folderQuestions[0], "Capture folder from " + folder_.path());
@@ -154,7 +154,7 @@ TEST_F(PictureCapture, GoesToTheChosenFolderMadeWhenMissing) {
 
     // Cancelling the dialog keeps the folder.
     rig.window.folderAnswer.reset();
-    rig.command(kCaptureFolderCommandId);
+    rig.command(ChooseCaptureFolder{});
     EXPECT_EQ(rig.station.captures.folder, chosen);
 }
 
@@ -171,11 +171,11 @@ TEST_F(PictureCapture, AFolderThatCannotBeMadeIsReported) {
 TEST_F(PictureCapture, PngCapturesShareTheNumbersAndShowTheSamePixels) {
     CaptureEncoder encoder;
     rig.station.ports.pictureEncoder = &encoder;
-    rig.command(kLockCheckId);
+    rig.command(ToggleLock{});
     rig.finishInput();
     press();
-    rig.command(kCapturePngCommandId);
-    EXPECT_TRUE(rig.window.checks[kCapturePngCommandId]);
+    rig.command(ToggleCapturePng{});
+    EXPECT_TRUE(rig.window.view.capturePng);
     std::ofstream("kora 2.BMP") << "a picture of another run";
     press();
     // kora 2 is taken in BMP: the PNG takes the next number.

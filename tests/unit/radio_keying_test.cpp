@@ -8,8 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include "adapters/qt/control_ids.h"
 #include "ports/event_timer.h"
-#include "station/control_ids.h"
 #include "station/keyed_output.h"
 #include "station_fakes.h"
 
@@ -140,7 +140,7 @@ TEST(RadioKeying, KeyedBeforeTheFirstBufferAndReleasedAfterTheStreamClosed) {
     rig.start();
     const size_t mark = rig.log.size();
     const auto pressed = Clock::now();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     const auto started = Clock::now();
     EXPECT_THAT(rig.logSince(mark),
                 ElementsAre("in.close", "out.close", "out.open 8000", "ptt.open", "ptt.key",
@@ -155,7 +155,7 @@ TEST(RadioKeying, KeyedBeforeTheFirstBufferAndReleasedAfterTheStreamClosed) {
 
     const size_t beforeReceive = rig.log.size();
     const auto received = Clock::now();
-    rig.command(kReceiveButtonId);
+    rig.command(Receive{});
     EXPECT_LT(rig.indexOf("out.close", beforeReceive), rig.indexOf("ptt.release", beforeReceive));
     EXPECT_GE(rig.radio.releasedAt - received, 30ms);
     EXPECT_FALSE(rig.radioKeying.keyed());
@@ -168,7 +168,7 @@ TEST(RadioKeying, ReceivingNeverKeys) {
     KeyedRig rig;
     rig.start();
     for (int frame = 0; frame < 3; ++frame) rig.finishInput();
-    rig.command(kReceiveButtonId);
+    rig.command(Receive{});
     rig.finishInput();
     EXPECT_FALSE(rig.outputOpen());
     EXPECT_THAT(rig.pttCalls(), IsEmpty());
@@ -180,15 +180,15 @@ TEST(RadioKeying, EveryWayOfEndingATransmissionReleasesTheRadio) {
         void (*end)(KeyedRig&);
     };
     const Ending endings[] = {
-        {"receive", [](KeyedRig& rig) { rig.command(kReceiveButtonId); }},
-        {"rate change", [](KeyedRig& rig) { rig.command(kRate11025CommandId); }},
+        {"receive", [](KeyedRig& rig) { rig.command(Receive{}); }},
+        {"rate change", [](KeyedRig& rig) { rig.command(ChangeRate{kHighRate}); }},
         {"exit", [](KeyedRig& rig) { stopStation(rig.station); }},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
         KeyedRig rig;
         rig.start();
-        rig.command(kTransmitButtonId);
+        rig.command(Transmit{});
         ASSERT_TRUE(rig.radioKeying.keyed());
         ending.end(rig);
         EXPECT_FALSE(rig.radioKeying.keyed());
@@ -199,7 +199,7 @@ TEST(RadioKeying, EveryWayOfEndingATransmissionReleasesTheRadio) {
 TEST(RadioKeying, AFailedStreamReleasesTheRadioAsItReportsIt) {
     KeyedRig rig;
     rig.start();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     // The sound thread reports the loss: the radio is released before the station hears of it,
     // and the station takes the report as its own output stream's.
     rig.peeking.reports->post(
@@ -228,7 +228,7 @@ TEST(RadioKeying, ARadioThatCannotBeKeyedSendsNothingAndIsTriedAgainNextTime) {
         rig.radio.opens = failure.opens;
         rig.radio.keys = failure.keys;
         rig.start();
-        rig.command(kTransmitButtonId);
+        rig.command(Transmit{});
         // The refused stream is closed by now; its calls stay in the log.
         EXPECT_THAT(rig.log, Not(Contains(StartsWith("out.queue"))));
         EXPECT_FALSE(rig.outputOpen());
@@ -238,7 +238,7 @@ TEST(RadioKeying, ARadioThatCannotBeKeyedSendsNothingAndIsTriedAgainNextTime) {
         EXPECT_FALSE(rig.radioKeying.keyed());
 
         rig.radio.opens = rig.radio.keys = true;
-        rig.command(kTransmitButtonId);
+        rig.command(Transmit{});
         EXPECT_TRUE(rig.radioKeying.keyed());
         EXPECT_EQ(rig.peeking.output->queued.size(), 2u);
         EXPECT_EQ(rig.radioKeying.failure(), "");
@@ -249,7 +249,7 @@ TEST(RadioKeying, ARadioThatCannotBeKeyedSendsNothingAndIsTriedAgainNextTime) {
 TEST(RadioKeying, ARadioThatFailsMidTransmissionStopsTheSoundBeforeItIsReleased) {
     KeyedRig rig;
     rig.start();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     rig.playOutput();
     rig.radio.confirms = false;
     const size_t mark = rig.log.size();
@@ -264,14 +264,14 @@ TEST(RadioKeying, ARadioThatFailsMidTransmissionStopsTheSoundBeforeItIsReleased)
                             "Transmission stopped: the radio failed (the device has gone)"));
     // The failed device is opened afresh for the next transmission.
     rig.radio.confirms = true;
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     EXPECT_EQ(rig.radio.opened, 2);
 }
 
 TEST(RadioKeying, TheMaximumTransmitTimeReleasesTheRadioAndSaysSo) {
     KeyedRig rig({0ms, 0ms, 1s});
     rig.start();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     rig.playOutput();
     EXPECT_TRUE(rig.radioKeying.keyed());
     std::this_thread::sleep_for(1s);
@@ -290,9 +290,9 @@ TEST(RadioKeying, AReleaseThatFailsIsTriedOnceMoreAndThenReported) {
         SCOPED_TRACE(failures);
         KeyedRig rig;
         rig.start();
-        rig.command(kTransmitButtonId);
+        rig.command(Transmit{});
         rig.radio.releaseFailures = failures;
-        rig.command(kReceiveButtonId);
+        rig.command(Receive{});
         EXPECT_THAT(rig.pttCalls(), ElementsAre("ptt.open", "ptt.key", "ptt.confirm", "ptt.release",
                                                 "ptt.release"));
         if (failures == 1) {
@@ -310,14 +310,14 @@ TEST(RadioKeying, ANewRadioTakesOverOnceTheKeyedOneIsReleased) {
     FakeRadio other{otherLog};
     KeyedRig rig;
     rig.start();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     rig.radioKeying.configure(openerFor(other), {0ms, 0ms, 600s});
     rig.playOutput();
     EXPECT_TRUE(rig.radioKeying.keyed());
     EXPECT_THAT(otherLog, IsEmpty());
-    rig.command(kReceiveButtonId);
+    rig.command(Receive{});
     EXPECT_EQ(rig.pttCalls().back(), "ptt.release");
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     EXPECT_THAT(otherLog, ElementsAre("ptt.open", "ptt.key", "ptt.confirm"));
 }
 
@@ -327,7 +327,7 @@ TEST(RadioKeying, WithoutARadioTransmissionsGoOutUnkeyed) {
     KeyedSoundBackend keyed(plain.sound, none);
     plain.station.ports.sound = &keyed;
     plain.start();
-    plain.command(kTransmitButtonId);
+    plain.command(Transmit{});
     EXPECT_FALSE(none.keyed());
     EXPECT_THAT(plain.logSince(plain.log.size() - 2),
                 ElementsAre("out.queue A 23040", "out.queue B 23040"));
@@ -344,7 +344,7 @@ TEST(RadioKeying, AStationThatKeepsGoingReceivesAgainOnceTheRadioStoppedATransmi
     CountingTimer timer;
     rig.station.ports.timer = &timer;
     rig.start();
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     std::this_thread::sleep_for(1s);
     rig.playOutput();
     EXPECT_EQ(timer.planned, 0);
@@ -356,7 +356,7 @@ TEST(RadioKeying, AStationThatKeepsGoingReceivesAgainOnceTheRadioStoppedATransmi
               "Transmission stopped: the maximum transmit time of 1 s was reached; the radio is "
               "released; receiving again");
     // An ordinary loss of the sound is still opened again.
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     rig.peeking.reports->post(
         soundLost(SoundDirection::output, rig.peeking.output->serial(), "device removed"));
     rig.pump();

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ class SlantReadout : public testing::TestWithParam<SlantCase> {};
 TEST_P(SlantReadout, IsFlooredThirdOfTheOffset) {
     StationState state;
     state.slant = GetParam().slant;
-    EXPECT_EQ(readoutText(state, kSlantReadoutId), GetParam().text);
+    EXPECT_EQ(readoutText(state, Readout::slant), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SlantReadout,
@@ -85,11 +85,10 @@ TEST(Readouts, ShowTheirFields) {
     state.brightness = -95;
     state.contrast = 1024;
     state.ncoFrequency = 3500;
-    EXPECT_EQ(readoutText(state, kFrameRateReadoutId), "1.914");
-    EXPECT_EQ(readoutText(state, kBrightnessReadoutId), "-95");
-    EXPECT_EQ(readoutText(state, kContrastReadoutId), "1024");
-    EXPECT_EQ(readoutText(state, kNcoReadoutId), "3500");
-    EXPECT_EQ(readoutText(state, kTitleLabelId), "");
+    EXPECT_EQ(readoutText(state, Readout::frameRate), "1.914");
+    EXPECT_EQ(readoutText(state, Readout::brightness), "-95");
+    EXPECT_EQ(readoutText(state, Readout::contrast), "1024");
+    EXPECT_EQ(readoutText(state, Readout::ncoFrequency), "3500");
     EXPECT_EQ(frameRateReadout(state), 11025.0L / 5760);
 }
 

@@ -10,11 +10,11 @@
 
 #include "adapters/qt/event_pump.h"
 #include "adapters/qt/main_window.h"
+#include "adapters/qt/main_window_layout.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
-#include "station/station_events.h"
-#include "station/main_window_layout.h"
 #include "station/station_commands.h"
+#include "station/station_events.h"
 #include "tests/support/qt_application.h"
 #include "tests/unit/station_fakes.h"
 

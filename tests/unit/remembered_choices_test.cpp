@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/station_fakes.h"
@@ -41,28 +41,29 @@ TEST_F(RememberedChoicesTest, ChoicesSurviveARestartAndTheTrimsStartAfresh) {
     {
         station_fakes::StationRig run;
         run.start();
-        run.command(kRate11025CommandId);
-        run.command(kLockCheckId);
-        run.command(kCapturePngCommandId);
-        run.station.captures.folder = "/srv/pictures/kora";
-        run.scroll(kBrightnessSliderId, ScrollAction::pageDown);
+        run.command(ChangeRate{kHighRate});
+        run.command(ToggleLock{});
+        run.command(ToggleCapturePng{});
+        run.command(SetCaptureFolder{"/srv/pictures/kora"});
+        run.scroll(Setting::brightness, ScrollAction::pageDown);
         SettingsFile file;
         EXPECT_EQ(file.path(), settingsPath());
         EXPECT_EQ(file.notice(), "");
-        rememberStationChoices(file, run.station, "/home/op/Pictures/kora");
+        rememberStationChoices(file, run.window.view, "/home/op/Pictures/kora");
         rememberVideoSource(file, {VideoSourceKind::imageFile, {}, "/srv/card.png", {}});
     }
     ASSERT_TRUE(std::filesystem::exists(settingsPath()));
     {
         // The default folder is not written down: it follows the Pictures folder.
         station_fakes::StationRig fresh;
-        fresh.station.captures.folder = "/home/op/Pictures/kora";
+        fresh.command(SetCaptureFolder{"/home/op/Pictures/kora"});
+        fresh.start();
         TempFolder elsewhere;
         setenv("XDG_CONFIG_HOME", elsewhere.path().c_str(), 1);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString(elsewhere.path()));
         SettingsFile file;
-        rememberStationChoices(file, fresh.station, "/home/op/Pictures/kora");
+        rememberStationChoices(file, fresh.window.view, "/home/op/Pictures/kora");
         EXPECT_FALSE(file.text("captures/folder"));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString(config_.path()));
@@ -72,22 +73,25 @@ TEST_F(RememberedChoicesTest, ChoicesSurviveARestartAndTheTrimsStartAfresh) {
     const RememberedChoices remembered = readRememberedChoices(file);
     EXPECT_EQ(remembered.notice, "");
     station_fakes::StationRig next;
-    applyRememberedChoices(next.station, remembered);
+    for (const StationCommand& command : rememberedCommands(remembered)) next.command(command);
     next.start();
+    // Given before the start, they are what the start shows: one view.
+    EXPECT_EQ(next.window.views.size(), 1u);
     EXPECT_EQ(next.station.state.inputRate, 11025);
     EXPECT_EQ(next.sound.inputRates.back(), 11025u);
-    EXPECT_TRUE(next.window.checks[kRate11025CommandId]);
+    EXPECT_EQ(next.window.view.rate, 11025);
     EXPECT_FALSE(next.station.lock.enabled);
-    EXPECT_FALSE(next.window.checks[kLockCheckId]);
+    EXPECT_FALSE(next.window.view.lockOn);
     EXPECT_TRUE(next.station.captures.png);
-    EXPECT_TRUE(next.window.checks[kCapturePngCommandId]);
+    EXPECT_TRUE(next.window.view.capturePng);
     EXPECT_EQ(next.station.captures.folder, "/srv/pictures/kora");
+    EXPECT_EQ(next.window.view.captureFolder, "/srv/pictures/kora");
     ASSERT_TRUE(remembered.videoSource);
     EXPECT_EQ(remembered.videoSource->kind, VideoSourceKind::imageFile);
     EXPECT_EQ(remembered.videoSource->path, "/srv/card.png");
     // The trims are not remembered.
     EXPECT_EQ(next.station.state.brightness, 151);
-    EXPECT_EQ(next.window.texts[kBrightnessReadoutId], "151");
+    EXPECT_EQ(next.window.view.readouts.brightness, "151");
 }
 
 TEST_F(RememberedChoicesTest, ADamagedFileIsKeptAsideAndIgnoredWithANotice) {
@@ -138,7 +142,7 @@ TEST_F(RememberedChoicesTest, ForeignValuesAreIgnoredOneByOneAndNamed) {
     EXPECT_EQ(remembered.notice.find("monitor"), std::string::npos) << remembered.notice;
     // A station given these starts as if nothing foreign was there.
     station_fakes::StationRig rig;
-    applyRememberedChoices(rig.station, remembered);
+    for (const StationCommand& command : rememberedCommands(remembered)) rig.command(command);
     rig.start();
     EXPECT_EQ(rig.station.state.inputRate, 8000);
 }

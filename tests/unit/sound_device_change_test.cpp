@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 #include "station_fakes.h"
 
 using station_fakes::RecordingBackend;
@@ -12,14 +12,15 @@ using station_fakes::StationRig;
 
 TEST(SoundDeviceChange, TheModeCarriesOverToTheNewLayer) {
     struct Case {
-        int mode;
+        StationCommand command;
+        StationMode mode;
         const char* input;
         const char* output;
     };
     const Case cases[] = {
-        {kReceiveButtonId, "recording", "closed"},
-        {kTransmitButtonId, "closed", "playing"},
-        {kTxRxButtonId, "recording", "playing"},
+        {Receive{}, StationMode::receive, "recording", "closed"},
+        {Transmit{}, StationMode::transmit, "closed", "playing"},
+        {TransmitAndReceive{}, StationMode::transmitAndReceive, "recording", "playing"},
     };
     for (const Case& c : cases) {
         // The new layer outlives the station that streams through it.
@@ -27,17 +28,18 @@ TEST(SoundDeviceChange, TheModeCarriesOverToTheNewLayer) {
         RecordingBackend other(newLog);
         StationRig rig;
         rig.start();
-        rig.command(c.mode);
+        rig.command(c.command);
         dropSoundStreams(rig.station);
         EXPECT_EQ(rig.inputState(), "closed");
         EXPECT_EQ(rig.outputState(), "closed");
         rig.station.ports.sound = &other;
         reopenSoundStreams(rig.station);
         rig.pump();
-        EXPECT_EQ(rig.inputState(), c.input) << c.mode;
-        EXPECT_EQ(rig.outputState(), c.output) << c.mode;
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        EXPECT_EQ(rig.inputState(), c.input);
+        EXPECT_EQ(rig.outputState(), c.output);
         // Everything opened since is the new layer's.
-        EXPECT_FALSE(newLog.empty()) << c.mode;
-        EXPECT_TRUE(rig.window.checks[c.mode]);
+        EXPECT_FALSE(newLog.empty());
+        EXPECT_EQ(rig.window.view.mode, c.mode);
     }
 }

@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
 #include "tests/unit/recovering_rig.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST(SoundRecovery, PausesDoubleUpToTwoSeconds) {
 TEST(SoundRecovery, LostStreamsComeBackInTheSameMode) {
     RecoveringRig rig;
     rig.start();
-    rig.command(kTxRxButtonId);
+    rig.command(TransmitAndReceive{});
     ASSERT_EQ(rig.outputState(), "playing");
     rig.window.statuses.clear();
 
@@ -72,7 +72,7 @@ TEST(SoundRecovery, OnlyWhatTheModeNeedsComesBack) {
     rig.passPause();
     EXPECT_EQ(rig.outputState(), "idle");
 
-    rig.command(kReceiveButtonId);  // output closed
+    rig.command(Receive{});  // output closed
     rig.lose(SoundDirection::input, "gone");
     ASSERT_EQ(rig.timer.waiting.size(), 1u);
     rig.passPause();
@@ -86,7 +86,7 @@ TEST(SoundRecovery, ACommandOverrulesAPlannedRetry) {
     RecoveringRig rig;
     rig.start();
     rig.lose(SoundDirection::input, "gone");
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     const size_t mark = rig.log.size();
     rig.passPause();
     EXPECT_EQ(rig.inputState(), "closed");

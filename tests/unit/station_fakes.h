@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "adapters/qt/window_commands.h"
 #include "ports/event_queue.h"
 #include "station/station.h"
 #include "station/station_commands.h"
@@ -161,38 +162,18 @@ inline BottomUpImage screenArea(int x, int y, int width, int height) {
 
 class RecordingWindow : public WindowPort {
   public:
-    void setControlText(int id, const std::string& text) override {
-        calls.push_back("text " + std::to_string(id) + " " + text);
-        texts[id] = text;
+    void showView(const StationView& given) override {
+        view = given;
+        views.push_back(given);
     }
-    void setScrollRange(int id, int minimum, int maximum) override {
-        calls.push_back("range " + std::to_string(id) + " " + std::to_string(minimum) + " " +
-                        std::to_string(maximum));
-        ranges[id] = {minimum, maximum};
-    }
-    void setScrollPos(int id, int position) override {
-        calls.push_back("pos " + std::to_string(id) + " " + std::to_string(position));
-        positions[id] = position;
-    }
-    void setCheck(int id, bool checked) override {
-        calls.push_back("check " + std::to_string(id) + " " + (checked ? "1" : "0"));
-        checks[id] = checked;
-    }
-    void setEnabled(int id, bool enabled) override {
-        calls.push_back("enable " + std::to_string(id) + " " + (enabled ? "1" : "0"));
-        usable[id] = enabled;
-    }
-    void paintRxPicture(const uint8_t* bottomUpRows) override {
+    void paintRxPicture(RxScreenRows rows) override {
         ++paints;
-        lastPainted.assign(bottomUpRows, bottomUpRows + 120 * 288);
+        lastPainted.assign(rows.begin(), rows.end());
     }
     void messageBox(const std::string& caption, const std::string& text) override {
         boxes.emplace_back(caption, text);
     }
     void showStatus(const std::string& text) override { statuses.push_back(text); }
-    void showLockStatus(const LockIndicator& indicator) override {
-        lockStatuses.push_back(indicator);
-    }
     std::optional<std::string> chooseFolder(const std::string& caption,
                                             const std::string& start) override {
         folderQuestions.push_back(caption + " from " + start);
@@ -201,18 +182,13 @@ class RecordingWindow : public WindowPort {
     void close() override { ++closes; }
     void quit() override { ++quits; }
 
-    CallLog calls;
-    std::map<int, std::string> texts;
-    std::map<int, std::pair<int, int>> ranges;
-    // Controls greyed out or made usable, by id; a control never named is usable.
-    std::map<int, bool> usable;
-    std::map<int, int> positions;
-    std::map<int, bool> checks;
+    // The view as last published, and every view published, in order.
+    StationView view;
+    std::vector<StationView> views;
     int paints = 0;
     std::vector<uint8_t> lastPainted;
     std::vector<std::pair<std::string, std::string>> boxes;
     std::vector<std::string> statuses;
-    std::vector<LockIndicator> lockStatuses;
     // What the folder dialog answers, and what it was asked.
     std::optional<std::string> folderAnswer;
     std::vector<std::string> folderQuestions;
@@ -220,13 +196,13 @@ class RecordingWindow : public WindowPort {
     int quits = 0;
 };
 
-// Gives the patterned screen's square at (40, 20), counting the requests, or nothing at all.
+// Gives the patterned screen's 93 x 120 at (40, 28), counting the requests, or nothing at all.
 class RecordingPictureSource : public TransmitPictureSource {
   public:
-    bool composeTxSquare(BottomUpImage& square) override {
+    bool composeTxPicture(BottomUpImage& picture) override {
         ++requests;
         if (!gives) return false;
-        square = screenArea(kTxSquareX, kTxSquareY, kTxSquareSize, kTxSquareSize);
+        picture = screenArea(40, 28, kTxColumns, kTxRows);
         return true;
     }
 
@@ -259,13 +235,15 @@ struct StationRig {
         startStation(station);
         pump();
     }
-    // A button or menu command as the window delivers it, then what follows from it.
-    void command(int id) {
-        runControlCommand(station, id);
+    // A command as the window delivers it, then what follows from it.
+    void command(const StationCommand& given) {
+        runStationCommand(station, given);
         pump();
     }
-    void scroll(int barId, ScrollAction action, uint16_t position = 0) {
-        scrollSetting(station, barId, action, position);
+    // The command a click on the window's control with this id gives.
+    void click(int id) { command(*windowCommandOf(id)); }
+    void scroll(Setting setting, ScrollAction action, uint16_t position = 0) {
+        runStationCommand(station, Scroll{setting, action, position});
     }
 
     RecordingStream* input() const {

@@ -1,12 +1,11 @@
-// The mode the station is in, as the window shows it: the mode button held down, the rate item
-// checked, and the status line naming the mode at the start, the mode chosen or what a rate
-// command reset, and telling the truth when a stream the mode needs fails.
+// The mode the station is in, as its view shows it: the mode (the button held down), the rate, and
+// the status line naming the mode at the start, the mode chosen or what a rate command reset, and
+// telling the truth when a stream the mode needs fails.
 #include "station/station_mode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "station/control_ids.h"
 #include "tests/unit/recovering_rig.h"
 
 using station_fakes::RecoveringRig;
@@ -16,9 +15,8 @@ using testing::ElementsAre;
 namespace {
 
 struct ModeCase {
-    int command;
+    StationCommand command;
     StationMode mode;
-    int heldDown;
     const char* input;
     const char* output;
 };
@@ -38,12 +36,10 @@ class CameraLessPreview : public CapturePreview {
     WindowPort& window_;
 };
 
-const int kModeButtons[] = {kTransmitButtonId, kReceiveButtonId, kTxRxButtonId};
-
-// The streams the mode held down needs are running: the input recording, the output playing.
-bool heldModeRuns(const RecoveringRig& rig, int heldDown) {
-    const bool receives = heldDown != kTransmitButtonId;
-    const bool transmits = heldDown != kReceiveButtonId;
+// The streams the mode shown needs are running: the input recording, the output playing.
+bool shownModeRuns(const RecoveringRig& rig, StationMode shown) {
+    const bool receives = shown != StationMode::transmit;
+    const bool transmits = shown != StationMode::receive;
     return (!receives || rig.inputState() == "recording") &&
            (!transmits || rig.outputState() == "playing");
 }
@@ -62,33 +58,31 @@ TEST(StationMode, TheStartNamesTheModeBeforeWhatTheStartReports) {
         rig.window.statuses,
         ElementsAre("Mode: Receive", "No camera found: the TX screen shows the test picture",
                     "Sound output could not be opened: device busy"));
-    EXPECT_TRUE(rig.window.checks[kReceiveButtonId]);
+    EXPECT_EQ(rig.window.view.mode, StationMode::receive);
     EXPECT_EQ(rig.inputState(), "recording");
 }
 
-TEST(StationMode, EachModeButtonIsHeldDownAloneAndNamedOnTheStatusLine) {
+TEST(StationMode, EachModeIsShownAndNamedOnTheStatusLine) {
     const ModeCase cases[] = {
-        {kTransmitButtonId, StationMode::transmit, kTransmitButtonId, "closed", "playing"},
-        {kTxRxButtonId, StationMode::transmitAndReceive, kTxRxButtonId, "recording", "playing"},
-        {kReceiveButtonId, StationMode::receive, kReceiveButtonId, "recording", "closed"},
+        {Transmit{}, StationMode::transmit, "closed", "playing"},
+        {TransmitAndReceive{}, StationMode::transmitAndReceive, "recording", "playing"},
+        {Receive{}, StationMode::receive, "recording", "closed"},
     };
     for (const ModeCase& c : cases) {
+        SCOPED_TRACE(modeStatusText(c.mode));
         StationRig rig;
         rig.start();
-        // From every other mode first, so that a button left down would show.
-        for (int other : {kTxRxButtonId, kTransmitButtonId, kReceiveButtonId}) {
-            if (other != c.command) rig.command(other);
+        // From every other mode first, so that a mode left shown would show.
+        for (const ModeCase& other : cases) {
+            if (other.mode != c.mode) rig.command(other.command);
         }
         rig.command(c.command);
         EXPECT_EQ(rig.station.mode, c.mode);
-        for (int button : {kTransmitButtonId, kReceiveButtonId, kTxRxButtonId}) {
-            EXPECT_EQ(rig.window.checks[button], button == c.heldDown)
-                << "button " << button << " after command " << c.command;
-        }
+        EXPECT_EQ(rig.window.view.mode, c.mode);
         EXPECT_EQ(rig.window.statuses.back(), modeStatusText(c.mode));
-        // The buttons tell the truth about the streams.
-        EXPECT_EQ(rig.inputState(), c.input) << c.command;
-        EXPECT_EQ(rig.outputState(), c.output) << c.command;
+        // The mode shown tells the truth about the streams.
+        EXPECT_EQ(rig.inputState(), c.input);
+        EXPECT_EQ(rig.outputState(), c.output);
     }
 }
 
@@ -104,7 +98,7 @@ TEST(StationMode, AFailureToOpenIsTheLatestNotice) {
     StationRig rig;
     rig.start();
     rig.sound.failOutput = true;
-    rig.command(kTransmitButtonId);
+    rig.command(Transmit{});
     ASSERT_GE(rig.window.statuses.size(), 2u);
     EXPECT_EQ(rig.window.statuses.front(), modeStatusText(StationMode::transmit));
     EXPECT_TRUE(rig.window.statuses.back().starts_with("Sound output could not be opened"))
@@ -114,18 +108,14 @@ TEST(StationMode, AFailureToOpenIsTheLatestNotice) {
 TEST(StationMode, RateCommandResetsToReceiveAndSaysSo) {
     StationRig rig;
     rig.start();
-    EXPECT_TRUE(rig.window.checks[kRate8000CommandId]);
-    EXPECT_FALSE(rig.window.checks[kRate11025CommandId]);
-    rig.command(kTxRxButtonId);
+    EXPECT_EQ(rig.window.view.rate, 8000);
+    rig.command(TransmitAndReceive{});
     // The same rate again still resets: the status line says so, not only the other rate.
-    for (int command : {kRate8000CommandId, kRate11025CommandId, kRate8000CommandId}) {
-        rig.command(command);
-        const int rate = command == kRate8000CommandId ? 8000 : 11025;
+    for (int rate : {8000, 11025, 8000}) {
+        rig.command(ChangeRate{rate});
         EXPECT_EQ(rig.station.state.inputRate, rate);
-        EXPECT_EQ(rig.window.checks[kRate8000CommandId], rate == 8000);
-        EXPECT_EQ(rig.window.checks[kRate11025CommandId], rate == 11025);
-        EXPECT_TRUE(rig.window.checks[kReceiveButtonId]);
-        EXPECT_FALSE(rig.window.checks[kTxRxButtonId]);
+        EXPECT_EQ(rig.window.view.rate, rate);
+        EXPECT_EQ(rig.window.view.mode, StationMode::receive);
         const std::string said = rig.window.statuses.back();
         EXPECT_EQ(said, rateResetText(rate));
         EXPECT_NE(said.find(std::to_string(rate)), std::string::npos) << said;
@@ -141,46 +131,48 @@ TEST(StationMode, ButtonsAndStatusTellTheTruthWhenAStreamFails) {
     using Then = void (*)(RecoveringRig&);
     struct StreamFailure {
         const char* path;
-        int chosen;
+        StationCommand chosen;
         bool inputFails, outputFails;  // as the mode is chosen
         Then then;
-        int heldDown;
+        StationMode shown;
         const char* latest;
         const char* input;
         const char* output;
     };
     const Then nothing = [](RecoveringRig&) {};
     const StreamFailure paths[] = {
-        {"Transmit: the output cannot be opened", kTransmitButtonId, false, true, nothing,
-         kTransmitButtonId, "Sound output could not be opened, trying again in 0.5 s: device busy",
-         "closed", "closed"},
-        {"Receive: the input cannot be opened", kReceiveButtonId, true, false, nothing,
-         kReceiveButtonId, "Sound input could not be opened, trying again in 0.5 s: device busy",
-         "closed", "closed"},
-        {"TX+RX: the output cannot be opened", kTxRxButtonId, false, true, nothing, kTxRxButtonId,
+        {"Transmit: the output cannot be opened", Transmit{}, false, true, nothing,
+         StationMode::transmit,
+         "Sound output could not be opened, trying again in 0.5 s: device busy", "closed",
+         "closed"},
+        {"Receive: the input cannot be opened", Receive{}, true, false, nothing,
+         StationMode::receive,
+         "Sound input could not be opened, trying again in 0.5 s: device busy", "closed", "closed"},
+        {"TX+RX: the output cannot be opened", TransmitAndReceive{}, false, true, nothing,
+         StationMode::transmitAndReceive,
          "Sound output could not be opened, trying again in 0.5 s: device busy", "recording",
          "closed"},
-        {"TX+RX: the output is lost", kTxRxButtonId, false, false,
+        {"TX+RX: the output is lost", TransmitAndReceive{}, false, false,
          [](RecoveringRig& rig) { rig.lose(SoundDirection::output, "The sound server went away"); },
-         kTxRxButtonId, "Sound output lost, trying again in 0.5 s: The sound server went away",
-         "recording", "closed"},
-        {"Transmit: the output is lost and opening it keeps failing", kTransmitButtonId, false,
-         false,
+         StationMode::transmitAndReceive,
+         "Sound output lost, trying again in 0.5 s: The sound server went away", "recording",
+         "closed"},
+        {"Transmit: the output is lost and opening it keeps failing", Transmit{}, false, false,
          [](RecoveringRig& rig) {
              rig.lose(SoundDirection::output, "The sound server went away");
              rig.sound.failOutput = true;
              rig.passPause();
              rig.passPause();
          },
-         kTransmitButtonId, "Sound output could not be opened, trying again in 2 s: device busy",
-         "closed", "closed"},
-        {"Receive: the input is lost and comes back", kReceiveButtonId, false, false,
+         StationMode::transmit,
+         "Sound output could not be opened, trying again in 2 s: device busy", "closed", "closed"},
+        {"Receive: the input is lost and comes back", Receive{}, false, false,
          [](RecoveringRig& rig) {
              rig.lose(SoundDirection::input, "The recording device went away");
              rig.passPause();
          },
-         kReceiveButtonId, "Sound input is back", "recording", "closed"},
-        {"TX+RX: the output device goes and comes back", kTxRxButtonId, false, false,
+         StationMode::receive, "Sound input is back", "recording", "closed"},
+        {"TX+RX: the output device goes and comes back", TransmitAndReceive{}, false, false,
          [](RecoveringRig& rig) {
              rig.lose(SoundDirection::output, "The playback device went away");
              rig.sound.failOutput = true;
@@ -188,15 +180,15 @@ TEST(StationMode, ButtonsAndStatusTellTheTruthWhenAStreamFails) {
              rig.sound.failOutput = false;
              rig.passPause();
          },
-         kTxRxButtonId, "Sound output is back", "recording", "playing"},
-        {"Transmit: the radio stops the transmission", kTransmitButtonId, false, false,
+         StationMode::transmitAndReceive, "Sound output is back", "recording", "playing"},
+        {"Transmit: the radio stops the transmission", Transmit{}, false, false,
          [](RecoveringRig& rig) { rig.radioStops("The radio cannot be keyed: no answer"); },
-         kReceiveButtonId, "The radio cannot be keyed: no answer; receiving again", "recording",
+         StationMode::receive, "The radio cannot be keyed: no answer; receiving again", "recording",
          "closed"},
-        {"TX+RX: the radio stops the transmission", kTxRxButtonId, false, false,
+        {"TX+RX: the radio stops the transmission", TransmitAndReceive{}, false, false,
          [](RecoveringRig& rig) { rig.radioStops("The maximum transmit time was reached"); },
-         kReceiveButtonId, "The maximum transmit time was reached; receiving again", "recording",
-         "closed"},
+         StationMode::receive, "The maximum transmit time was reached; receiving again",
+         "recording", "closed"},
     };
     for (const StreamFailure& path : paths) {
         SCOPED_TRACE(path.path);
@@ -207,19 +199,14 @@ TEST(StationMode, ButtonsAndStatusTellTheTruthWhenAStreamFails) {
         rig.command(path.chosen);
         path.then(rig);
 
-        for (int button : kModeButtons) {
-            EXPECT_EQ(rig.window.checks[button], button == path.heldDown) << "button " << button;
-        }
-        EXPECT_EQ(rig.station.mode, path.heldDown == kReceiveButtonId ? StationMode::receive
-                                    : path.heldDown == kTransmitButtonId
-                                        ? StationMode::transmit
-                                        : StationMode::transmitAndReceive);
+        EXPECT_EQ(rig.window.view.mode, path.shown);
+        EXPECT_EQ(rig.station.mode, path.shown);
         ASSERT_FALSE(rig.window.statuses.empty());
         const std::string& latest = rig.window.statuses.back();
         EXPECT_EQ(latest, path.latest);
         EXPECT_EQ(rig.inputState(), path.input);
         EXPECT_EQ(rig.outputState(), path.output);
-        if (!heldModeRuns(rig, path.heldDown)) {
+        if (!shownModeRuns(rig, path.shown)) {
             EXPECT_NE(latest.find("trying again"), std::string::npos) << latest;
         }
     }
@@ -230,7 +217,7 @@ TEST(StationMode, ButtonsAndStatusTellTheTruthWhenAStreamFails) {
 TEST(StationMode, TheRadioStoppingTxRxKeepsTheInputRecording) {
     RecoveringRig rig;
     rig.start();
-    rig.command(kTxRxButtonId);
+    rig.command(TransmitAndReceive{});
     const uint64_t recording = rig.input()->serial();
     const size_t mark = rig.log.size();
     rig.radioStops("The maximum transmit time was reached");

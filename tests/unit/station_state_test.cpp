@@ -11,12 +11,10 @@ TEST(StationState, StartValues) {
     applyStartValues(state);
     EXPECT_EQ(state.outputRate, 8000);
     EXPECT_EQ(state.inputRate, 8000);
-    EXPECT_EQ(state.inputSelect, 1);
     EXPECT_EQ(state.frameLength, 44800);
     EXPECT_EQ(state.lowPassCutoff, 1200);
     EXPECT_EQ(state.brightness, 0);
     EXPECT_EQ(state.captureCount, 0);
-    EXPECT_EQ(state.outputSelect, 0);
 }
 
 TEST(StationState, ResetForSampleRateKeepsOperatorValuesForTheInitialisation) {
@@ -24,16 +22,12 @@ TEST(StationState, ResetForSampleRateKeepsOperatorValuesForTheInitialisation) {
     applyStartValues(state);
     state.frameLength = 5700;
     state.lowPassCutoff = 800;
-    state.outputSelect = 1;
-    state.inputSelect = -1;
     state.slant = 851;
     resetForSampleRate(state, 11025);
     EXPECT_EQ(state.inputRate, 11025);
     EXPECT_EQ(state.outputRate, 11025);
     EXPECT_EQ(state.frameLength, 44800);
     EXPECT_EQ(state.lowPassCutoff, 1200);
-    EXPECT_EQ(state.outputSelect, 0);
-    EXPECT_EQ(state.inputSelect, 1);
     EXPECT_EQ(state.slant, 851);
 }
 

@@ -1,4 +1,4 @@
-// The TX picture: the picture source's square, the part turned into TxPicture, no picture
+// The TX picture: the picture source's picture turned into TxPicture, no picture
 // keeping the last one, and the refill built on it; the preview operations.
 #include "station/tx_screen.h"
 
@@ -16,7 +16,7 @@
 using station_fakes::screenPixel;
 using station_fakes::StationRig;
 
-TEST(TakeTxPicture, TakesTheBottomLeftOfTheSquare) {
+TEST(TakeTxPicture, TakesThePictureOfTheSource) {
     StationRig rig;
     takeTxPicture(rig.station);
     EXPECT_EQ(rig.txSource.requests, 1);

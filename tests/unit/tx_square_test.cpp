@@ -9,7 +9,7 @@
 
 #include "adapters/qt/capture_preview.h"
 #include "adapters/qt/main_window.h"
-#include "station/main_window_layout.h"
+#include "adapters/qt/main_window_layout.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/camera_test_support.h"
 
@@ -68,6 +68,15 @@ TEST(TxSquare, EqualsWhatTheWindowShows) {
         EXPECT_EQ(composed.height, shown.height);
         EXPECT_EQ(composed.rowBytes, shown.rowBytes);
         EXPECT_TRUE(composed.bytes == shown.bytes);
+        // The picture sent is the square's bottom-left 93 x 120, as the window shows it.
+        BottomUpImage sent;
+        ASSERT_TRUE(preview.composeTxPicture(sent));
+        BottomUpImage shownPicture;
+        ASSERT_TRUE(window.copyClientArea(40, 28, 93, 120, shownPicture));
+        EXPECT_EQ(sent.width, 93);
+        EXPECT_EQ(sent.height, 120);
+        EXPECT_EQ(sent.rowBytes, shownPicture.rowBytes);
+        EXPECT_TRUE(sent.bytes == shownPicture.bytes);
     }
 }
 

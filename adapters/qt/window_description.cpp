@@ -1,4 +1,4 @@
-#include "ports/window_description.h"
+#include "adapters/qt/window_description.h"
 
 #include <cstdlib>
 

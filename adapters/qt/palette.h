@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ports/window_description.h"
+#include "adapters/qt/window_description.h"
 
 inline constexpr uint32_t kWindowBackground = rgb(158, 202, 245);
 

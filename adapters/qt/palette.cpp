@@ -1,4 +1,4 @@
-#include "station/palette.h"
+#include "adapters/qt/palette.h"
 
 namespace {
 

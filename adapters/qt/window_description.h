@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 
+#include "ports/station_command.h"
+
 // Colours as 0x00RRGGBB.
 inline constexpr uint32_t rgb(uint32_t red, uint32_t green, uint32_t blue) {
     return (red << 16) | (green << 8) | blue;
@@ -35,8 +37,6 @@ enum ControlStyle : uint32_t {
     kVertical = 1u << 5,     // vertical scroll bar
     kHorizontal = 1u << 6,   // horizontal scroll bar
     kTabStop = 1u << 7,      // reached with the Tab key
-    kGroup = 1u << 8,        // starts a group of controls
-    kMultiline = 1u << 9,    // push button caption may wrap
 };
 
 // A rectangle in dialog units: a horizontal unit is a quarter of the window font's average
@@ -120,8 +120,9 @@ struct WindowDescription {
     const char* titleFontFamily;
     // The point size of every other control's sans-serif font.
     int fontPoints;
-    // The command the close box gives.
-    int closeCommandId;
+    // The command a click on the control or menu item with this id gives (a scroll bar's names
+    // its setting); none for a control that gives none.
+    std::optional<StationCommand> (*commandOf)(int id);
     // Where the station draws inside the two screen frames, in client pixels, and the strip
     // that holds the status line.
     PixelRect txPreviewArea;

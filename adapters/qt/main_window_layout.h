@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "ports/window_description.h"
-#include "station/palette.h"
+#include "adapters/qt/palette.h"
+#include "adapters/qt/window_description.h"
 
 inline constexpr const char* kMainWindowCaption =
     "60 line, horizontally scanned, KORA Transmitter/Receiver";

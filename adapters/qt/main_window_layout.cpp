@@ -1,8 +1,9 @@
-#include "station/main_window_layout.h"
+#include "adapters/qt/main_window_layout.h"
 
 #include <cstdlib>
 
-#include "station/control_ids.h"
+#include "adapters/qt/control_ids.h"
+#include "adapters/qt/window_commands.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ using enum Paint;
 
 constexpr uint32_t kScreenFrame = kGreyFrame | kSunken | kClientEdge;
 constexpr uint32_t kReadout = kCentreImage | kSunken;
-constexpr uint32_t kButton = kGroup | kTabStop;
+constexpr uint32_t kButton = kTabStop;
 
 constexpr ControlSpec kControls[] = {
     {"titleLabel",
@@ -100,7 +101,7 @@ constexpr ControlSpec kControls[] = {
      kLowPass800OptionId,
      "&800Hz",
      {260, 140, 65, 14},
-     kGroup,
+     0,
      option},
     {"lowPass1200Option",
      optionButton,
@@ -130,7 +131,7 @@ constexpr ControlSpec kControls[] = {
      kVideoSourceButtonId,
      "Video &source",
      {27, 110, 64, 14},
-     kButton | kMultiline,
+     kButton,
      platform},
     {"videoFormatButton",
      pushButton,
@@ -169,14 +170,13 @@ constexpr MenuItemSpec kInputItems[] = {{"Sound &devices...", kSoundDevicesComma
                                         {"&Adjust input", kAdjustInputCommandId}};
 constexpr MenuItemSpec kRateItems[] = {
     {"1.4fps", kRate8000CommandId}, {nullptr, 0}, {"1.9fps", kRate11025CommandId}};
+constexpr MenuItemSpec kRadioItems[] = {{"&Push-to-talk...", kRadioCommandId}};
 constexpr MenuItemSpec kHelpItems[] = {
     {"&Help", kHelpCommandId}, {nullptr, 0}, {"&About", kAboutCommandId}};
 
 constexpr MenuSpec kMenus[] = {
-    {"&File", kFileItems},
-    {"I&nput", kInputItems},
-    {"Change frame rate", kRateItems},
-    {"&Help", kHelpItems},
+    {"&File", kFileItems},   {"I&nput", kInputItems}, {"Change frame rate", kRateItems},
+    {"&Radio", kRadioItems}, {"&Help", kHelpItems},
 };
 
 }  // namespace
@@ -201,6 +201,6 @@ WindowDescription stationWindowDescription() {
     return WindowDescription{kMainWindowCaption,   kMainWindowWidthUnits, kMainWindowHeightUnits,
                              mainWindowControls(), mainWindowMenus(),     kWindowBackground,
                              &paletteColours,      kTitleLabelId,         kTitleFontFamily,
-                             kWindowFontPoints,    kExitCommandId,        kTxPreviewArea,
+                             kWindowFontPoints,    &windowCommandOf,      kTxPreviewArea,
                              kRxPictureArea,       kStatusLineRect};
 }

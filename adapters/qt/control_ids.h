@@ -2,7 +2,7 @@
 // shared by every control never addressed by id.
 #pragma once
 
-#include "ports/window_description.h"
+#include "adapters/qt/window_description.h"
 
 inline constexpr int kTitleLabelId = 10001;
 inline constexpr int kCapturePictureButtonId = 103;
@@ -43,3 +43,5 @@ inline constexpr int kCaptureFolderCommandId = 420;
 inline constexpr int kCapturePngCommandId = 421;
 // Opens the Sound devices dialog, which the window's front end provides.
 inline constexpr int kSoundDevicesCommandId = 422;
+// Opens the Radio dialog, which the window's front end provides.
+inline constexpr int kRadioCommandId = 423;

@@ -1,0 +1,9 @@
+// Where the station asks the operator which sound devices to use: the window's front end shows
+// its dialog and moves the station to what is chosen. The headless station has none.
+#pragma once
+
+class SoundDevicesChooser {
+  public:
+    virtual ~SoundDevicesChooser() = default;
+    virtual void chooseSoundDevices() = 0;
+};

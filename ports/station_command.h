@@ -1,0 +1,82 @@
+// What the operator asks of the station, one value per intent, as the window's widgets, the
+// headless front end and the tests give it. The station runs each on its own thread
+// (runStationCommand); which widget gave it is the window's business alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+// The settings a scroll bar moves. The frame length has two bars: a coarse vertical one that
+// steps whole lines and a fine horizontal one that steps samples.
+enum class Setting { frameLines, frameSamples, slant, brightness, contrast, ncoFrequency };
+
+// What was done to a scroll bar.
+enum class ScrollAction {
+    lineUp,
+    lineDown,
+    pageUp,
+    pageDown,
+    thumbPosition,
+    thumbTrack,
+    top,
+    bottom,
+    endScroll,
+};
+
+struct Transmit {};
+struct Receive {};
+struct TransmitAndReceive {};
+// Both streams closed and everything started again at this sample rate; before the station
+// starts, the rate it starts at.
+struct ChangeRate {
+    int32_t rate;
+};
+// 800, 1200 or 1500 Hz, or 0 to let the lock choose.
+struct ChooseLowPass {
+    int32_t cutoff;
+};
+// A scroll bar's setting stepped, or set to a dragged thumb's 16-bit position.
+struct Scroll {
+    Setting setting;
+    ScrollAction action = ScrollAction::endScroll;
+    uint16_t position = 0;
+};
+struct CapturePicture {};
+// Asks the operator for the folder captures go to.
+struct ChooseCaptureFolder {};
+// Captures saved as PNG instead of BMP, or back.
+struct ToggleCapturePng {};
+struct SetCaptureFolder {
+    std::string path;
+};
+struct SetCapturePng {
+    bool on;
+};
+struct ChooseVideoSource {};
+struct ChooseVideoFormat {};
+struct AdjustInputLevels {};
+struct AdjustOutputLevels {};
+// Asks the operator which sound devices to use.
+struct ChooseSoundDevices {};
+// Asks the operator how the radio is keyed.
+struct ChooseRadio {};
+struct ToggleLock {};
+struct SetLock {
+    bool on;
+};
+struct ToggleAveraging {};
+// The locked picture moved up (+1) or down (-1) a line.
+struct Roll {
+    int lines;
+};
+struct ShowHelp {};
+struct ShowAbout {};
+struct Exit {};
+
+using StationCommand =
+    std::variant<Transmit, Receive, TransmitAndReceive, ChangeRate, ChooseLowPass, Scroll,
+                 CapturePicture, ChooseCaptureFolder, ToggleCapturePng, SetCaptureFolder,
+                 SetCapturePng, ChooseVideoSource, ChooseVideoFormat, AdjustInputLevels,
+                 AdjustOutputLevels, ChooseSoundDevices, ChooseRadio, ToggleLock, SetLock,
+                 ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit>;

@@ -1,0 +1,73 @@
+// What the station shows, as one value: the mode and rate, the lock and its figures, the
+// low-pass option checked, the five read-outs, each setting's bar, and the capture choices.
+// The station publishes it whenever it changes; the window renders it and the headless window
+// keeps it. The read-outs and each bar's thumb are what was last written to them: a scroll
+// moves only the moved bar's thumb, and the fine frame bar rewrites only the frame rate.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "ports/station_command.h"
+
+enum class StationMode { receive, transmit, transmitAndReceive };
+
+// Where the locked picture's frame was taken from: nowhere yet, the start of the signal, or
+// the mark the sender puts at every frame start.
+enum class FrameSource { none, start, mark };
+
+// What the receiver lock's indicator shows: searching, or locked with what it measures.
+struct LockIndicator {
+    bool locked = false;
+    double clockOffsetPpm = 0;
+    double tuningOffsetHz = 0;
+    double snrDb = 0;
+    // Frames per second measured from the line period; 0 while searching.
+    double frameRate = 0;
+    // Locked, but running on through a fade or a drop-out.
+    bool holding = false;
+    FrameSource framing = FrameSource::none;
+    bool operator==(const LockIndicator&) const = default;
+};
+
+struct Readouts {
+    std::string frameRate;
+    std::string slant;
+    std::string brightness;
+    std::string contrast;
+    std::string ncoFrequency;
+    bool operator==(const Readouts&) const = default;
+};
+
+// A setting's scroll bar: its range and where its thumb stands.
+struct SettingBar {
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    int32_t thumb = 0;
+    bool operator==(const SettingBar&) const = default;
+};
+
+inline constexpr int kSettingCount = 6;
+
+struct StationView {
+    StationMode mode = StationMode::receive;
+    int32_t rate = 0;
+    bool lockOn = false;
+    bool averaging = false;
+    // The low-pass option checked: 800, 1200 or 1500 Hz, or 0 for Auto.
+    int32_t lowPass = 0;
+    LockIndicator lock;
+    // "Manual", "Searching" or "Locked" with the figures.
+    std::string lockText;
+    Readouts readouts;
+    // By Setting.
+    std::array<SettingBar, kSettingCount> bars{};
+    // As chosen; empty for the working folder.
+    std::string captureFolder;
+    bool capturePng = false;
+
+    const SettingBar& bar(Setting setting) const { return bars[static_cast<size_t>(setting)]; }
+    SettingBar& bar(Setting setting) { return bars[static_cast<size_t>(setting)]; }
+    bool operator==(const StationView&) const = default;
+};

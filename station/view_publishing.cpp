@@ -1,0 +1,7 @@
+#include "station/view_publishing.h"
+
+void publishView(Station& station) {
+    if (!station.started || !station.ports.window || station.published == station.view) return;
+    station.published = station.view;
+    station.ports.window->showView(station.view);
+}
