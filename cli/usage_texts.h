@@ -3,7 +3,8 @@
 
 inline constexpr const char* kEncodeUsage =
     "usage: kora encode IMAGE|VIDEO -o OUT.wav [--rate 8000|11025] [--out-rate R] [--frames N]\n"
-    "                   [--fit stretch|crop|pad]\n"
+    "                   [--fit stretch|crop|pad] [--callsign CALL [--cw-id] [--cw-wpm WPM]\n"
+    "                   [--cw-tone HZ]]\n"
     "\n"
     "Synthesises the transmitted signal for a picture into a WAV file (16-bit PCM, 2 channels,\n"
     "the picture on the left channel, the right channel silent): N identical frames of 5760\n"
@@ -20,7 +21,11 @@ inline constexpr const char* kEncodeUsage =
     "  --out-rate R   write the file at R samples per second, 8000..768000, resampled from the\n"
     "                 station's rate (default: the station's rate, sample for sample)\n"
     "  VIDEO          any video GStreamer plays (AVI, MP4, WebM, ...)\n"
-    "  --frames N     number of frames, default 1 (a video: all of it)\n";
+    "  --frames N     number of frames, default 1 (a video: all of it)\n"
+    "  --callsign CALL  the station's callsign (letters, digits and /)\n"
+    "  --cw-id        after the last frame, key the callsign in Morse, after a word's pause\n"
+    "  --cw-wpm WPM   its speed in words per minute (PARIS), 5..60, default 20\n"
+    "  --cw-tone HZ   its tone, 300..3000 Hz, default 800\n";
 
 inline constexpr const char* kDecodeUsage =
     "usage: kora decode SOUND|- -o DIR [--rate 8000|11025] [--channel N]\n"

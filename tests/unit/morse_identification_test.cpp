@@ -1,0 +1,214 @@
+// The identification in Morse after the last frame, from the outside: the encoded file is
+// decoded by a tone decoder of its own (the tone's envelope, its marks and spaces measured in
+// dots, a Morse table) back to the callsign, at either rate, speed and tone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/kora_process.h"
+#include "tests/support/sound_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_picture.h"
+
+namespace {
+
+constexpr int kFrameSamples = 5760;
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kAmplitude = 8000;
+
+const std::map<std::string, char> kMorseTable = {
+    {".-", 'A'},    {"-...", 'B'},  {"-.-.", 'C'},  {"-..", 'D'},   {".", 'E'},     {"..-.", 'F'},
+    {"--.", 'G'},   {"....", 'H'},  {"..", 'I'},    {".---", 'J'},  {"-.-", 'K'},   {".-..", 'L'},
+    {"--", 'M'},    {"-.", 'N'},    {"---", 'O'},   {".--.", 'P'},  {"--.-", 'Q'},  {".-.", 'R'},
+    {"...", 'S'},   {"-", 'T'},     {"..-", 'U'},   {"...-", 'V'},  {".--", 'W'},   {"-..-", 'X'},
+    {"-.--", 'Y'},  {"--..", 'Z'},  {"-----", '0'}, {".----", '1'}, {"..---", '2'}, {"...--", '3'},
+    {"....-", '4'}, {".....", '5'}, {"-....", '6'}, {"--...", '7'}, {"---..", '8'}, {"----.", '9'},
+    {"-..-.", '/'},
+};
+
+// What the decoder heard: the text, and the marks and spaces it was read from, in seconds.
+struct Heard {
+    std::string text;
+    std::vector<double> marks;
+    std::vector<double> spaces;  // between marks
+};
+
+// The tone's envelope: the signal mixed down at the tone and averaged over 5 ms, keyed where
+// it passes half of what a tone at full strength gives.
+Heard decodeMorse(const std::vector<short>& samples, int rate, double tone) {
+    const int window = rate / 200;
+    std::vector<double> in(samples.size()), quad(samples.size());
+    for (size_t n = 0; n < samples.size(); ++n) {
+        in[n] = samples[n] * std::cos(2 * kPi * tone * n / rate);
+        quad[n] = samples[n] * std::sin(2 * kPi * tone * n / rate);
+    }
+    std::vector<double> envelope(samples.size(), 0);
+    double sumIn = 0, sumQuad = 0;
+    for (size_t n = 0; n < samples.size(); ++n) {
+        sumIn += in[n];
+        sumQuad += quad[n];
+        if (n >= static_cast<size_t>(window)) {
+            sumIn -= in[n - window];
+            sumQuad -= quad[n - window];
+        }
+        envelope[n] = std::hypot(sumIn, sumQuad);
+    }
+    const double threshold = kAmplitude / 2.0 * window / 2;
+    // Runs of keyed and unkeyed samples, delayed alike by the window, so lengths stand.
+    std::vector<std::pair<bool, double>> runs;
+    for (size_t n = 0; n < envelope.size();) {
+        const bool keyed = envelope[n] > threshold;
+        size_t end = n;
+        while (end < envelope.size() && (envelope[end] > threshold) == keyed) ++end;
+        runs.emplace_back(keyed, static_cast<double>(end - n) / rate);
+        n = end;
+    }
+    Heard heard;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].first) heard.marks.push_back(runs[i].second);
+        if (!runs[i].first && i > 0 && i + 1 < runs.size()) heard.spaces.push_back(runs[i].second);
+    }
+    if (heard.marks.empty()) return heard;
+    const double dot = *std::min_element(heard.marks.begin(), heard.marks.end());
+    std::string elements;
+    for (size_t i = 0; i < heard.marks.size(); ++i) {
+        elements += heard.marks[i] < 2 * dot ? '.' : '-';
+        const bool last = i + 1 == heard.marks.size();
+        if (last || heard.spaces[i] > 2 * dot) {
+            const auto found = kMorseTable.find(elements);
+            heard.text += found == kMorseTable.end() ? '#' : found->second;
+            elements.clear();
+        }
+        if (!last && heard.spaces[i] > 5 * dot) heard.text += ' ';
+    }
+    return heard;
+}
+
+class MorseIdentificationTest : public ::testing::Test {
+  protected:
+    void SetUp() override { writeTestPicture(picture); }
+
+    CommandResult encode(const std::string& out, const std::vector<std::string>& options) {
+        std::vector<std::string> args = {"encode", picture, "-o", out, "--frames", "2"};
+        args.insert(args.end(), options.begin(), options.end());
+        return runKora(args);
+    }
+
+    TempFolder folder;
+    const std::string picture = folder.file("picture.ppm");
+};
+
+}  // namespace
+
+TEST_F(MorseIdentificationTest, TheCallsignDecodesAfterTheUnchangedFrames) {
+    struct Case {
+        std::string callsign;
+        int rate;
+        int wpm;  // 0: the default
+        int tone;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"K1ABC", 8000, 0, 0, "K1ABC"},
+        {"DL2XYZ/P", 11025, 0, 0, "DL2XYZ/P"},
+        {"vk3/g4abc", 8000, 12, 600, "VK3/G4ABC"},
+        {"9A1A", 11025, 35, 1000, "9A1A"},
+        {"W1AW/0", 8000, 25, 700, "W1AW/0"},
+        {"5B4Q", 11025, 8, 450, "5B4Q"},
+    };
+    const std::string plain = folder.file("plain.wav");
+    std::map<int, std::vector<short>> plainFrames;
+    for (int rate : {8000, 11025}) {
+        ASSERT_EQ(encode(plain, {"--rate", std::to_string(rate)}).status, 0);
+        plainFrames[rate] = readFirstChannel(plain);
+        ASSERT_EQ(plainFrames[rate].size(), 2u * kFrameSamples);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.callsign + " at " + std::to_string(c.rate));
+        const std::string out = folder.file("id.wav");
+        std::vector<std::string> options = {"--rate", std::to_string(c.rate), "--callsign",
+                                            c.callsign, "--cw-id"};
+        if (c.wpm) options.insert(options.end(), {"--cw-wpm", std::to_string(c.wpm)});
+        if (c.tone) options.insert(options.end(), {"--cw-tone", std::to_string(c.tone)});
+        const CommandResult result = encode(out, options);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::vector<short> samples = readFirstChannel(out);
+        ASSERT_GT(samples.size(), 2u * kFrameSamples);
+        const std::vector<short> frames(samples.begin(), samples.begin() + 2 * kFrameSamples);
+        EXPECT_EQ(frames, plainFrames[c.rate]);
+
+        const std::vector<short> morse(samples.begin() + 2 * kFrameSamples, samples.end());
+        const double dot = 1.2 / (c.wpm ? c.wpm : 20);
+        // A word's pause of silence keeps the tone apart from the last frame.
+        const auto firstTone =
+            std::find_if(morse.begin(), morse.end(), [](short s) { return std::abs(s) > 100; });
+        EXPECT_NEAR(static_cast<double>(firstTone - morse.begin()) / c.rate, 7 * dot, 0.004);
+
+        const Heard heard = decodeMorse(morse, c.rate, c.tone ? c.tone : 800);
+        EXPECT_EQ(heard.text, c.expected);
+        // PARIS timing: marks of one and three dots, spaces of one and three dots.
+        for (double mark : heard.marks) {
+            EXPECT_NEAR(mark, std::round(mark / dot) * dot, 0.002);
+            EXPECT_TRUE(std::round(mark / dot) == 1 || std::round(mark / dot) == 3);
+        }
+        for (double space : heard.spaces) {
+            EXPECT_NEAR(space, std::round(space / dot) * dot, 0.002);
+            EXPECT_TRUE(std::round(space / dot) == 1 || std::round(space / dot) == 3);
+        }
+        // Listening 400 Hz off the tone hears nothing.
+        EXPECT_EQ(decodeMorse(morse, c.rate, (c.tone ? c.tone : 800) + 400).text, "");
+    }
+}
+
+// The key is shaped: the tone swells over a few milliseconds instead of starting at full
+// strength, so that it does not click.
+TEST_F(MorseIdentificationTest, EachMarkRisesAndFallsSmoothly) {
+    for (int rate : {8000, 11025}) {
+        const std::string out = folder.file("e.wav");
+        ASSERT_EQ(
+            encode(out, {"--rate", std::to_string(rate), "--callsign", "E", "--cw-id"}).status, 0);
+        std::vector<short> samples = readFirstChannel(out);
+        samples.erase(samples.begin(), samples.begin() + 2 * kFrameSamples);
+        const auto onset =
+            std::find_if(samples.begin(), samples.end(), [](short s) { return s != 0; }) -
+            samples.begin();
+        const auto end =
+            std::find_if(samples.rbegin(), samples.rend(), [](short s) { return s != 0; }).base() -
+            samples.begin();
+        // The peak of each millisecond: it grows and shrinks step by step, never jumps.
+        const int ms = rate / 1000;
+        auto peakAt = [&](long from) {
+            int peak = 0;
+            for (long n = from; n < from + ms; ++n) peak = std::max(peak, std::abs(samples[n]));
+            return peak;
+        };
+        EXPECT_LT(peakAt(onset), 2000);
+        EXPECT_LT(peakAt(end - ms), 2000);
+        EXPECT_GT(peakAt(onset + 10 * ms), 7000);
+        for (long from = onset; from + 2 * ms < end; from += ms) {
+            EXPECT_LT(std::abs(peakAt(from + ms) - peakAt(from)), 3000) << from;
+        }
+        // The single dot of E, measured at the edges' middle.
+        EXPECT_NEAR(static_cast<double>(end - onset) / rate, 0.060 + 0.005, 0.001);
+    }
+}
+
+TEST_F(MorseIdentificationTest, BadIdentificationsAreRefused) {
+    const std::string out = folder.file("bad.wav");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--cw-id"},
+        {"--cw-id", "--callsign", "K1_ABC"},
+        {"--cw-id", "--callsign", " "},
+        {"--callsign", "K1ABC", "--cw-id", "--cw-wpm", "100"},
+        {"--callsign", "K1ABC", "--cw-id", "--cw-tone", "50"},
+    };
+    for (const auto& options : cases) {
+        const CommandResult result = encode(out, options);
+        EXPECT_EQ(result.status, 2) << options.back();
+        EXPECT_FALSE(result.err.empty());
+    }
+}
