@@ -29,3 +29,16 @@ bool readIdentification(const ParsedOptions& parsed, IdentificationSettings& set
     }
     return true;
 }
+
+bool readRunIdentification(const ParsedOptions& parsed, HeadlessRun& run, std::string& error) {
+    IdentificationSettings settings;
+    if (!readIdentification(parsed, settings, error)) return false;
+    if (!settings.morseAfterLastFrame) return true;
+    if (run.frames <= 0) {
+        error = "--cw-id follows the last frame: give --frames N";
+        return false;
+    }
+    run.identification = morseIdentification(settings.callsign, settings.morse, run.rate);
+    run.identificationText = settings.callsign;
+    return true;
+}

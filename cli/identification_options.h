@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "headless/headless_station.h"
 #include "tx/morse_identification.h"
 
 struct IdentificationSettings {
@@ -20,3 +21,8 @@ std::vector<OptionSpec> identificationOptions();
 // a callsign, or a callsign Morse cannot key.
 bool readIdentification(const ParsedOptions& parsed, IdentificationSettings& settings,
                         std::string& error);
+
+// For the headless transmitters: the identification keyed at run's rate after its last frame;
+// false with error set as above, or for --cw-id on a run without a last frame (--loop, or no
+// --frames for transceive).
+bool readRunIdentification(const ParsedOptions& parsed, HeadlessRun& run, std::string& error);

@@ -106,7 +106,8 @@ inline constexpr const char* kTransmitUsage =
     "                     [--fit stretch|crop|pad] [--output-device NAME]\n"
     "                     [--audio pulse|loopback] [--keep-going]\n"
     "                     [--ptt METHOD] [--ptt-lead MS] [--ptt-tail MS] [--ptt-invert]\n"
-    "                     [--max-transmit SECONDS]\n"
+    "                     [--max-transmit SECONDS] [--callsign CALL --cw-id [--cw-wpm WPM]\n"
+    "                     [--cw-tone HZ]]\n"
     "\n"
     "Runs the station without a window and transmits the picture: two frames of silence, then\n"
     "one frame synthesised from the picture for every buffer played. Ends after N frames have\n"
@@ -140,7 +141,10 @@ inline constexpr const char* kTransmitUsage =
     "  --ptt-tail MS        released this long after the last sample, 0..5000 (default 100)\n"
     "  --ptt-invert         rts, dtr, cm108: the line is low while keyed, high while released\n"
     "  --max-transmit SECONDS\n"
-    "                       release the radio and stop after this long keyed (default 600)\n";
+    "                       release the radio and stop after this long keyed (default 600)\n"
+    "  --callsign CALL --cw-id\n"
+    "                       after the last frame and before the radio is released, key the\n"
+    "                       callsign in Morse (--cw-wpm and --cw-tone as for kora encode)\n";
 
 inline constexpr const char* kTransceiveUsage =
     "usage: kora transceive IMAGE|--source SOURCE -o DIR [--frames N] [--rate 8000|11025]\n"
@@ -159,6 +163,9 @@ inline constexpr const char* kTransceiveUsage =
     "  --ptt ... --max-transmit\n"
     "              the radio keyed while transmitting, as for kora transmit; exits with\n"
     "              status 3 when it cannot be keyed, fails or reaches the maximum time\n"
+    "  --callsign CALL --cw-id\n"
+    "              once the last picture is received, key the callsign in Morse before the\n"
+    "              radio is released, as for kora transmit (needs --frames)\n"
     "  other options as for kora transmit and kora receive\n";
 
 inline constexpr const char* kDevicesUsage =

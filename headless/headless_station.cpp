@@ -7,6 +7,7 @@
 #include "files/frame_files.h"
 #include "headless/exit_status.h"
 #include "headless/headless_window.h"
+#include "headless/identifying_output.h"
 #include "headless/lock_summary.h"
 #include "headless/skipping_input.h"
 #include "headless/stop_signal.h"
@@ -84,7 +85,10 @@ class HeadlessSession {
   private:
     void dispatch(const Event& event) { handleStationEvent(station_, event); }
     void handle(const Event& event);
+    bool interrupted() const;
     bool finished() const;
+    void identifyAtTheEnd();
+    int64_t buffersToPlay() const;
     void playOut();
     bool openRadio();
     void printSummary(uint64_t inputStarved, uint64_t outputStarved) const;
@@ -99,6 +103,7 @@ class HeadlessSession {
     BottomUpImage livePicture_;
     // Declared before the station, whose output stream keys the radio until it closes.
     RadioKeying radio_;
+    std::unique_ptr<IdentifyingBackend> identifying_;
     std::unique_ptr<KeyedSoundBackend> keyedSound_;
     Station station_;
     FrameFileWriter writer_;
@@ -133,13 +138,33 @@ void HeadlessSession::handle(const Event& event) {
     dispatch(event);
 }
 
+bool HeadlessSession::interrupted() const {
+    return soundLost_ || !writeError_.empty() || window_.quitRequested() || stopRequested();
+}
+
 bool HeadlessSession::finished() const {
-    if (soundLost_ || !writeError_.empty() || window_.quitRequested() || stopRequested()) {
-        return true;
-    }
+    if (interrupted()) return true;
     if (run_.frames <= 0) return false;
-    if (run_.mode == HeadlessMode::transmit) return framesSent(outputDone_) >= run_.frames;
+    if (run_.mode == HeadlessMode::transmit) {
+        return outputDone_ >= buffersToPlay();
+    }
     return writer_.written() >= run_.frames;
+}
+
+// The buffers played, the silent ones first, by the end of the transmission.
+int64_t HeadlessSession::buffersToPlay() const {
+    if (identifying_ && identifying_->lastBuffer()) return *identifying_->lastBuffer();
+    return run_.frames + kSilentBuffers;
+}
+
+// Transceiving, the identification follows the frames already queued once the last picture
+// has been received, and plays out before the station stops.
+void HeadlessSession::identifyAtTheEnd() {
+    identifying_->identifyNext();
+    while (!interrupted() && outputDone_ < buffersToPlay()) {
+        timer_.postDue();
+        if (auto event = queue_.take(kPollInterval)) handle(*event);
+    }
 }
 
 // The last frame's end is still in the server's buffer: let it play before closing, without
@@ -148,8 +173,7 @@ void HeadlessSession::playOut() {
     const SoundStream* stream = station_.audio.outputStream.get();
     if (!stream) return;
     const bool positioned = stream->playedFrames().has_value();
-    const uint64_t lastFrameEnd =
-        static_cast<uint64_t>(run_.frames + kSilentBuffers) * kOutputBufferFrames;
+    const uint64_t lastFrameEnd = static_cast<uint64_t>(buffersToPlay()) * kOutputBufferFrames;
     const auto until = Clock::now() + (positioned ? kPlayOutLimit : kPlayOutTime);
     while (Clock::now() < until && !soundLost_ && !stopRequested() && station_.audio.outputStream) {
         if (positioned && station_.audio.outputStream->playedFrames().value_or(0) >= lastFrameEnd) {
@@ -194,14 +218,23 @@ void HeadlessSession::printSummary(uint64_t inputStarved, uint64_t outputStarved
     }
     if (transmits(run_.mode)) {
         int64_t sent = framesSent(outputDone_);
-        std::printf("kora %s: transmitted %" PRId64 " frame%s; output buffers lost: %" PRIu64 "\n",
-                    name, sent, sent == 1 ? "" : "s", outputStarved);
+        const auto identified = identifying_ ? identifying_->lastBuffer() : std::nullopt;
+        if (identified) {
+            sent = std::min(sent, *identified - identifying_->buffersNeeded() - kSilentBuffers);
+        }
+        std::printf("kora %s: transmitted %" PRId64 " frame%s", name, sent, sent == 1 ? "" : "s");
+        if (identified && outputDone_ >= *identified) {
+            std::printf(", then %s in Morse", run_.identificationText.c_str());
+        }
+        std::printf("; output buffers lost: %" PRIu64 "\n", outputStarved);
     }
     std::fflush(stdout);
 }
 
 void HeadlessSession::writePicture(const uint8_t* rows) {
     if (!receives(run_.mode) || !writeError_.empty()) return;
+    // The identification that follows the last frame is not received into a picture.
+    if (run_.frames > 0 && writer_.written() >= run_.frames) return;
     if (picturesToSkip_ > 0) {
         --picturesToSkip_;
         return;
@@ -251,7 +284,16 @@ int HeadlessSession::run() {
         window_.setPictureHook(write);
     }
     window_.showTransmitPicture(run_.picture);
-    keyedSound_ = std::make_unique<KeyedSoundBackend>(*sound, radio_);
+    SoundBackend* played = sound.get();
+    if (transmits(run_.mode) && run_.frames > 0 && !run_.identification.empty()) {
+        identifying_ =
+            std::make_unique<IdentifyingBackend>(*sound, run_.identification, kOutputBufferFrames);
+        if (run_.mode == HeadlessMode::transmit) {
+            identifying_->identifyFrom(run_.frames + kSilentBuffers);
+        }
+        played = identifying_.get();
+    }
+    keyedSound_ = std::make_unique<KeyedSoundBackend>(*played, radio_);
     station_.ports = StationPorts{&window_, keyedSound_.get(), &capture_,
                                   &queue_,  &window_,          run_.keepGoing ? &timer_ : nullptr};
     applyStartValues(station_.state);
@@ -271,6 +313,10 @@ int HeadlessSession::run() {
     while (!finished()) {
         timer_.postDue();
         if (auto event = queue_.take(kPollInterval)) handle(*event);
+    }
+    if (run_.mode == HeadlessMode::transceive && identifying_ && !interrupted()) {
+        identifyAtTheEnd();
+        if (!interrupted()) playOut();
     }
     if (run_.mode == HeadlessMode::transmit && !soundLost_ && !stopRequested()) playOut();
 

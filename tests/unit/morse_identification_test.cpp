@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/support/kora_process.h"
+#include "tests/support/morse_listener.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
@@ -17,76 +19,8 @@
 namespace {
 
 constexpr int kFrameSamples = 5760;
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kAmplitude = 8000;
-
-const std::map<std::string, char> kMorseTable = {
-    {".-", 'A'},    {"-...", 'B'},  {"-.-.", 'C'},  {"-..", 'D'},   {".", 'E'},     {"..-.", 'F'},
-    {"--.", 'G'},   {"....", 'H'},  {"..", 'I'},    {".---", 'J'},  {"-.-", 'K'},   {".-..", 'L'},
-    {"--", 'M'},    {"-.", 'N'},    {"---", 'O'},   {".--.", 'P'},  {"--.-", 'Q'},  {".-.", 'R'},
-    {"...", 'S'},   {"-", 'T'},     {"..-", 'U'},   {"...-", 'V'},  {".--", 'W'},   {"-..-", 'X'},
-    {"-.--", 'Y'},  {"--..", 'Z'},  {"-----", '0'}, {".----", '1'}, {"..---", '2'}, {"...--", '3'},
-    {"....-", '4'}, {".....", '5'}, {"-....", '6'}, {"--...", '7'}, {"---..", '8'}, {"----.", '9'},
-    {"-..-.", '/'},
-};
-
-// What the decoder heard: the text, and the marks and spaces it was read from, in seconds.
-struct Heard {
-    std::string text;
-    std::vector<double> marks;
-    std::vector<double> spaces;  // between marks
-};
-
-// The tone's envelope: the signal mixed down at the tone and averaged over 5 ms, keyed where
-// it passes half of what a tone at full strength gives.
-Heard decodeMorse(const std::vector<short>& samples, int rate, double tone) {
-    const int window = rate / 200;
-    std::vector<double> in(samples.size()), quad(samples.size());
-    for (size_t n = 0; n < samples.size(); ++n) {
-        in[n] = samples[n] * std::cos(2 * kPi * tone * n / rate);
-        quad[n] = samples[n] * std::sin(2 * kPi * tone * n / rate);
-    }
-    std::vector<double> envelope(samples.size(), 0);
-    double sumIn = 0, sumQuad = 0;
-    for (size_t n = 0; n < samples.size(); ++n) {
-        sumIn += in[n];
-        sumQuad += quad[n];
-        if (n >= static_cast<size_t>(window)) {
-            sumIn -= in[n - window];
-            sumQuad -= quad[n - window];
-        }
-        envelope[n] = std::hypot(sumIn, sumQuad);
-    }
-    const double threshold = kAmplitude / 2.0 * window / 2;
-    // Runs of keyed and unkeyed samples, delayed alike by the window, so lengths stand.
-    std::vector<std::pair<bool, double>> runs;
-    for (size_t n = 0; n < envelope.size();) {
-        const bool keyed = envelope[n] > threshold;
-        size_t end = n;
-        while (end < envelope.size() && (envelope[end] > threshold) == keyed) ++end;
-        runs.emplace_back(keyed, static_cast<double>(end - n) / rate);
-        n = end;
-    }
-    Heard heard;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].first) heard.marks.push_back(runs[i].second);
-        if (!runs[i].first && i > 0 && i + 1 < runs.size()) heard.spaces.push_back(runs[i].second);
-    }
-    if (heard.marks.empty()) return heard;
-    const double dot = *std::min_element(heard.marks.begin(), heard.marks.end());
-    std::string elements;
-    for (size_t i = 0; i < heard.marks.size(); ++i) {
-        elements += heard.marks[i] < 2 * dot ? '.' : '-';
-        const bool last = i + 1 == heard.marks.size();
-        if (last || heard.spaces[i] > 2 * dot) {
-            const auto found = kMorseTable.find(elements);
-            heard.text += found == kMorseTable.end() ? '#' : found->second;
-            elements.clear();
-        }
-        if (!last && heard.spaces[i] > 5 * dot) heard.text += ' ';
-    }
-    return heard;
-}
+using morse_listener::decodeMorse;
+using morse_listener::Heard;
 
 class MorseIdentificationTest : public ::testing::Test {
   protected:
@@ -200,15 +134,19 @@ TEST_F(MorseIdentificationTest, EachMarkRisesAndFallsSmoothly) {
 TEST_F(MorseIdentificationTest, BadIdentificationsAreRefused) {
     const std::string out = folder.file("bad.wav");
     const std::vector<std::vector<std::string>> cases = {
-        {"--cw-id"},
-        {"--cw-id", "--callsign", "K1_ABC"},
-        {"--cw-id", "--callsign", " "},
-        {"--callsign", "K1ABC", "--cw-id", "--cw-wpm", "100"},
-        {"--callsign", "K1ABC", "--cw-id", "--cw-tone", "50"},
+        {"encode", picture, "-o", out, "--cw-id"},
+        {"encode", picture, "-o", out, "--cw-id", "--callsign", "K1_ABC"},
+        {"encode", picture, "-o", out, "--cw-id", "--callsign", " "},
+        {"encode", picture, "-o", out, "--callsign", "K1ABC", "--cw-id", "--cw-wpm", "100"},
+        {"encode", picture, "-o", out, "--callsign", "K1ABC", "--cw-id", "--cw-tone", "50"},
+        // Without a last frame there is nothing to follow.
+        {"transmit", picture, "--loop", "--callsign", "K1ABC", "--cw-id", "--audio", "loopback"},
+        {"transceive", picture, "-o", folder.file("rx"), "--callsign", "K1ABC", "--cw-id"},
     };
-    for (const auto& options : cases) {
-        const CommandResult result = encode(out, options);
-        EXPECT_EQ(result.status, 2) << options.back();
-        EXPECT_FALSE(result.err.empty());
+    for (const auto& args : cases) {
+        const CommandResult result = runKora(args);
+        EXPECT_EQ(result.status, 2) << args[0] << " " << args.back();
+        EXPECT_NE(result.err.find("kora " + args[0] + ": "), std::string::npos) << result.err;
     }
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
