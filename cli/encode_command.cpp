@@ -14,6 +14,7 @@
 #include "files/sound_file.h"
 #include "headless/stop_signal.h"
 #include "rx/picture_file.h"
+#include "tx/caption.h"
 #include "tx/morse_identification.h"
 #include "tx/synthesis.h"
 
@@ -31,8 +32,8 @@ int runEncode(const CommandArgs& args) {
     ParsedOptions parsed;
     std::string error;
     std::vector<OptionSpec> specs = {{"-o"}, {"--rate"}, {"--out-rate"}, {"--frames"}, {"--fit"}};
-    const std::vector<OptionSpec> identification = identificationOptions();
-    specs.insert(specs.end(), identification.begin(), identification.end());
+    for (const OptionSpec& spec : identificationOptions()) specs.push_back(spec);
+    for (const OptionSpec& spec : captionOptions()) specs.push_back(spec);
     if (!parseOptions(args, specs, parsed, error)) return fail(error);
     if (parsed.positional.size() != 1) return fail("give exactly one IMAGE (kora encode --help)");
     if (!parsed.values.count("-o")) return fail("give the sound file to write with -o OUT.wav");
@@ -68,6 +69,7 @@ int runEncode(const CommandArgs& args) {
         if (!parsed.has("--frames")) frames = kMaxFrames;
     }
     std::vector<int16_t> frame(kFrameSamples * 2, 0);
+    drawCaption(identity.caption, picture);
     synthesiseFrame(picture, rate, frame.data());
 
     const std::string& out = parsed.values["-o"];
@@ -94,6 +96,7 @@ int runEncode(const CommandArgs& args) {
             BottomUpImage image;
             transmitImageOfFrame(shown, fit, image);
             transmitPictureOf(image, picture);
+            drawCaption(identity.caption, picture);
             synthesiseFrame(picture, rate, frame.data());
         }
         written = writer.append(frame.data(), kFrameSamples, error);

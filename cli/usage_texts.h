@@ -3,8 +3,9 @@
 
 inline constexpr const char* kEncodeUsage =
     "usage: kora encode IMAGE|VIDEO -o OUT.wav [--rate 8000|11025] [--out-rate R] [--frames N]\n"
-    "                   [--fit stretch|crop|pad] [--callsign CALL [--cw-id] [--cw-wpm WPM]\n"
-    "                   [--cw-tone HZ]]\n"
+    "                   [--fit stretch|crop|pad] [--callsign CALL] [--caption TEXT]\n"
+    "                   [--caption-at top|bottom] [--caption-size small|large]\n"
+    "                   [--cw-id [--cw-wpm WPM] [--cw-tone HZ]]\n"
     "\n"
     "Synthesises the transmitted signal for a picture into a WAV file (16-bit PCM, 2 channels,\n"
     "the picture on the left channel, the right channel silent): N identical frames of 5760\n"
@@ -22,7 +23,13 @@ inline constexpr const char* kEncodeUsage =
     "                 station's rate (default: the station's rate, sample for sample)\n"
     "  VIDEO          any video GStreamer plays (AVI, MP4, WebM, ...)\n"
     "  --frames N     number of frames, default 1 (a video: all of it)\n"
-    "  --callsign CALL  the station's callsign (letters, digits and /)\n"
+    "  --callsign CALL  the station's callsign, drawn in white capitals on a black band across\n"
+    "                 the picture\n"
+    "  --caption TEXT  a caption drawn on the band after the callsign (capitals, digits, spaces\n"
+    "                 and / - . , : ! ? ' ( ) + = # @ &; small letters are drawn as capitals)\n"
+    "  --caption-at P  the band at the top or the bottom (default) of the picture\n"
+    "  --caption-size S  small (default: 4 characters to a line, up to 7 lines) or large (3\n"
+    "                 characters to a line, up to 3 lines); lines break at spaces\n"
     "  --cw-id        after the last frame, key the callsign in Morse, after a word's pause\n"
     "  --cw-wpm WPM   its speed in words per minute (PARIS), 5..60, default 20\n"
     "  --cw-tone HZ   its tone, 300..3000 Hz, default 800\n";

@@ -54,15 +54,14 @@ TEST_F(MorseIdentificationTest, TheCallsignDecodesAfterTheUnchangedFrames) {
         {"W1AW/0", 8000, 25, 700, "W1AW/0"},
         {"5B4Q", 11025, 8, 450, "5B4Q"},
     };
-    const std::string plain = folder.file("plain.wav");
-    std::map<int, std::vector<short>> plainFrames;
-    for (int rate : {8000, 11025}) {
-        ASSERT_EQ(encode(plain, {"--rate", std::to_string(rate)}).status, 0);
-        plainFrames[rate] = readFirstChannel(plain);
-        ASSERT_EQ(plainFrames[rate].size(), 2u * kFrameSamples);
-    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.callsign + " at " + std::to_string(c.rate));
+        // The frames as they are sent without the identification.
+        const std::string plain = folder.file("plain.wav");
+        ASSERT_EQ(
+            encode(plain, {"--rate", std::to_string(c.rate), "--callsign", c.callsign}).status, 0);
+        const std::vector<short> plainFrames = readFirstChannel(plain);
+        ASSERT_EQ(plainFrames.size(), 2u * kFrameSamples);
         const std::string out = folder.file("id.wav");
         std::vector<std::string> options = {"--rate", std::to_string(c.rate), "--callsign",
                                             c.callsign, "--cw-id"};
@@ -73,7 +72,7 @@ TEST_F(MorseIdentificationTest, TheCallsignDecodesAfterTheUnchangedFrames) {
         const std::vector<short> samples = readFirstChannel(out);
         ASSERT_GT(samples.size(), 2u * kFrameSamples);
         const std::vector<short> frames(samples.begin(), samples.begin() + 2 * kFrameSamples);
-        EXPECT_EQ(frames, plainFrames[c.rate]);
+        EXPECT_EQ(frames, plainFrames);
 
         const std::vector<short> morse(samples.begin() + 2 * kFrameSamples, samples.end());
         const double dot = 1.2 / (c.wpm ? c.wpm : 20);
