@@ -4,15 +4,20 @@
 #include "cli/picture_series_options.h"
 #include "cli/receive_settings.h"
 #include "files/frame_files.h"
+#include "files/sound_file.h"
 #include "headless/headless_station.h"
 
 int runReceive(const CommandArgs& args) {
     const std::string name = "receive";
     std::vector<OptionSpec> specs = receiveSettingOptions();
     for (const OptionSpec& spec : pictureSeriesOptions()) specs.push_back(spec);
-    specs.insert(
-        specs.end(),
-        {{"-o"}, {"--frames"}, {"--rate"}, {"--input-device"}, {"--audio"}, keepGoingOption()});
+    specs.insert(specs.end(), {{"-o"},
+                               {"--frames"},
+                               {"--rate"},
+                               {"--input-device"},
+                               {"--audio"},
+                               {"--record"},
+                               keepGoingOption()});
     ParsedOptions parsed;
     std::string error;
     if (!parseOptions(args, specs, parsed, error)) return usageFailure(name, error);
@@ -32,6 +37,10 @@ int runReceive(const CommandArgs& args) {
         !readAudioChoice(parsed, AudioKind::pulse, run.sound, error) ||
         !readPictureSeries(parsed, run.outputFolder, run.pictures, error)) {
         return usageFailure(name, error);
+    }
+    if (const auto record = parsed.values.find("--record"); record != parsed.values.end()) {
+        if (!checkOutputFile(record->second, error)) return usageFailure(name, error);
+        run.recordingPath = record->second;
     }
     return runHeadlessStation(run);
 }

@@ -82,7 +82,8 @@ inline constexpr const char* kDecodeUsage =
 
 inline constexpr const char* kReceiveUsage =
     "usage: kora receive -o DIR [--frames N] [--rate 8000|11025] [--input-device NAME]\n"
-    "                    [--audio pulse|loopback] [--keep-going] [--lock auto|off]\n"
+    "                    [--audio pulse|loopback] [--keep-going] [--record FILE]\n"
+    "                    [--lock auto|off]\n"
     "                    [--roll LINES] [--average N] [--brightness B] [--contrast C] [--lowpass "
     "F]\n"
     "                    [--lock off [--frame-length N] [--slant S] [--nco F] [--offset SAMPLES]]\n"
@@ -105,6 +106,9 @@ inline constexpr const char* kReceiveUsage =
     "  --keep-going        when the sound server or the device goes away, say so and open\n"
     "                      the stream again every few seconds until it is back, then carry\n"
     "                      on; for unattended runs\n"
+    "  --record FILE       record the input as it arrives, at its rate, into FILE: FLAC, or\n"
+    "                      WAV for a name ending in .wav; the file plays even when the run\n"
+    "                      is killed, up to the last half second or so (FLAC) or buffer (WAV)\n"
     "  --lock ... --offset the receive settings, as for kora decode; --offset skips samples\n"
     "                      of the recorded sound before the first frame\n";
 

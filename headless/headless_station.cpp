@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "files/frame_files.h"
+#include "files/input_recording.h"
 #include "headless/exit_status.h"
 #include "headless/headless_window.h"
 #include "headless/identifying_output.h"
@@ -93,6 +94,7 @@ class HeadlessSession {
     bool openRadio();
     void printSummary(uint64_t inputStarved, uint64_t outputStarved) const;
     void writePicture(const uint8_t* rows);
+    void recordInput(const Event& event);
 
     const HeadlessRun& run_;
     EventQueue queue_;
@@ -107,6 +109,7 @@ class HeadlessSession {
     std::unique_ptr<KeyedSoundBackend> keyedSound_;
     Station station_;
     FrameFileWriter writer_;
+    InputRecording recording_;
     PictureDelays delays_;
     int64_t outputDone_ = 0;
     // Pictures of the manual chain not written: the whole frames of the offset.
@@ -135,6 +138,7 @@ void HeadlessSession::handle(const Event& event) {
         }
     }
     if (std::holds_alternative<BufferRecorded>(event)) delays_.bufferReported = Clock::now();
+    if (recording_.isOpen()) recordInput(event);
     dispatch(event);
 }
 
@@ -215,6 +219,11 @@ void HeadlessSession::printSummary(uint64_t inputStarved, uint64_t outputStarved
                 lockSummary(station_.lock.receiver.get(), station_.state.frameLength).c_str());
         }
         std::printf("\n");
+        if (!run_.recordingPath.empty()) {
+            std::printf("kora %s: recorded %.1f s of input into %s\n", name,
+                        static_cast<double>(recording_.samplesWritten()) / run_.rate,
+                        run_.recordingPath.c_str());
+        }
     }
     if (transmits(run_.mode)) {
         int64_t sent = framesSent(outputDone_);
@@ -229,6 +238,30 @@ void HeadlessSession::printSummary(uint64_t inputStarved, uint64_t outputStarved
         std::printf("; output buffers lost: %" PRIu64 "\n", outputStarved);
     }
     std::fflush(stdout);
+}
+
+// Every input sample once, as the station takes it: the pieces handed over as they arrive, and
+// from a full buffer what they did not cover. Taken before the station requeues the buffer.
+void HeadlessSession::recordInput(const Event& event) {
+    const AudioStreaming& audio = station_.audio;
+    const uint8_t* samples = nullptr;
+    size_t count = 0;
+    if (const auto* arrived = std::get_if<InputSamples>(&event)) {
+        if (!fromOpenStream(audio, arrived->sound)) return;
+        samples = arrived->samples.data();
+        count = arrived->samples.size();
+    } else if (const auto* full = std::get_if<BufferRecorded>(&event)) {
+        if (!fromOpenStream(audio, full->sound)) return;
+        const SoundBufferId id = full->sound.buffer;
+        if (id != kBufferA && id != kBufferB) return;
+        const std::vector<uint8_t>& buffer =
+            id == kBufferA ? audio.inputBufferA : audio.inputBufferB;
+        const size_t recorded = std::min<size_t>(full->sound.samples, buffer.size());
+        const size_t takenLive = std::min(audio.inputTakenLive, recorded);
+        samples = buffer.data() + takenLive;
+        count = recorded - takenLive;
+    }
+    if (count > 0 && writeError_.empty()) recording_.append(samples, count, writeError_);
 }
 
 void HeadlessSession::writePicture(const uint8_t* rows) {
@@ -258,6 +291,10 @@ int HeadlessSession::run() {
             [this](const std::string& text) { window_.showStatus(text); });
     }
     if (!openRadio()) return kExitSoundLost;
+    if (!run_.recordingPath.empty() && !recording_.open(run_.recordingPath, run_.rate, error)) {
+        std::fprintf(stderr, "kora %s: %s\n", name, error.c_str());
+        return kExitFailure;
+    }
     SoundChoice soundChoice = run_.sound;
     soundChoice.serverMayBeAway = run_.keepGoing;
     std::unique_ptr<SoundBackend> sound = openSoundBackend(soundChoice, notice, error);
@@ -324,6 +361,7 @@ int HeadlessSession::run() {
     uint64_t inputStarved = audio.inputStream ? audio.inputStream->starvedBuffers() : 0;
     uint64_t outputStarved = audio.outputStream ? audio.outputStream->starvedBuffers() : 0;
     if (!window_.quitRequested()) stopStation(station_);
+    if (writeError_.empty()) recording_.finish(writeError_);
     printSummary(inputStarved, outputStarved);
 
     if (!writeError_.empty()) {

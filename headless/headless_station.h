@@ -37,6 +37,8 @@ struct HeadlessRun {
     std::string outputFolder;
     // The pictures received: into outputFolder, after those it keeps.
     PictureSeries pictures;
+    // Receiving: the input recorded into this sound file as it arrives; empty for none.
+    std::string recordingPath;
     BottomUpImage picture;
     // A camera, the test picture or a video: its newest frame replaces picture before every
     // frame's picture is taken.
