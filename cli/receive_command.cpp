@@ -32,6 +32,7 @@ int runReceive(const CommandArgs& args) {
     run.mode = HeadlessMode::receive;
     run.outputFolder = parsed.values.at("-o");
     run.keepGoing = parsed.has("--keep-going");
+    run.quiet = parsed.has("--quiet");
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
         !readReceiveSettings(parsed, run.rate, run.settings, error) ||
         !readAudioChoice(parsed, AudioKind::pulse, run.sound, error) ||

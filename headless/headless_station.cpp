@@ -274,6 +274,13 @@ void HeadlessSession::writePicture(const uint8_t* rows) {
     }
     if (!writer_.write(rows, writeError_)) return;
     delays_.note();
+    if (run_.quiet) return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
+    const LineLockReceiver* lock = station_.lock.enabled ? station_.lock.receiver.get() : nullptr;
+    std::printf("kora %s: %s\n", run_.commandName.c_str(),
+                pictureLine(seconds, writer_.lastPath(), lock).c_str());
+    std::fflush(stdout);
 }
 
 int HeadlessSession::run() {

@@ -37,6 +37,8 @@ struct HeadlessRun {
     std::string outputFolder;
     // The pictures received: into outputFolder, after those it keeps.
     PictureSeries pictures;
+    // Receiving: a line on standard output for each picture written, unless quiet.
+    bool quiet = false;
     // Receiving: the input recorded into this sound file as it arrives; empty for none.
     std::string recordingPath;
     BottomUpImage picture;
