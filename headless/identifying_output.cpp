@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-class IdentifyingStream : public SoundStream {
+class IdentifyingBackend::Stream : public SoundStream {
   public:
-    IdentifyingStream(std::unique_ptr<SoundStream> stream, IdentifyingBackend& backend)
+    Stream(std::unique_ptr<SoundStream> stream, IdentifyingBackend& backend)
         : stream_(std::move(stream)), backend_(backend) {}
 
     bool queue(std::span<uint8_t> bytes, SoundBufferId id) override {
@@ -23,8 +21,6 @@ class IdentifyingStream : public SoundStream {
     IdentifyingBackend& backend_;
 };
 
-}  // namespace
-
 IdentifyingBackend::IdentifyingBackend(SoundBackend& sound, std::vector<int16_t> morse,
                                        int64_t bufferFrames)
     : sound_(sound), morse_(std::move(morse)), bufferFrames_(bufferFrames) {}
@@ -32,8 +28,8 @@ IdentifyingBackend::IdentifyingBackend(SoundBackend& sound, std::vector<int16_t>
 std::unique_ptr<SoundStream> IdentifyingBackend::openOutput(uint32_t rate, EventSink& events) {
     std::unique_ptr<SoundStream> stream = sound_.openOutput(rate, events);
     if (!stream) return nullptr;
-    restart();
-    return std::make_unique<IdentifyingStream>(std::move(stream), *this);
+    queued_ = 0;
+    return std::make_unique<Stream>(std::move(stream), *this);
 }
 
 int64_t IdentifyingBackend::buffersNeeded() const {

@@ -34,12 +34,12 @@ class IdentifyingBackend : public SoundBackend {
     // The number of buffers queued by the end of the identification; nothing before it is set.
     std::optional<int64_t> lastBuffer() const;
 
+  private:
+    class Stream;
     // For its streams, with every buffer queued in turn: the piece of the identification it
     // plays instead, if it is one of the identification's. A stream opened counts from 0.
     void fill(std::span<uint8_t> bytes);
-    void restart() { queued_ = 0; }
 
-  private:
     SoundBackend& sound_;
     std::vector<int16_t> morse_;
     int64_t bufferFrames_;

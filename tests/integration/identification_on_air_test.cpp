@@ -1,6 +1,7 @@
 // The identification in Morse as it goes on air: what kora transmit and kora transceive play
 // through the sound server, recorded from its monitor by the server's own recorder, decodes to
-// the callsign after the pictures, and the run ends once it has played.
+// the callsign after the pictures, and the run ends once it has played; the radio's maximum
+// transmit time holds through it.
 #include <signal.h>
 
 #include <thread>
@@ -8,6 +9,7 @@
 #include "tests/integration/sound_server_fixture.h"
 #include "tests/support/kora_process.h"
 #include "tests/support/morse_listener.h"
+#include "tests/support/rig_server.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
@@ -89,4 +91,18 @@ TEST_F(IdentificationOnAirTest, TheCallsignFollowsTheLastFrameSent) {
         const auto decoded = morse_listener::decodeMorse(heard, c.rate, 600, peakOf(heard));
         EXPECT_EQ(decoded.text, c.callsign);
     }
+}
+
+TEST_F(IdentificationOnAirTest, TheMaximumTransmitTimeCoversTheIdentification) {
+    RigServer rig;
+    ASSERT_TRUE(rig.running());
+    // Two silent frames, one frame and about five seconds of Morse: longer than four seconds.
+    KoraProcess station({"transmit", picture, "--audio", "pulse", "--callsign", "DL2XYZ/P",
+                         "--cw-id", "--ptt", "rigctld:" + rig.address(), "--max-transmit", "4"});
+    EXPECT_EQ(station.wait(seconds(20)), 3) << station.standardError();
+    EXPECT_NE(station.standardError().find("maximum transmit time of 4 s"), std::string::npos)
+        << station.standardError();
+    EXPECT_EQ(station.standardOutput().find("in Morse"), std::string::npos)
+        << station.standardOutput();
+    EXPECT_EQ(rig.pttState(), "0");
 }
