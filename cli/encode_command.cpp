@@ -6,6 +6,7 @@
 
 #include "adapters/gst/video_file_frames.h"
 #include "cli/commands.h"
+#include "cli/identification_options.h"
 #include "cli/options.h"
 #include "cli/receive_settings.h"
 #include "cli/transmit_options.h"
@@ -13,6 +14,8 @@
 #include "files/sound_file.h"
 #include "headless/stop_signal.h"
 #include "rx/picture_file.h"
+#include "tx/caption.h"
+#include "tx/morse_identification.h"
 #include "tx/synthesis.h"
 
 namespace {
@@ -28,9 +31,10 @@ int fail(const std::string& message) {
 int runEncode(const CommandArgs& args) {
     ParsedOptions parsed;
     std::string error;
-    if (!parseOptions(args, {{"-o"}, {"--rate"}, {"--out-rate"}, {"--frames"}, {"--fit"}}, parsed,
-                      error))
-        return fail(error);
+    std::vector<OptionSpec> specs = {{"-o"}, {"--rate"}, {"--out-rate"}, {"--frames"}, {"--fit"}};
+    for (const OptionSpec& spec : identificationOptions()) specs.push_back(spec);
+    for (const OptionSpec& spec : captionOptions()) specs.push_back(spec);
+    if (!parseOptions(args, specs, parsed, error)) return fail(error);
     if (parsed.positional.size() != 1) return fail("give exactly one IMAGE (kora encode --help)");
     if (!parsed.values.count("-o")) return fail("give the sound file to write with -o OUT.wav");
     int32_t rate = kLowRate;
@@ -44,7 +48,9 @@ int runEncode(const CommandArgs& args) {
         return fail(error);
 
     PictureFit fit = PictureFit::pad;
-    if (!readPictureFit(parsed, fit, error)) return fail(error);
+    IdentificationSettings identity;
+    if (!readPictureFit(parsed, fit, error) || !readIdentification(parsed, identity, error))
+        return fail(error);
     const std::string& input = parsed.positional[0];
     if (!checkReadableFile(input, error)) return fail(error);
     // A picture is sent in every frame; a video gives each frame the picture it shows at the
@@ -63,6 +69,7 @@ int runEncode(const CommandArgs& args) {
         if (!parsed.has("--frames")) frames = kMaxFrames;
     }
     std::vector<int16_t> frame(kFrameSamples * 2, 0);
+    drawCaption(identity.caption, picture);
     synthesiseFrame(picture, rate, frame.data());
 
     const std::string& out = parsed.values["-o"];
@@ -89,9 +96,15 @@ int runEncode(const CommandArgs& args) {
             BottomUpImage image;
             transmitImageOfFrame(shown, fit, image);
             transmitPictureOf(image, picture);
+            drawCaption(identity.caption, picture);
             synthesiseFrame(picture, rate, frame.data());
         }
         written = writer.append(frame.data(), kFrameSamples, error);
+    }
+    if (written && identity.morseAfterLastFrame) {
+        const std::vector<int16_t> morse =
+            morseIdentification(identity.callsign, identity.morse, rate);
+        written = writer.append(morse.data(), static_cast<int64_t>(morse.size() / 2), error);
     }
     if (!written || !writer.finish(error)) {
         std::fprintf(stderr, "kora encode: %s\n", error.c_str());
@@ -101,6 +114,7 @@ int runEncode(const CommandArgs& args) {
                 static_cast<long long>(encoded), encoded == 1 ? "" : "s", input.c_str(), rate,
                 out.c_str());
     if (fileRate != rate) std::printf(" at %lld samples/s", static_cast<long long>(fileRate));
+    if (identity.morseAfterLastFrame) std::printf(", then %s in Morse", identity.callsign.c_str());
     std::printf("\n");
     return kExitOk;
 }

@@ -1,6 +1,7 @@
 // kora transceive: the headless station transmitting and receiving at once (TX+RX).
 #include "cli/commands.h"
 #include "cli/headless_options.h"
+#include "cli/identification_options.h"
 #include "cli/picture_series_options.h"
 #include "cli/radio_options.h"
 #include "cli/receive_settings.h"
@@ -13,6 +14,7 @@ int runTransceive(const CommandArgs& args) {
     std::vector<OptionSpec> specs = receiveSettingOptions();
     for (const OptionSpec& spec : pictureSeriesOptions()) specs.push_back(spec);
     for (const OptionSpec& spec : radioOptions()) specs.push_back(spec);
+    for (const OptionSpec& spec : identificationOptions()) specs.push_back(spec);
     specs.insert(specs.end(), {{"-o"},
                                {"--frames"},
                                {"--rate"},
@@ -21,6 +23,7 @@ int runTransceive(const CommandArgs& args) {
                                {"--audio"},
                                {"--source"},
                                {"--fit"},
+                               {"--quiet", false},
                                keepGoingOption()});
     ParsedOptions parsed;
     std::string error;
@@ -33,6 +36,7 @@ int runTransceive(const CommandArgs& args) {
     run.mode = HeadlessMode::transceive;
     run.outputFolder = parsed.values.at("-o");
     run.keepGoing = parsed.has("--keep-going");
+    run.quiet = parsed.has("--quiet");
     // A device named on the command line is a sound card's: the cable has none.
     const bool namesDevice = parsed.has("--input-device") || parsed.has("--output-device");
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
@@ -42,7 +46,8 @@ int runTransceive(const CommandArgs& args) {
         !readPictureSeries(parsed, run.outputFolder, run.pictures, error) ||
         !readPictureFit(parsed, run.fit, error) ||
         !readTransmitSource(parsed, name, run.fit, run.picture, run.liveSource, error) ||
-        !readRadioOptions(parsed, run.ptt, run.keying, error)) {
+        !readRadioOptions(parsed, run.ptt, run.keying, error) ||
+        !readRunIdentification(parsed, run, error)) {
         return usageFailure(name, error);
     }
     return runHeadlessStation(run);

@@ -1,6 +1,7 @@
 // kora transmit: the headless station sending a picture file's picture.
 #include "cli/commands.h"
 #include "cli/headless_options.h"
+#include "cli/identification_options.h"
 #include "cli/radio_options.h"
 #include "cli/receive_settings.h"
 #include "cli/transmit_options.h"
@@ -11,6 +12,7 @@ int runTransmit(const CommandArgs& args) {
     ParsedOptions parsed;
     std::string error;
     std::vector<OptionSpec> specs = radioOptions();
+    for (const OptionSpec& spec : identificationOptions()) specs.push_back(spec);
     specs.insert(specs.end(), {{"--frames"},
                                {"--rate"},
                                {"--output-device"},
@@ -35,7 +37,8 @@ int runTransmit(const CommandArgs& args) {
         !readAudioChoice(parsed, AudioKind::pulse, run.sound, error) ||
         !readPictureFit(parsed, run.fit, error) ||
         !readTransmitSource(parsed, name, run.fit, run.picture, run.liveSource, error) ||
-        !readRadioOptions(parsed, run.ptt, run.keying, error)) {
+        !readRadioOptions(parsed, run.ptt, run.keying, error) ||
+        !readRunIdentification(parsed, run, error)) {
         return usageFailure(name, error);
     }
     return runHeadlessStation(run);

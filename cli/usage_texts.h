@@ -3,7 +3,9 @@
 
 inline constexpr const char* kEncodeUsage =
     "usage: kora encode IMAGE|VIDEO -o OUT.wav [--rate 8000|11025] [--out-rate R] [--frames N]\n"
-    "                   [--fit stretch|crop|pad]\n"
+    "                   [--fit stretch|crop|pad] [--callsign CALL] [--caption TEXT]\n"
+    "                   [--caption-at top|bottom] [--caption-size small|large]\n"
+    "                   [--cw-id [--cw-wpm WPM] [--cw-tone HZ]]\n"
     "\n"
     "Synthesises the transmitted signal for a picture into a WAV file (16-bit PCM, 2 channels,\n"
     "the picture on the left channel, the right channel silent): N identical frames of 5760\n"
@@ -20,7 +22,17 @@ inline constexpr const char* kEncodeUsage =
     "  --out-rate R   write the file at R samples per second, 8000..768000, resampled from the\n"
     "                 station's rate (default: the station's rate, sample for sample)\n"
     "  VIDEO          any video GStreamer plays (AVI, MP4, WebM, ...)\n"
-    "  --frames N     number of frames, default 1 (a video: all of it)\n";
+    "  --frames N     number of frames, default 1 (a video: all of it)\n"
+    "  --callsign CALL  the station's callsign, drawn in white capitals on a black band across\n"
+    "                 the picture\n"
+    "  --caption TEXT  a caption drawn on the band after the callsign (capitals, digits, spaces\n"
+    "                 and / - . , : ! ? ' ( ) + = # @ &; small letters are drawn as capitals)\n"
+    "  --caption-at P  the band at the top or the bottom (default) of the picture\n"
+    "  --caption-size S  small (default: 4 characters to a line, up to 7 lines) or large (3\n"
+    "                 characters to a line, up to 3 lines); lines break at spaces\n"
+    "  --cw-id        after the last frame, key the callsign in Morse, after a word's pause\n"
+    "  --cw-wpm WPM   its speed in words per minute (PARIS), 5..60, default 20\n"
+    "  --cw-tone HZ   its tone, 300..3000 Hz, default 800\n";
 
 inline constexpr const char* kDecodeUsage =
     "usage: kora decode SOUND|- -o DIR [--rate 8000|11025] [--channel N]\n"
@@ -70,7 +82,8 @@ inline constexpr const char* kDecodeUsage =
 
 inline constexpr const char* kReceiveUsage =
     "usage: kora receive -o DIR [--frames N] [--rate 8000|11025] [--input-device NAME]\n"
-    "                    [--audio pulse|loopback] [--keep-going] [--lock auto|off]\n"
+    "                    [--audio pulse|loopback] [--keep-going] [--record FILE] [--quiet]\n"
+    "                    [--lock auto|off]\n"
     "                    [--roll LINES] [--average N] [--brightness B] [--contrast C] [--lowpass "
     "F]\n"
     "                    [--lock off [--frame-length N] [--slant S] [--nco F] [--offset SAMPLES]]\n"
@@ -78,7 +91,8 @@ inline constexpr const char* kReceiveUsage =
     "Runs the station without a window in receive mode and writes each received frame's\n"
     "picture as DIR/frame-00001.bmp, frame-00002.bmp, ... (96 x 120, 24-bit BMP): with the lock\n"
     "each frame it completes (nothing while it finds no signal), with --lock off every frame's\n"
-    "worth of sound. Stops after N pictures or on Ctrl-C, then prints how many were written,\n"
+    "worth of sound, each with a line saying when (UTC), where and what the lock measured\n"
+    "(unless --quiet). Stops after N pictures or on Ctrl-C, then prints how many were written,\n"
     "how many input buffers were lost and, with the lock, in which frame it locked and what it\n"
     "measured. Exits with status 3 when no sound server answers or the sound input fails or\n"
     "goes away, unless --keep-going is given.\n"
@@ -93,6 +107,10 @@ inline constexpr const char* kReceiveUsage =
     "  --keep-going        when the sound server or the device goes away, say so and open\n"
     "                      the stream again every few seconds until it is back, then carry\n"
     "                      on; for unattended runs\n"
+    "  --quiet             no line for each picture written\n"
+    "  --record FILE       record the input as it arrives, at its rate, into FILE: FLAC, or\n"
+    "                      WAV for a name ending in .wav; the file plays even when the run\n"
+    "                      is killed, up to the last half second or so (FLAC) or buffer (WAV)\n"
     "  --lock ... --offset the receive settings, as for kora decode; --offset skips samples\n"
     "                      of the recorded sound before the first frame\n";
 
@@ -101,7 +119,8 @@ inline constexpr const char* kTransmitUsage =
     "                     [--fit stretch|crop|pad] [--output-device NAME]\n"
     "                     [--audio pulse|loopback] [--keep-going]\n"
     "                     [--ptt METHOD] [--ptt-lead MS] [--ptt-tail MS] [--ptt-invert]\n"
-    "                     [--max-transmit SECONDS]\n"
+    "                     [--max-transmit SECONDS] [--callsign CALL --cw-id [--cw-wpm WPM]\n"
+    "                     [--cw-tone HZ]]\n"
     "\n"
     "Runs the station without a window and transmits the picture: two frames of silence, then\n"
     "one frame synthesised from the picture for every buffer played. Ends after N frames have\n"
@@ -135,7 +154,10 @@ inline constexpr const char* kTransmitUsage =
     "  --ptt-tail MS        released this long after the last sample, 0..5000 (default 100)\n"
     "  --ptt-invert         rts, dtr, cm108: the line is low while keyed, high while released\n"
     "  --max-transmit SECONDS\n"
-    "                       release the radio and stop after this long keyed (default 600)\n";
+    "                       release the radio and stop after this long keyed (default 600)\n"
+    "  --callsign CALL --cw-id\n"
+    "                       after the last frame and before the radio is released, key the\n"
+    "                       callsign in Morse (--cw-wpm and --cw-tone as for kora encode)\n";
 
 inline constexpr const char* kTransceiveUsage =
     "usage: kora transceive IMAGE|--source SOURCE -o DIR [--frames N] [--rate 8000|11025]\n"
@@ -151,9 +173,13 @@ inline constexpr const char* kTransceiveUsage =
     "  -o DIR      the folder for the pictures, made if missing (--overwrite, --continue,\n"
     "              --format and --scale as for decode)\n"
     "  --frames N  stop after N received pictures (default: run until Ctrl-C)\n"
+    "  --quiet     no line for each picture written (see kora receive --help)\n"
     "  --ptt ... --max-transmit\n"
     "              the radio keyed while transmitting, as for kora transmit; exits with\n"
     "              status 3 when it cannot be keyed, fails or reaches the maximum time\n"
+    "  --callsign CALL --cw-id\n"
+    "              once the last picture is received, key the callsign in Morse before the\n"
+    "              radio is released, as for kora transmit (needs --frames)\n"
     "  other options as for kora transmit and kora receive\n";
 
 inline constexpr const char* kDevicesUsage =

@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "files/frame_files.h"
+#include "files/input_recording.h"
 #include "headless/exit_status.h"
 #include "headless/headless_window.h"
+#include "headless/identifying_output.h"
 #include "headless/lock_summary.h"
 #include "headless/skipping_input.h"
 #include "headless/stop_signal.h"
@@ -84,11 +86,15 @@ class HeadlessSession {
   private:
     void dispatch(const Event& event) { handleStationEvent(station_, event); }
     void handle(const Event& event);
+    bool interrupted() const;
     bool finished() const;
+    void identifyAtTheEnd();
+    int64_t buffersToPlay() const;
     void playOut();
     bool openRadio();
     void printSummary(uint64_t inputStarved, uint64_t outputStarved) const;
     void writePicture(const uint8_t* rows);
+    void recordInput(const Event& event);
 
     const HeadlessRun& run_;
     EventQueue queue_;
@@ -99,9 +105,11 @@ class HeadlessSession {
     BottomUpImage livePicture_;
     // Declared before the station, whose output stream keys the radio until it closes.
     RadioKeying radio_;
+    std::unique_ptr<IdentifyingBackend> identifying_;
     std::unique_ptr<KeyedSoundBackend> keyedSound_;
     Station station_;
     FrameFileWriter writer_;
+    InputRecording recording_;
     PictureDelays delays_;
     int64_t outputDone_ = 0;
     // Pictures of the manual chain not written: the whole frames of the offset.
@@ -130,16 +138,37 @@ void HeadlessSession::handle(const Event& event) {
         }
     }
     if (std::holds_alternative<BufferRecorded>(event)) delays_.bufferReported = Clock::now();
+    if (recording_.isOpen()) recordInput(event);
     dispatch(event);
 }
 
+bool HeadlessSession::interrupted() const {
+    return soundLost_ || !writeError_.empty() || window_.quitRequested() || stopRequested();
+}
+
 bool HeadlessSession::finished() const {
-    if (soundLost_ || !writeError_.empty() || window_.quitRequested() || stopRequested()) {
-        return true;
-    }
+    if (interrupted()) return true;
     if (run_.frames <= 0) return false;
-    if (run_.mode == HeadlessMode::transmit) return framesSent(outputDone_) >= run_.frames;
+    if (run_.mode == HeadlessMode::transmit) {
+        return outputDone_ >= buffersToPlay();
+    }
     return writer_.written() >= run_.frames;
+}
+
+// The buffers played, the silent ones first, by the end of the transmission.
+int64_t HeadlessSession::buffersToPlay() const {
+    if (identifying_ && identifying_->lastBuffer()) return *identifying_->lastBuffer();
+    return run_.frames + kSilentBuffers;
+}
+
+// Transceiving, the identification follows the frames already queued once the last picture
+// has been received, and plays out before the station stops.
+void HeadlessSession::identifyAtTheEnd() {
+    identifying_->identifyNext();
+    while (!interrupted() && outputDone_ < buffersToPlay()) {
+        timer_.postDue();
+        if (auto event = queue_.take(kPollInterval)) handle(*event);
+    }
 }
 
 // The last frame's end is still in the server's buffer: let it play before closing, without
@@ -148,8 +177,7 @@ void HeadlessSession::playOut() {
     const SoundStream* stream = station_.audio.outputStream.get();
     if (!stream) return;
     const bool positioned = stream->playedFrames().has_value();
-    const uint64_t lastFrameEnd =
-        static_cast<uint64_t>(run_.frames + kSilentBuffers) * kOutputBufferFrames;
+    const uint64_t lastFrameEnd = static_cast<uint64_t>(buffersToPlay()) * kOutputBufferFrames;
     const auto until = Clock::now() + (positioned ? kPlayOutLimit : kPlayOutTime);
     while (Clock::now() < until && !soundLost_ && !stopRequested() && station_.audio.outputStream) {
         if (positioned && station_.audio.outputStream->playedFrames().value_or(0) >= lastFrameEnd) {
@@ -191,23 +219,68 @@ void HeadlessSession::printSummary(uint64_t inputStarved, uint64_t outputStarved
                 lockSummary(station_.lock.receiver.get(), station_.state.frameLength).c_str());
         }
         std::printf("\n");
+        if (!run_.recordingPath.empty()) {
+            std::printf("kora %s: recorded %.1f s of input into %s\n", name,
+                        static_cast<double>(recording_.samplesWritten()) / run_.rate,
+                        run_.recordingPath.c_str());
+        }
     }
     if (transmits(run_.mode)) {
         int64_t sent = framesSent(outputDone_);
-        std::printf("kora %s: transmitted %" PRId64 " frame%s; output buffers lost: %" PRIu64 "\n",
-                    name, sent, sent == 1 ? "" : "s", outputStarved);
+        const auto identified = identifying_ ? identifying_->lastBuffer() : std::nullopt;
+        if (identified) {
+            sent = std::min(sent, *identified - identifying_->buffersNeeded() - kSilentBuffers);
+        }
+        std::printf("kora %s: transmitted %" PRId64 " frame%s", name, sent, sent == 1 ? "" : "s");
+        if (identified && outputDone_ >= *identified) {
+            std::printf(", then %s in Morse", run_.identificationText.c_str());
+        }
+        std::printf("; output buffers lost: %" PRIu64 "\n", outputStarved);
     }
     std::fflush(stdout);
 }
 
+// Every input sample once, as the station takes it: the pieces handed over as they arrive, and
+// from a full buffer what they did not cover. Taken before the station requeues the buffer.
+void HeadlessSession::recordInput(const Event& event) {
+    const AudioStreaming& audio = station_.audio;
+    const uint8_t* samples = nullptr;
+    size_t count = 0;
+    if (const auto* arrived = std::get_if<InputSamples>(&event)) {
+        if (!fromOpenStream(audio, arrived->sound)) return;
+        samples = arrived->samples.data();
+        count = arrived->samples.size();
+    } else if (const auto* full = std::get_if<BufferRecorded>(&event)) {
+        if (!fromOpenStream(audio, full->sound)) return;
+        const SoundBufferId id = full->sound.buffer;
+        if (id != kBufferA && id != kBufferB) return;
+        const std::vector<uint8_t>& buffer =
+            id == kBufferA ? audio.inputBufferA : audio.inputBufferB;
+        const size_t recorded = std::min<size_t>(full->sound.samples, buffer.size());
+        const size_t takenLive = std::min(audio.inputTakenLive, recorded);
+        samples = buffer.data() + takenLive;
+        count = recorded - takenLive;
+    }
+    if (count > 0 && writeError_.empty()) recording_.append(samples, count, writeError_);
+}
+
 void HeadlessSession::writePicture(const uint8_t* rows) {
     if (!receives(run_.mode) || !writeError_.empty()) return;
+    // The identification that follows the last frame is not received into a picture.
+    if (run_.frames > 0 && writer_.written() >= run_.frames) return;
     if (picturesToSkip_ > 0) {
         --picturesToSkip_;
         return;
     }
     if (!writer_.write(rows, writeError_)) return;
     delays_.note();
+    if (run_.quiet) return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
+    const LineLockReceiver* lock = station_.lock.enabled ? station_.lock.receiver.get() : nullptr;
+    std::printf("kora %s: %s\n", run_.commandName.c_str(),
+                pictureLine(seconds, writer_.lastPath(), lock).c_str());
+    std::fflush(stdout);
 }
 
 int HeadlessSession::run() {
@@ -225,6 +298,10 @@ int HeadlessSession::run() {
             [this](const std::string& text) { window_.showStatus(text); });
     }
     if (!openRadio()) return kExitSoundLost;
+    if (!run_.recordingPath.empty() && !recording_.open(run_.recordingPath, run_.rate, error)) {
+        std::fprintf(stderr, "kora %s: %s\n", name, error.c_str());
+        return kExitFailure;
+    }
     SoundChoice soundChoice = run_.sound;
     soundChoice.serverMayBeAway = run_.keepGoing;
     std::unique_ptr<SoundBackend> sound = openSoundBackend(soundChoice, notice, error);
@@ -251,7 +328,16 @@ int HeadlessSession::run() {
         window_.setPictureHook(write);
     }
     window_.showTransmitPicture(run_.picture);
-    keyedSound_ = std::make_unique<KeyedSoundBackend>(*sound, radio_);
+    SoundBackend* played = sound.get();
+    if (transmits(run_.mode) && run_.frames > 0 && !run_.identification.empty()) {
+        identifying_ =
+            std::make_unique<IdentifyingBackend>(*sound, run_.identification, kOutputBufferFrames);
+        if (run_.mode == HeadlessMode::transmit) {
+            identifying_->identifyFrom(run_.frames + kSilentBuffers);
+        }
+        played = identifying_.get();
+    }
+    keyedSound_ = std::make_unique<KeyedSoundBackend>(*played, radio_);
     station_.ports = StationPorts{&window_, keyedSound_.get(), &capture_,
                                   &queue_,  &window_,          run_.keepGoing ? &timer_ : nullptr};
     applyStartValues(station_.state);
@@ -272,12 +358,17 @@ int HeadlessSession::run() {
         timer_.postDue();
         if (auto event = queue_.take(kPollInterval)) handle(*event);
     }
+    if (run_.mode == HeadlessMode::transceive && identifying_ && !interrupted()) {
+        identifyAtTheEnd();
+        if (!interrupted()) playOut();
+    }
     if (run_.mode == HeadlessMode::transmit && !soundLost_ && !stopRequested()) playOut();
 
     const AudioStreaming& audio = station_.audio;
     uint64_t inputStarved = audio.inputStream ? audio.inputStream->starvedBuffers() : 0;
     uint64_t outputStarved = audio.outputStream ? audio.outputStream->starvedBuffers() : 0;
     if (!window_.quitRequested()) stopStation(station_);
+    if (writeError_.empty()) recording_.finish(writeError_);
     printSummary(inputStarved, outputStarved);
 
     if (!writeError_.empty()) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "adapters/gst/video_source_choice.h"
 #include "adapters/ptt/ptt_choice.h"
@@ -36,12 +37,21 @@ struct HeadlessRun {
     std::string outputFolder;
     // The pictures received: into outputFolder, after those it keeps.
     PictureSeries pictures;
+    // Receiving: a line on standard output for each picture written, unless quiet.
+    bool quiet = false;
+    // Receiving: the input recorded into this sound file as it arrives; empty for none.
+    std::string recordingPath;
     BottomUpImage picture;
     // A camera, the test picture or a video: its newest frame replaces picture before every
     // frame's picture is taken.
     std::optional<VideoSourceChoice> liveSource;
     // How a picture or frame of another shape becomes the picture sent.
     PictureFit fit = PictureFit::pad;
+    // Transmitting a number of frames: stereo frames at rate played after the last of them
+    // (transceiving: after the last frame received is written) before the radio is released,
+    // the station's identification named identificationText; empty for none.
+    std::vector<int16_t> identification;
+    std::string identificationText;
     // The receive settings: the lock's choices, or the manual chain's values (frameLength,
     // slant, brightness, contrast, ncoFrequency, lowPassCutoff, lineCount) applied over the
     // window initialisation's, and the samples to skip.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 std::string lockSummary(const LineLockReceiver* receiver, int32_t frameLength) {
     if (!receiver || receiver->status().firstLockSample < 0 || frameLength <= 0) {
@@ -24,4 +25,22 @@ std::string lockSummary(const LineLockReceiver* receiver, int32_t frameLength) {
                   std::lround(status.tuningOffsetHz), std::lround(status.snrDb),
                   static_cast<long long>(status.framesDuringFades), framing);
     return text;
+}
+
+std::string pictureLine(int64_t utcSeconds, const std::string& path,
+                        const LineLockReceiver* receiver) {
+    const auto seconds = static_cast<std::time_t>(utcSeconds);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char time[32];
+    std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::string line = std::string(time) + " " + path;
+    if (!receiver) return line + ", lock off";
+    const LockStatus& status = receiver->status();
+    if (status.state != LockState::locked) return line + ", searching";
+    char figures[128];
+    std::snprintf(figures, sizeof figures, ", locked, clock %+ld ppm, tuning %+ld Hz, SNR %ld dB",
+                  std::lround(status.clockOffsetPpm), std::lround(status.tuningOffsetHz),
+                  std::lround(status.snrDb));
+    return line + figures;
 }

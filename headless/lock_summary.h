@@ -1,7 +1,8 @@
 // What the receive commands' summary lines say of the lock: the frame in which it was first
 // reached, what it measured, how many of the pictures written had lines laid through a fade,
 // and where the frame came from, e.g. "; locked in frame 1, clock +12 ppm, tuning -3 Hz,
-// SNR 27 dB; 2 of them through fades; framed by the signal's frame mark", or "; no lock".
+// SNR 27 dB; 2 of them through fades; framed by the signal's frame mark", or "; no lock"; and
+// their line for each picture written.
 #pragma once
 
 #include <cstdint>
@@ -12,3 +13,9 @@
 // receiver may be null (no sound was received). Frames are counted from 1 in frameLength
 // samples of the received stream.
 std::string lockSummary(const LineLockReceiver* receiver, int32_t frameLength);
+
+// A picture written, for its line: "2026-12-25T23:55:01Z DIR/frame-00001.bmp, locked, clock
+// +12 ppm, tuning -3 Hz, SNR 27 dB" ("searching" while the lock is not held; "lock off" for a
+// null receiver); utcSeconds: the time it was written, in seconds since 1970.
+std::string pictureLine(int64_t utcSeconds, const std::string& path,
+                        const LineLockReceiver* receiver);
