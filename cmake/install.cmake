@@ -1,5 +1,5 @@
 # What `cmake --install` puts: the program, its desktop entry and icons, its AppStream
-# metadata and a manual page written from the program's own help texts.
+# metadata, a manual page written from the program's own help texts, and the copyright notice.
 include(GNUInstallDirs)
 
 install(TARGETS kora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -41,6 +41,12 @@ add_custom_command(OUTPUT ${kora_manual}
     ${PROJECT_SOURCE_DIR}/cmake/write-manual-page $<TARGET_FILE:kora> ${kora_manual}
   DEPENDS kora cmake/write-manual-page
   COMMENT "Writing the manual page from kora's help texts")
-install(FILES ${kora_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+add_custom_command(OUTPUT ${kora_manual}.gz
+  COMMAND gzip -9nf -k ${kora_manual}
+  DEPENDS ${kora_manual}
+  COMMENT "Compressing the manual page")
+install(FILES ${kora_manual}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-add_custom_target(kora_install_files ALL DEPENDS ${kora_made_icons} ${kora_manual})
+install(FILES resources/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+add_custom_target(kora_install_files ALL DEPENDS ${kora_made_icons} ${kora_manual}.gz)
