@@ -38,8 +38,9 @@ set(kora_manual ${kora_share}/man/kora.1)
 add_custom_command(OUTPUT ${kora_manual}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${kora_share}/man
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-    ${PROJECT_SOURCE_DIR}/cmake/write-manual-page $<TARGET_FILE:kora> ${kora_manual}
-  DEPENDS kora cmake/write-manual-page
+    ${PROJECT_SOURCE_DIR}/cmake/write-manual-page $<TARGET_FILE:kora>
+    ${PROJECT_SOURCE_DIR}/resources/manual-sections.txt ${kora_manual}
+  DEPENDS kora cmake/write-manual-page resources/manual-sections.txt
   COMMENT "Writing the manual page from kora's help texts")
 add_custom_command(OUTPUT ${kora_manual}.gz
   COMMAND gzip -9nf -k ${kora_manual}
