@@ -9,6 +9,7 @@
 #include "headless/headless_window.h"
 #include "headless/lock_summary.h"
 #include "headless/skipping_input.h"
+#include "headless/sound_loss.h"
 #include "headless/stop_signal.h"
 #include "headless/transmit_source.h"
 #include "ports/event_queue.h"
@@ -107,6 +108,11 @@ class HeadlessSession {
     // Pictures of the manual chain not written: the whole frames of the offset.
     int64_t picturesToSkip_ = 0;
     bool soundLost_ = false;
+    // The direction whose loss stopped the run, and whether a stream had opened on it by then.
+    SoundDirection lostDirection_ = SoundDirection::input;
+    bool lostOpened_ = false;
+    bool inputOpened_ = false;
+    bool outputOpened_ = false;
     std::string writeError_;
 };
 
@@ -118,8 +124,10 @@ void HeadlessSession::handle(const Event& event) {
     const auto* lost = std::get_if<SoundLost>(&event);
     // Keeping going reopens lost sound, never a radio that failed or ran out of time.
     if (lost && needsDirection(run_.mode, lost->sound.direction) &&
-        (!run_.keepGoing || !radio_.failure().empty())) {
+        (!run_.keepGoing || !radio_.failure().empty()) && !soundLost_) {
         soundLost_ = true;
+        lostDirection_ = lost->sound.direction;
+        lostOpened_ = lost->sound.direction == SoundDirection::input ? inputOpened_ : outputOpened_;
     }
     const auto* played = std::get_if<BufferPlayed>(&event);
     if (played && fromOpenStream(station_.audio, played->sound)) {
@@ -130,7 +138,14 @@ void HeadlessSession::handle(const Event& event) {
         }
     }
     if (std::holds_alternative<BufferRecorded>(event)) delays_.bufferReported = Clock::now();
+    if (const auto* opened = std::get_if<SoundOpened>(&event)) {
+        (opened->sound.direction == SoundDirection::input ? inputOpened_ : outputOpened_) = true;
+    }
+    // A direction the run does not use (the input while it only transmits) is nothing to tell.
+    const bool unused = lost && !needsDirection(run_.mode, lost->sound.direction);
+    window_.setStatusMuted(unused);
     dispatch(event);
+    window_.setStatusMuted(false);
 }
 
 bool HeadlessSession::finished() const {
@@ -286,7 +301,8 @@ int HeadlessSession::run() {
         return kExitSoundLost;
     }
     if (soundLost_) {
-        std::fprintf(stderr, "kora %s: the sound was lost; stopped\n", name);
+        std::fprintf(stderr, "kora %s: %s\n", name,
+                     soundLossMessage(run_.sound, lostDirection_, lostOpened_).c_str());
         return kExitSoundLost;
     }
     return kExitOk;

@@ -50,7 +50,7 @@ void HeadlessWindow::receivedFrame(const uint8_t* bottomUpRows) {
 
 void HeadlessWindow::showStatus(const std::string& text) {
     lastStatus_ = text;
-    std::fprintf(stderr, "kora: %s\n", text.c_str());
+    if (!statusMuted_) std::fprintf(stderr, "kora: %s\n", text.c_str());
 }
 
 void HeadlessWindow::close() {

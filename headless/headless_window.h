@@ -27,6 +27,8 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     void setFrameHook(PictureHook hook) { frameHook_ = std::move(hook); }
     bool quitRequested() const { return quit_; }
     const std::string& lastStatus() const { return lastStatus_; }
+    // While muted, status lines are kept as the last one but not printed.
+    void setStatusMuted(bool muted) { statusMuted_ = muted; }
 
     void setControlText(int, const std::string&) override {}
     void setScrollRange(int, int, int) override {}
@@ -48,6 +50,7 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     PictureHook pictureHook_;
     PictureHook frameHook_;
     bool quit_ = false;
+    bool statusMuted_ = false;
     std::string lastStatus_;
 };
 
