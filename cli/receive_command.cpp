@@ -10,9 +10,13 @@ int runReceive(const CommandArgs& args) {
     const std::string name = "receive";
     std::vector<OptionSpec> specs = receiveSettingOptions();
     for (const OptionSpec& spec : pictureSeriesOptions()) specs.push_back(spec);
-    specs.insert(
-        specs.end(),
-        {{"-o"}, {"--frames"}, {"--rate"}, {"--input-device"}, {"--audio"}, keepGoingOption()});
+    specs.insert(specs.end(), {{"-o"},
+                               {"--frames"},
+                               {"--rate"},
+                               {"--input-device"},
+                               {"--audio"},
+                               keepGoingOption(),
+                               quietOption()});
     ParsedOptions parsed;
     std::string error;
     if (!parseOptions(args, specs, parsed, error)) return usageFailure(name, error);
@@ -27,6 +31,7 @@ int runReceive(const CommandArgs& args) {
     run.mode = HeadlessMode::receive;
     run.outputFolder = parsed.values.at("-o");
     run.keepGoing = parsed.has("--keep-going");
+    run.quiet = parsed.has("--quiet");
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
         !readReceiveSettings(parsed, run.rate, run.settings, error) ||
         !readAudioChoice(parsed, AudioKind::pulse, run.sound, error) ||

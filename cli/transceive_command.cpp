@@ -21,7 +21,8 @@ int runTransceive(const CommandArgs& args) {
                                {"--audio"},
                                {"--source"},
                                {"--fit"},
-                               keepGoingOption()});
+                               keepGoingOption(),
+                               quietOption()});
     ParsedOptions parsed;
     std::string error;
     if (!parseOptions(args, specs, parsed, error)) return usageFailure(name, error);
@@ -33,6 +34,7 @@ int runTransceive(const CommandArgs& args) {
     run.mode = HeadlessMode::transceive;
     run.outputFolder = parsed.values.at("-o");
     run.keepGoing = parsed.has("--keep-going");
+    run.quiet = parsed.has("--quiet");
     // A device named on the command line is a sound card's: the cable has none.
     const bool namesDevice = parsed.has("--input-device") || parsed.has("--output-device");
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||

@@ -8,6 +8,7 @@
 #include "headless/exit_status.h"
 #include "headless/headless_window.h"
 #include "headless/lock_summary.h"
+#include "headless/progress_line.h"
 #include "headless/skipping_input.h"
 #include "headless/sound_loss.h"
 #include "headless/stop_signal.h"
@@ -78,7 +79,10 @@ class HeadlessSession {
         : run_(run),
           timer_(queue_),
           window_([this] { stopStation(station_); }),
-          writer_(run.pictures) {}
+          writer_(run.pictures),
+          progress_(run.commandName, run.frames, run.quiet) {
+        window_.setBeforeStatus([this] { progress_.clear(); });
+    }
 
     int run();
 
@@ -104,6 +108,7 @@ class HeadlessSession {
     Station station_;
     FrameFileWriter writer_;
     PictureDelays delays_;
+    ProgressLine progress_;
     int64_t outputDone_ = 0;
     // Pictures of the manual chain not written: the whole frames of the offset.
     int64_t picturesToSkip_ = 0;
@@ -283,6 +288,8 @@ int HeadlessSession::run() {
     while (!finished()) {
         timer_.postDue();
         if (auto event = queue_.take(kPollInterval)) handle(*event);
+        progress_.at(run_.mode == HeadlessMode::transmit ? framesSent(outputDone_)
+                                                         : writer_.written());
     }
     if (run_.mode == HeadlessMode::transmit && !soundLost_ && !stopRequested()) playOut();
 
@@ -290,6 +297,7 @@ int HeadlessSession::run() {
     uint64_t inputStarved = audio.inputStream ? audio.inputStream->starvedBuffers() : 0;
     uint64_t outputStarved = audio.outputStream ? audio.outputStream->starvedBuffers() : 0;
     if (!window_.quitRequested()) stopStation(station_);
+    progress_.clear();
     printSummary(inputStarved, outputStarved);
 
     if (!writeError_.empty()) {

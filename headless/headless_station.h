@@ -33,6 +33,8 @@ struct HeadlessRun {
     // A lost stream is opened again after a pause, as the window does, instead of ending the
     // run; the server need not answer at the start either.
     bool keepGoing = false;
+    // No progress line on the terminal.
+    bool quiet = false;
     std::string outputFolder;
     // The pictures received: into outputFolder, after those it keeps.
     PictureSeries pictures;

@@ -50,7 +50,9 @@ void HeadlessWindow::receivedFrame(const uint8_t* bottomUpRows) {
 
 void HeadlessWindow::showStatus(const std::string& text) {
     lastStatus_ = text;
-    if (!statusMuted_) std::fprintf(stderr, "kora: %s\n", text.c_str());
+    if (statusMuted_) return;
+    if (beforeStatus_) beforeStatus_();
+    std::fprintf(stderr, "kora: %s\n", text.c_str());
 }
 
 void HeadlessWindow::close() {

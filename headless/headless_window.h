@@ -29,6 +29,8 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     const std::string& lastStatus() const { return lastStatus_; }
     // While muted, status lines are kept as the last one but not printed.
     void setStatusMuted(bool muted) { statusMuted_ = muted; }
+    // Runs before a status line is printed, to take a progress line off the terminal.
+    void setBeforeStatus(std::function<void()> before) { beforeStatus_ = std::move(before); }
 
     void setControlText(int, const std::string&) override {}
     void setScrollRange(int, int, int) override {}
@@ -51,6 +53,7 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     PictureHook frameHook_;
     bool quit_ = false;
     bool statusMuted_ = false;
+    std::function<void()> beforeStatus_;
     std::string lastStatus_;
 };
 
