@@ -6,11 +6,13 @@
 
 #include "adapters/gst/video_file_frames.h"
 #include "cli/commands.h"
+#include "cli/headless_options.h"
 #include "cli/options.h"
 #include "cli/receive_settings.h"
 #include "cli/transmit_options.h"
 #include "files/picture_loading.h"
 #include "files/sound_file.h"
+#include "headless/progress_line.h"
 #include "headless/stop_signal.h"
 #include "rx/picture_file.h"
 #include "tx/synthesis.h"
@@ -28,8 +30,9 @@ int fail(const std::string& message) {
 int runEncode(const CommandArgs& args) {
     ParsedOptions parsed;
     std::string error;
-    if (!parseOptions(args, {{"-o"}, {"--rate"}, {"--out-rate"}, {"--frames"}, {"--fit"}}, parsed,
-                      error))
+    if (!parseOptions(args,
+                      {{"-o"}, {"--rate"}, {"--out-rate"}, {"--frames"}, {"--fit"}, quietOption()},
+                      parsed, error))
         return fail(error);
     if (parsed.positional.size() != 1) return fail("give exactly one IMAGE (kora encode --help)");
     if (!parsed.values.count("-o")) return fail("give the sound file to write with -o OUT.wav");
@@ -73,8 +76,13 @@ int runEncode(const CommandArgs& args) {
     StereoWavWriter writer;
     bool written = writer.open(out, rate, static_cast<int>(fileRate), error);
     int64_t encoded = 0;
+    // A video's length is not known before its frames run out.
+    ProgressLine progress("encode", video && !parsed.has("--frames") ? 0 : frames,
+                          parsed.has("--quiet"));
     for (; written && encoded < frames; ++encoded) {
+        progress.at(encoded);
         if (stopRequested()) {
+            progress.clear();
             std::fprintf(stderr, "kora encode: stopped; %s was not written\n", out.c_str());
             return kExitFailure;
         }
@@ -83,6 +91,7 @@ int runEncode(const CommandArgs& args) {
             const double start = static_cast<double>(encoded) * kFrameSamples / rate;
             if (!video->frameAt(start, shown, error)) {
                 if (error.empty()) break;
+                progress.clear();
                 std::fprintf(stderr, "kora encode: %s: %s\n", input.c_str(), error.c_str());
                 return kExitFailure;
             }
@@ -93,6 +102,7 @@ int runEncode(const CommandArgs& args) {
         }
         written = writer.append(frame.data(), kFrameSamples, error);
     }
+    progress.clear();
     if (!written || !writer.finish(error)) {
         std::fprintf(stderr, "kora encode: %s\n", error.c_str());
         return kExitFailure;

@@ -3,7 +3,7 @@
 
 inline constexpr const char* kEncodeUsage =
     "usage: kora encode IMAGE|VIDEO -o OUT.wav [--rate 8000|11025] [--out-rate R]\n"
-    "                   [--frames N] [--fit stretch|crop|pad]\n"
+    "                   [--frames N] [--fit stretch|crop|pad] [--quiet]\n"
     "\n"
     "Synthesises the transmitted signal for a picture into a WAV file (16-bit PCM, 2\n"
     "channels, the picture on the left channel, the right channel silent): N\n"
@@ -25,7 +25,8 @@ inline constexpr const char* kEncodeUsage =
     "                 from the station's rate (default: the station's rate, sample\n"
     "                 for sample)\n"
     "  VIDEO          any video GStreamer plays (AVI, MP4, WebM, ...)\n"
-    "  --frames N     number of frames, default 1 (a video: all of it)\n";
+    "  --frames N     number of frames, default 1 (a video: all of it)\n"
+    "  --quiet        no progress line (frames done, rate, time left) on the terminal\n";
 
 inline constexpr const char* kDecodeUsage =
     "usage: kora decode SOUND|- -o DIR [--rate 8000|11025] [--channel N]\n"

@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
     QImage icon(size, size, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // At the window's sizes the icon is drawn in its few colours alone, pixel by pixel, as a
+    // small icon of the classic window is; larger ones are smoothed.
+    painter.setRenderHint(QPainter::Antialiasing, size > 32);
     painter.scale(size / 16.0, size / 16.0);
     draw(painter);
     painter.end();
