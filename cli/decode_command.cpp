@@ -1,12 +1,11 @@
 // kora decode: a recorded sound file is received as the station would receive it live, and
 // each frame's picture is written to a folder. With the lock the file is one stream that the
 // locked receiver frames by itself; with --lock off each frame goes through the manual chain.
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/headless_options.h"
 #include "cli/options.h"
 #include "cli/picture_series_options.h"
 #include "cli/raw_stream_options.h"
@@ -15,6 +14,7 @@
 #include "files/frame_files.h"
 #include "files/sound_file.h"
 #include "headless/lock_summary.h"
+#include "headless/progress_line.h"
 #include "headless/stop_signal.h"
 #include "rx/demodulator.h"
 #include "rx/lock/line_lock.h"
@@ -32,31 +32,7 @@ struct DecodeRun {
     std::string folder;
     ReceiveSettings settings;
     PictureSeries pictures;
-};
-
-// "\rframe N of M" on a terminal, every 25 frames and at the last; "\rframe N" when the
-// length is not known (total 0).
-class Progress {
-  public:
-    explicit Progress(int64_t total) : shown_(isatty(STDERR_FILENO)), total_(total) {}
-    ~Progress() {
-        if (shown_ && last_ > 0) std::fputc('\n', stderr);
-    }
-    void at(int64_t frame) {
-        if (!shown_ || (frame % 25 != 0 && frame != total_)) return;
-        if (total_ > 0) {
-            std::fprintf(stderr, "\rframe %lld of %lld", static_cast<long long>(frame),
-                         static_cast<long long>(total_));
-        } else {
-            std::fprintf(stderr, "\rframe %lld", static_cast<long long>(frame));
-        }
-        last_ = frame;
-    }
-
-  private:
-    bool shown_;
-    int64_t total_;
-    int64_t last_ = 0;
+    bool quiet = false;
 };
 
 std::string picturesWritten(int written) {
@@ -114,10 +90,12 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
     int64_t read = 0;
     bool stopped = true;
     {
-        Progress progress(reader.lengthKnown()
-                              ? std::max<int64_t>(0, reader.frames() - run.settings.offset) /
-                                    state.frameLength
-                              : 0);
+        ProgressLine progress(
+            "decode",
+            reader.lengthKnown()
+                ? std::max<int64_t>(0, reader.frames() - run.settings.offset) / state.frameLength
+                : 0,
+            run.quiet);
         for (size_t which = 0; !stopRequested(); which ^= 1) {
             std::vector<uint8_t>& buffer = inputBuffers[which];
             int64_t got = reader.readSamples(buffer.data(), state.frameLength, error);
@@ -162,7 +140,8 @@ int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
     int64_t read = 0;
     bool stopped = true;
     {
-        Progress progress(reader.lengthKnown() ? reader.frames() / state.frameLength : 0);
+        ProgressLine progress(
+            "decode", reader.lengthKnown() ? reader.frames() / state.frameLength : 0, run.quiet);
         for (int64_t pieces = 1; !stopRequested(); ++pieces) {
             int64_t got = reader.readSamples(piece.data(), state.frameLength, error);
             if (got < 0) return damaged(error, writer.written());
@@ -192,14 +171,14 @@ int runDecode(const CommandArgs& args) {
     ParsedOptions parsed;
     std::string error;
     std::vector<OptionSpec> specs = receiveSettingOptions();
-    specs.insert(specs.end(), {{"-o"}, {"--rate"}, {"--channel"}});
+    specs.insert(specs.end(), {{"-o"}, {"--rate"}, {"--channel"}, quietOption()});
     for (const OptionSpec& spec : pictureSeriesOptions()) specs.push_back(spec);
     for (const OptionSpec& spec : rawStreamOptions()) specs.push_back(spec);
     if (!parseOptions(args, specs, parsed, error)) return fail(error);
     if (parsed.positional.size() != 1)
         return fail("give exactly one SOUND file, or - for standard input (kora decode --help)");
     if (!parsed.values.count("-o")) return fail("give the folder for the pictures with -o DIR");
-    DecodeRun run{parsed.positional[0], parsed.values["-o"], {}, {}};
+    DecodeRun run{parsed.positional[0], parsed.values["-o"], {}, {}, parsed.has("--quiet")};
     if (!readPictureSeries(parsed, run.folder, run.pictures, error)) return fail(error);
 
     RecordingChoice recording;

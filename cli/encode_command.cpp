@@ -6,12 +6,14 @@
 
 #include "adapters/gst/video_file_frames.h"
 #include "cli/commands.h"
+#include "cli/headless_options.h"
 #include "cli/identification_options.h"
 #include "cli/options.h"
 #include "cli/receive_settings.h"
 #include "cli/transmit_options.h"
 #include "files/picture_loading.h"
 #include "files/sound_file.h"
+#include "headless/progress_line.h"
 #include "headless/stop_signal.h"
 #include "rx/picture_file.h"
 #include "tx/caption.h"
@@ -31,7 +33,8 @@ int fail(const std::string& message) {
 int runEncode(const CommandArgs& args) {
     ParsedOptions parsed;
     std::string error;
-    std::vector<OptionSpec> specs = {{"-o"}, {"--rate"}, {"--out-rate"}, {"--frames"}, {"--fit"}};
+    std::vector<OptionSpec> specs = {{"-o"},       {"--rate"}, {"--out-rate"},
+                                     {"--frames"}, {"--fit"},  quietOption()};
     for (const OptionSpec& spec : identificationOptions()) specs.push_back(spec);
     for (const OptionSpec& spec : captionOptions()) specs.push_back(spec);
     if (!parseOptions(args, specs, parsed, error)) return fail(error);
@@ -80,8 +83,13 @@ int runEncode(const CommandArgs& args) {
     StereoWavWriter writer;
     bool written = writer.open(out, rate, static_cast<int>(fileRate), error);
     int64_t encoded = 0;
+    // A video's length is not known before its frames run out.
+    ProgressLine progress("encode", video && !parsed.has("--frames") ? 0 : frames,
+                          parsed.has("--quiet"));
     for (; written && encoded < frames; ++encoded) {
+        progress.at(encoded);
         if (stopRequested()) {
+            progress.clear();
             std::fprintf(stderr, "kora encode: stopped; %s was not written\n", out.c_str());
             return kExitFailure;
         }
@@ -90,6 +98,7 @@ int runEncode(const CommandArgs& args) {
             const double start = static_cast<double>(encoded) * kFrameSamples / rate;
             if (!video->frameAt(start, shown, error)) {
                 if (error.empty()) break;
+                progress.clear();
                 std::fprintf(stderr, "kora encode: %s: %s\n", input.c_str(), error.c_str());
                 return kExitFailure;
             }
@@ -106,6 +115,7 @@ int runEncode(const CommandArgs& args) {
             morseIdentification(identity.callsign, identity.morse, rate);
         written = writer.append(morse.data(), static_cast<int64_t>(morse.size() / 2), error);
     }
+    progress.clear();
     if (!written || !writer.finish(error)) {
         std::fprintf(stderr, "kora encode: %s\n", error.c_str());
         return kExitFailure;

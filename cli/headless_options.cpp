@@ -27,6 +27,10 @@ OptionSpec keepGoingOption() {
     return {"--keep-going", false};
 }
 
+OptionSpec quietOption() {
+    return {"--quiet", false};
+}
+
 bool readFrameCount(const ParsedOptions& parsed, int64_t& frames, std::string& error) {
     return readInteger(parsed, "--frames", 1, 100000000, frames, error);
 }

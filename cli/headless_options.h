@@ -15,5 +15,8 @@ bool readAudioChoice(const ParsedOptions& parsed, AudioKind fallback, SoundChoic
 // --keep-going, the flag of the headless commands that reopen lost sound instead of ending.
 OptionSpec keepGoingOption();
 
+// --quiet: no progress line on the terminal while a long command runs.
+OptionSpec quietOption();
+
 // --frames N, 1 or more; leaves frames alone when absent.
 bool readFrameCount(const ParsedOptions& parsed, int64_t& frames, std::string& error);

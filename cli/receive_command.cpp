@@ -17,7 +17,8 @@ int runReceive(const CommandArgs& args) {
                                {"--input-device"},
                                {"--audio"},
                                {"--record"},
-                               keepGoingOption()});
+                               keepGoingOption(),
+                               quietOption()});
     ParsedOptions parsed;
     std::string error;
     if (!parseOptions(args, specs, parsed, error)) return usageFailure(name, error);

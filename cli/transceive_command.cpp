@@ -23,8 +23,8 @@ int runTransceive(const CommandArgs& args) {
                                {"--audio"},
                                {"--source"},
                                {"--fit"},
-                               {"--quiet", false},
-                               keepGoingOption()});
+                               keepGoingOption(),
+                               quietOption()});
     ParsedOptions parsed;
     std::string error;
     if (!parseOptions(args, specs, parsed, error)) return usageFailure(name, error);

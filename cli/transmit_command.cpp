@@ -20,7 +20,8 @@ int runTransmit(const CommandArgs& args) {
                                {"--source"},
                                {"--fit"},
                                {"--loop", false},
-                               keepGoingOption()});
+                               keepGoingOption(),
+                               quietOption()});
     if (!parseOptions(args, specs, parsed, error)) {
         return usageFailure(name, error);
     }
@@ -33,6 +34,7 @@ int runTransmit(const CommandArgs& args) {
     run.mode = HeadlessMode::transmit;
     run.frames = parsed.has("--loop") ? 0 : 1;
     run.keepGoing = parsed.has("--keep-going");
+    run.quiet = parsed.has("--quiet");
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
         !readAudioChoice(parsed, AudioKind::pulse, run.sound, error) ||
         !readPictureFit(parsed, run.fit, error) ||

@@ -1,5 +1,5 @@
 # What `cmake --install` puts: the program, its desktop entry and icons, its AppStream
-# metadata and a manual page written from the program's own help texts.
+# metadata, a manual page written from the program's own help texts, and the copyright notice.
 include(GNUInstallDirs)
 
 install(TARGETS kora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -12,24 +12,23 @@ install(FILES ${kora_share}/${KORA_APP_ID}.desktop
 install(FILES ${kora_share}/${KORA_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# Icons: the small sizes are drawn for their size, the larger ones are the emblem (less its
-# frame) scaled by a build tool, and the scalable one is the emblem drawn as shapes.
+# Icons: one design drawn at each size by a build tool, its edges on the pixel grid of every
+# size, and the same design as shapes for the scalable one. The window's own 16 and 32 pixel
+# icons (resources/icon16.png, icon32.png) are the tool's drawings too; the install test
+# checks that they still are.
 set(kora_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-install(FILES resources/icon16.png DESTINATION ${kora_icons}/16x16/apps RENAME ${KORA_APP_ID}.png)
-install(FILES resources/icon32.png DESTINATION ${kora_icons}/32x32/apps RENAME ${KORA_APP_ID}.png)
 install(FILES resources/kora.svg DESTINATION ${kora_icons}/scalable/apps RENAME ${KORA_APP_ID}.svg)
-add_executable(square_icon resources/square_icon.cpp)
-target_link_libraries(square_icon PRIVATE Qt6::Gui)
-set(kora_emblem_frame 6)
+add_executable(draw_icon resources/draw_icon.cpp)
+target_link_libraries(draw_icon PRIVATE Qt6::Gui)
 set(kora_made_icons "")
-foreach(size 48 128)
+foreach(size 16 32 48 128)
   set(icon ${kora_share}/icons/${size}x${size}/${KORA_APP_ID}.png)
   add_custom_command(OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${kora_share}/icons/${size}x${size}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:square_icon>
-      ${PROJECT_SOURCE_DIR}/resources/emblem.bmp ${size} ${kora_emblem_frame} ${icon}
-    DEPENDS square_icon resources/emblem.bmp
-    COMMENT "Making the ${size} pixel icon from the emblem")
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+      $<TARGET_FILE:draw_icon> ${size} ${icon}
+    DEPENDS draw_icon
+    COMMENT "Drawing the ${size} pixel icon")
   install(FILES ${icon} DESTINATION ${kora_icons}/${size}x${size}/apps)
   list(APPEND kora_made_icons ${icon})
 endforeach()
@@ -38,9 +37,16 @@ set(kora_manual ${kora_share}/man/kora.1)
 add_custom_command(OUTPUT ${kora_manual}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${kora_share}/man
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-    ${PROJECT_SOURCE_DIR}/cmake/write-manual-page $<TARGET_FILE:kora> ${kora_manual}
-  DEPENDS kora cmake/write-manual-page
+    ${PROJECT_SOURCE_DIR}/cmake/write-manual-page $<TARGET_FILE:kora>
+    ${PROJECT_SOURCE_DIR}/resources/manual-sections.txt ${kora_manual}
+  DEPENDS kora cmake/write-manual-page resources/manual-sections.txt
   COMMENT "Writing the manual page from kora's help texts")
-install(FILES ${kora_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+add_custom_command(OUTPUT ${kora_manual}.gz
+  COMMAND gzip -9nf -k ${kora_manual}
+  DEPENDS ${kora_manual}
+  COMMENT "Compressing the manual page")
+install(FILES ${kora_manual}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-add_custom_target(kora_install_files ALL DEPENDS ${kora_made_icons} ${kora_manual})
+install(FILES resources/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+add_custom_target(kora_install_files ALL DEPENDS ${kora_made_icons} ${kora_manual}.gz)

@@ -10,7 +10,9 @@
 #include "headless/headless_window.h"
 #include "headless/identifying_output.h"
 #include "headless/lock_summary.h"
+#include "headless/progress_line.h"
 #include "headless/skipping_input.h"
+#include "headless/sound_loss.h"
 #include "headless/stop_signal.h"
 #include "headless/transmit_source.h"
 #include "ports/event_queue.h"
@@ -79,7 +81,10 @@ class HeadlessSession {
         : run_(run),
           timer_(queue_),
           window_([this] { stopStation(station_); }),
-          writer_(run.pictures) {}
+          writer_(run.pictures),
+          progress_(run.commandName, run.frames, run.quiet) {
+        window_.setBeforeStatus([this] { progress_.clear(); });
+    }
 
     int run();
 
@@ -111,10 +116,16 @@ class HeadlessSession {
     FrameFileWriter writer_;
     InputRecording recording_;
     PictureDelays delays_;
+    ProgressLine progress_;
     int64_t outputDone_ = 0;
     // Pictures of the manual chain not written: the whole frames of the offset.
     int64_t picturesToSkip_ = 0;
     bool soundLost_ = false;
+    // The direction whose loss stopped the run, and whether a stream had opened on it by then.
+    SoundDirection lostDirection_ = SoundDirection::input;
+    bool lostOpened_ = false;
+    bool inputOpened_ = false;
+    bool outputOpened_ = false;
     std::string writeError_;
 };
 
@@ -126,8 +137,10 @@ void HeadlessSession::handle(const Event& event) {
     const auto* lost = std::get_if<SoundLost>(&event);
     // Keeping going reopens lost sound, never a radio that failed or ran out of time.
     if (lost && needsDirection(run_.mode, lost->sound.direction) &&
-        (!run_.keepGoing || !radio_.failure().empty())) {
+        (!run_.keepGoing || !radio_.failure().empty()) && !soundLost_) {
         soundLost_ = true;
+        lostDirection_ = lost->sound.direction;
+        lostOpened_ = lost->sound.direction == SoundDirection::input ? inputOpened_ : outputOpened_;
     }
     const auto* played = std::get_if<BufferPlayed>(&event);
     if (played && fromOpenStream(station_.audio, played->sound)) {
@@ -139,7 +152,14 @@ void HeadlessSession::handle(const Event& event) {
     }
     if (std::holds_alternative<BufferRecorded>(event)) delays_.bufferReported = Clock::now();
     if (recording_.isOpen()) recordInput(event);
+    if (const auto* opened = std::get_if<SoundOpened>(&event)) {
+        (opened->sound.direction == SoundDirection::input ? inputOpened_ : outputOpened_) = true;
+    }
+    // A direction the run does not use (the input while it only transmits) is nothing to tell.
+    const bool unused = lost && !needsDirection(run_.mode, lost->sound.direction);
+    window_.setStatusMuted(unused);
     dispatch(event);
+    window_.setStatusMuted(false);
 }
 
 bool HeadlessSession::interrupted() const {
@@ -357,6 +377,8 @@ int HeadlessSession::run() {
     while (!finished()) {
         timer_.postDue();
         if (auto event = queue_.take(kPollInterval)) handle(*event);
+        progress_.at(run_.mode == HeadlessMode::transmit ? framesSent(outputDone_)
+                                                         : writer_.written());
     }
     if (run_.mode == HeadlessMode::transceive && identifying_ && !interrupted()) {
         identifyAtTheEnd();
@@ -369,6 +391,7 @@ int HeadlessSession::run() {
     uint64_t outputStarved = audio.outputStream ? audio.outputStream->starvedBuffers() : 0;
     if (!window_.quitRequested()) stopStation(station_);
     if (writeError_.empty()) recording_.finish(writeError_);
+    progress_.clear();
     printSummary(inputStarved, outputStarved);
 
     if (!writeError_.empty()) {
@@ -380,7 +403,8 @@ int HeadlessSession::run() {
         return kExitSoundLost;
     }
     if (soundLost_) {
-        std::fprintf(stderr, "kora %s: the sound was lost; stopped\n", name);
+        std::fprintf(stderr, "kora %s: %s\n", name,
+                     soundLossMessage(run_.sound, lostDirection_, lostOpened_).c_str());
         return kExitSoundLost;
     }
     return kExitOk;

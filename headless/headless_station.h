@@ -34,11 +34,12 @@ struct HeadlessRun {
     // A lost stream is opened again after a pause, as the window does, instead of ending the
     // run; the server need not answer at the start either.
     bool keepGoing = false;
+    // No progress line on the terminal, and when receiving no line on standard output for
+    // each picture written.
+    bool quiet = false;
     std::string outputFolder;
     // The pictures received: into outputFolder, after those it keeps.
     PictureSeries pictures;
-    // Receiving: a line on standard output for each picture written, unless quiet.
-    bool quiet = false;
     // Receiving: the input recorded into this sound file as it arrives; empty for none.
     std::string recordingPath;
     BottomUpImage picture;

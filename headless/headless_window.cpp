@@ -46,6 +46,8 @@ void HeadlessWindow::receivedFrame(RxScreenRows rows) {
 }
 
 void HeadlessWindow::showStatus(const std::string& text) {
+    if (statusMuted_) return;
+    if (beforeStatus_) beforeStatus_();
     std::fprintf(stderr, "kora: %s\n", text.c_str());
 }
 

@@ -28,6 +28,10 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     bool quitRequested() const { return quit_; }
     // The station's view as last published.
     const StationView& view() const { return view_; }
+    // While muted, status lines are not printed.
+    void setStatusMuted(bool muted) { statusMuted_ = muted; }
+    // Runs before a status line is printed, to take a progress line off the terminal.
+    void setBeforeStatus(std::function<void()> before) { beforeStatus_ = std::move(before); }
 
     void showView(const StationView& view) override { view_ = view; }
     void paintRxPicture(RxScreenRows rows) override;
@@ -47,6 +51,8 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     PictureHook frameHook_;
     bool quit_ = false;
     StationView view_;
+    bool statusMuted_ = false;
+    std::function<void()> beforeStatus_;
 };
 
 // The headless station has no camera; its TX screen shows the picture to send.

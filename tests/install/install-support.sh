@@ -14,12 +14,13 @@ expected_tree() {
     local id=$1
     echo "bin/kora
 share/applications/$id.desktop
+share/doc/kora/copyright
 share/icons/hicolor/128x128/apps/$id.png
 share/icons/hicolor/16x16/apps/$id.png
 share/icons/hicolor/32x32/apps/$id.png
 share/icons/hicolor/48x48/apps/$id.png
 share/icons/hicolor/scalable/apps/$id.svg
-share/man/man1/kora.1
+share/man/man1/kora.1.gz
 share/metainfo/$id.metainfo.xml"
 }
 

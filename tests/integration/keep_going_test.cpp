@@ -208,6 +208,25 @@ TEST_F(KeepGoingTest, WithoutKeepingGoingAnUnpluggedDeviceEndsTheRun) {
     EXPECT_EQ(receiver.wait(seconds(5)), 3) << receiver.standardError();
     EXPECT_NE(receiver.standardError().find("kora_plug.monitor went away"), std::string::npos)
         << receiver.standardError();
+    EXPECT_NE(receiver.standardError().find(
+                  "kora receive: the input device \"kora_plug.monitor\" went away; stopped"),
+              std::string::npos)
+        << receiver.standardError();
+}
+
+// A transmitter that keeps going with no server at all names the output it waits for, and
+// nothing of the input it does not use.
+TEST_F(KeepGoingTest, ATransmitterWithNoServerNamesTheOutput) {
+    server.stop();
+    KoraProcess transmitter({"transmit", picture, "--loop", "--keep-going"},
+                            server.clientEnvironment());
+    EXPECT_TRUE(
+        saysWithin(transmitter, "Sound output could not be opened, trying again", seconds(10)))
+        << transmitter.standardError();
+    transmitter.signal(SIGINT);
+    EXPECT_EQ(transmitter.wait(seconds(5)), 0) << transmitter.standardError();
+    EXPECT_EQ(transmitter.standardError().find("Sound input"), std::string::npos)
+        << transmitter.standardError();
 }
 
 }  // namespace

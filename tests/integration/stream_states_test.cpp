@@ -167,9 +167,11 @@ TEST_F(StreamStatesTest, AMissingDeviceIsReportedAndTheCommandsExitWithStatusThr
         {"receive", "-o", folder.path(), "--audio", "pulse", "--input-device",
          "kora_no_such_source"},
         {"transmit", "/dev/null", "--audio", "pulse", "--output-device", "kora_no_such_sink"},
+        {"transceive", "/dev/null", "-o", folder.path(), "--audio", "pulse", "--output-device",
+         "kora_no_such_sink"},
     };
     for (std::vector<std::string> args : cases) {
-        if (args[0] == "transmit") {
+        if (args[0] != "receive") {
             args[1] = folder.file("picture.ppm");
             std::ofstream(args[1], std::ios::binary) << "P6 2 2 255\n000000000000";
         }
@@ -177,6 +179,13 @@ TEST_F(StreamStatesTest, AMissingDeviceIsReportedAndTheCommandsExitWithStatusThr
         EXPECT_EQ(child.wait(std::chrono::seconds(5)), 3) << args[0];
         EXPECT_NE(child.standardError().find("named \"kora_no_such_"), std::string::npos)
             << child.standardError();
+        // The last word says what happened and where the devices there are are listed.
+        const std::string said = "kora " + args[0] + ": no such " +
+                                 (args[0] == "receive" ? "input device \"kora_no_such_source\" "
+                                                         "(kora devices lists the sources)"
+                                                       : "output device \"kora_no_such_sink\" "
+                                                         "(kora devices lists the sinks)");
+        EXPECT_NE(child.standardError().find(said), std::string::npos) << child.standardError();
     }
 }
 

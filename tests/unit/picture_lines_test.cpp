@@ -3,10 +3,10 @@
 // the summary.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <chrono>
 #include <ctime>
 #include <iomanip>
-#include <regex>
 #include <sstream>
 
 #include "tests/support/kora_process.h"
@@ -29,11 +29,14 @@ int64_t utcOf(const std::string& text) {
     return timegm(&utc);
 }
 
-std::vector<std::smatch> pictureLines(const std::string& out, const std::regex& line) {
-    std::vector<std::smatch> found;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
-         ++it) {
-        found.push_back(*it);
+// Each line of out that the pattern matches, as its captured time and file.
+std::vector<std::pair<std::string, std::string>> pictureLines(const std::string& out,
+                                                              const QRegularExpression& line) {
+    std::vector<std::pair<std::string, std::string>> found;
+    auto it = line.globalMatch(QString::fromStdString(out));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        found.emplace_back(match.captured(1).toStdString(), match.captured(2).toStdString());
     }
     return found;
 }
@@ -67,14 +70,14 @@ TEST_F(PictureLinesTest, EachPictureWrittenHasItsLine) {
         const CommandResult result = runKora(args);
         const int64_t ended = utcNow();
         ASSERT_EQ(result.status, 0) << result.err;
-        const std::regex line(
+        const QRegularExpression line(QString::fromStdString(
             "kora transceive: (\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ) (\\S+), " + c.figures +
-            "\n");
+            "\n"));
         const auto found = pictureLines(result.out, line);
         ASSERT_EQ(found.size(), 3u) << result.out;
         for (size_t n = 0; n < found.size(); ++n) {
-            EXPECT_EQ(found[n][2].str(), frames + "/frame-0000" + std::to_string(n + 1) + ".bmp");
-            const int64_t written = utcOf(found[n][1].str());
+            EXPECT_EQ(found[n].second, frames + "/frame-0000" + std::to_string(n + 1) + ".bmp");
+            const int64_t written = utcOf(found[n].first);
             EXPECT_GE(written, started);
             EXPECT_LE(written, ended);
         }
