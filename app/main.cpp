@@ -16,9 +16,8 @@ namespace {
 
 void printOverview(FILE* to) {
     std::fprintf(to,
-                 "usage: kora [--input-device NAME] [--output-device NAME] "
-                 "[--audio %s]\n"
-                 "            [--fit stretch|crop|pad] [--monitor]\n"
+                 "usage: kora [--input-device NAME] [--output-device NAME]\n"
+                 "            [--audio %s] [--fit stretch|crop|pad] [--monitor]\n"
                  "       kora COMMAND [OPTIONS]   (kora COMMAND --help for its options)\n"
                  "       kora --help | --version\n\n"
                  "With no command kora opens the station window.\n\nCommands:\n",
@@ -31,7 +30,9 @@ void printOverview(FILE* to) {
                  "  0  success\n"
                  "  1  a failure while running (a picture that cannot be written)\n"
                  "  2  bad input or options (the message names the file and the reason)\n"
-                 "  3  the sound device could not be opened or was lost\n");
+                 "  3  the sound device could not be opened or was lost, or the radio's\n"
+                 "     push-to-talk could not be keyed, failed or reached the maximum\n"
+                 "     transmit time\n");
 }
 
 // kora with no command, or with only the sound options: the station window.

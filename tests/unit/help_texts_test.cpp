@@ -1,4 +1,5 @@
-// Every command's help, as the program prints it, fits a terminal of 80 columns.
+// The overview and every command's help, as the program prints them, fit a terminal of 80
+// columns.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -27,18 +28,20 @@ std::vector<std::string> listedCommands() {
 }
 
 TEST(HelpTexts, EveryCommandsHelpFitsEightyColumns) {
+    std::vector<std::vector<std::string>> helps = {{"--help"}};
     const std::vector<std::string> commands = listedCommands();
     ASSERT_GE(commands.size(), 6u);
-    for (const std::string& command : commands) {
-        const CommandResult help = runKora({command, "--help"});
-        EXPECT_EQ(help.status, 0) << command;
-        ASSERT_FALSE(help.out.empty()) << command;
+    for (const std::string& command : commands) helps.push_back({command, "--help"});
+    for (const std::vector<std::string>& asked : helps) {
+        const std::string name = "kora " + asked.front() + (asked.size() > 1 ? " --help" : "");
+        const CommandResult help = runKora(asked);
+        EXPECT_EQ(help.status, 0) << name;
+        ASSERT_FALSE(help.out.empty()) << name;
         std::istringstream lines(help.out);
         int number = 0;
         for (std::string line; std::getline(lines, line);) {
             ++number;
-            EXPECT_LE(line.size(), 80u)
-                << "kora " << command << " --help, line " << number << ": " << line;
+            EXPECT_LE(line.size(), 80u) << name << ", line " << number << ": " << line;
         }
     }
 }
