@@ -28,17 +28,24 @@ constexpr double kMostTuningLines = 40.0 * kFrameLines;
 constexpr double kOutlierMedians = 35;
 constexpr int64_t kLinesPerMedian = 8;
 constexpr double kDcSmoothing = 1.0 / 16;
-constexpr double kPlaceSmoothing = 1.0 / 64;
+// The misfits of the stretches tried are kept over a few frames: a stretch that reaches a
+// sample beside the sync fits only a little worse than one inside it, and in noise that shows
+// only over many lines. The stretch read is the middle of the run of kValleyHalf either side
+// that fits best, the middle of the valley rather than its noisy bottom.
+constexpr double kPlaceSmoothing = 1.0 / 256;
+constexpr int kValleyHalf = 2;
 // Sync centres tried, in samples apart.
 constexpr double kPlaceStep = 0.25;
-// Above these ratios a stretch that reaches beside the sync fits clearly worse than one inside,
-// as measured on pictures with bright and dark edges beside the sync. At the higher rate a
-// sample beside the sync strays less from the sync tone's phase, and each sample holds more
-// of the noise.
-constexpr double kPlacesToldAboveDb = 12;
+// At the higher rate a sample beside the sync strays less from the sync tone's phase and each
+// sample holds more of the noise: below this ratio the stretches cannot be told apart there, and
+// the one for the centre followed is read.
 constexpr double kPlacesToldAboveDbFast = 25;
-// Another stretch is read only where it fits clearly better than the one for the centre followed.
-constexpr double kClearlyBetter = 1.25;
+// The sender's syncs lie a constant period apart, while the one followed through the filter is
+// pulled line by line by the picture beside it. The stretches are placed from a slow flywheel
+// through the centres followed (a second-order loop, a least-squares line at first), which
+// averages that pull over a couple of frames; a gap of more than a few lines starts it afresh.
+constexpr double kFlywheelGain = 1.0 / 128;
+constexpr double kFlywheelGap = 8;
 
 int64_t nearest(double position) {
     return static_cast<int64_t>(std::floor(position + 0.5));
@@ -78,6 +85,7 @@ LineLevels::LineLevels(int32_t inputRate)
       cosine_(nominalCosine_) {}
 
 void LineLevels::reset() {
+    flywheelLines_ = 0;
     dcKnown_ = false;
     tuning_ = {};
     noise_ = {};
@@ -85,7 +93,10 @@ void LineLevels::reset() {
     cosine_ = nominalCosine_;
 }
 
-void LineLevels::takeLine(const uint8_t* samples, int64_t first, double syncCentre) {
+void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed, double period) {
+    const bool told = inputRate_ <= 9000 || snrDb_ > kPlacesToldAboveDbFast;
+    const double flywheel = flywheelCentre(followed, period);
+    const double syncCentre = told ? flywheel : followed;
     // The sender's samples from the one before the sync to its last span syncCentre - 2 to
     // syncCentre + 1; the three received ones nearest the middle of that stretch are read.
     const auto middleFor = [&](int place) {
@@ -98,25 +109,27 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double syncCent
     dc_ = dcKnown_ ? dc_ + kDcSmoothing * (lineMean - dc_) : lineMean;
     dcKnown_ = true;
     // The sync's centre as followed through a filter is pulled by the picture beside it, by
-    // up to about a sample: of the stretches for centres a little before or after it, the one
-    // whose stretches have recently fitted the sync tone clearly best is read. A stretch that
-    // reaches a dark sample beside the sync fits little worse than one inside it, yet reads the
-    // tone far off: in noise, where such a difference cannot be told, the stretch for the
-    // centre followed is kept.
+    // up to about a sample, the same way on every line of a like picture: of the stretches for
+    // centres up to a sample and a half before or after the flywheel's, the one in the middle of
+    // those that have fitted the sync tone best is read. Where they cannot be told apart, the
+    // stretch for the centre followed is kept.
     const double c = cosine_;
     const auto misfitAt = [&](int64_t at) {
         const double e = samples[at - 1] + samples[at + 1] - 2 * dc_ - 2 * c * (samples[at] - dc_);
         return e * e / (2 + 4 * c * c);
     };
+    const double smoothing = std::max(kPlaceSmoothing, 1.0 / static_cast<double>(linesTaken_ + 1));
+    for (int k = 0; k < kPlaces; ++k)
+        placeMisfits_[k] += smoothing * (misfitAt(middleFor(k)) - placeMisfits_[k]);
     int best = kPlaces / 2;
-    for (int k = 0; k < kPlaces; ++k) {
-        const double m = misfitAt(middleFor(k));
-        placeMisfits_[k] =
-            linesTaken_ == 0 ? m : placeMisfits_[k] + kPlaceSmoothing * (m - placeMisfits_[k]);
-    }
-    const double toldAbove = inputRate_ > 9000 ? kPlacesToldAboveDbFast : kPlacesToldAboveDb;
-    for (int k = 0; k < kPlaces && snrDb_ > toldAbove; ++k) {
-        if (placeMisfits_[k] * kClearlyBetter < placeMisfits_[best]) best = k;
+    double bestValley = INFINITY;
+    for (int k = kValleyHalf; k < kPlaces - kValleyHalf && told; ++k) {
+        double valley = 0;
+        for (int j = k - kValleyHalf; j <= k + kValleyHalf; ++j) valley += placeMisfits_[j];
+        if (valley < bestValley) {
+            bestValley = valley;
+            best = k;
+        }
     }
     const int64_t at = middleFor(best);
     const double a = samples[at - 1] - dc_;
@@ -152,6 +165,25 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double syncCent
     }
     tuning_.add(a, b, d, keep(tuning_, tuningLines));
     update();
+}
+
+double LineLevels::flywheelCentre(double followed, double period) {
+    const double lines = std::round((followed - flywheel_) / flywheelPeriod_);
+    if (flywheelLines_ == 0 || lines < 1 || lines > kFlywheelGap) {
+        flywheel_ = followed;
+        flywheelPeriod_ = period;
+        flywheelLines_ = 1;
+        return flywheel_;
+    }
+    const double expected = flywheel_ + lines * flywheelPeriod_;
+    ++flywheelLines_;
+    const double n = static_cast<double>(flywheelLines_);
+    const double gain = std::max(kFlywheelGain, 2 * (2 * n - 1) / (n * (n + 1)));
+    const double periodGain = std::max(kFlywheelGain * kFlywheelGain / 4, 6 / (n * (n + 1)));
+    const double error = followed - expected;
+    flywheel_ = expected + gain * error;
+    flywheelPeriod_ += periodGain * error / lines;
+    return flywheel_;
 }
 
 void LineLevels::update() {

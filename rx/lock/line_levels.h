@@ -36,10 +36,11 @@ class LineLevels {
 
     explicit LineLevels(int32_t inputRate);
 
-    // Takes one line's sync, centred at input sample syncCentre (the sender's second sync
-    // sample); samples holds the 8-bit input samples from index `first` on and covers
-    // syncCentre +- kSyncReach.
-    void takeLine(const uint8_t* samples, int64_t first, double syncCentre);
+    // Takes one line's sync, followed to input sample syncCentre (the sender's second sync
+    // sample), with the line period the lock has; samples holds the 8-bit input samples from index
+    // `first` on and covers syncCentre +- (kSyncReach + 2): the stretches read are placed from a
+    // flywheel through the centres followed, which lies within a sample or two of them.
+    void takeLine(const uint8_t* samples, int64_t first, double syncCentre, double period);
     // Starts over for a new signal.
     void reset();
 
@@ -72,6 +73,11 @@ class LineLevels {
     // The cosine of the sync's phase step that fits the sums best.
     static double bestCosine(const Sums& sums, double nominal);
     void update();
+    // The flywheel's sync centre for a line whose sync was followed to `followed`.
+    double flywheelCentre(double followed, double period);
+    double flywheel_ = 0;
+    double flywheelPeriod_ = 96;
+    int64_t flywheelLines_ = 0;
 
     int32_t inputRate_;
     double nominalCosine_;
@@ -84,9 +90,9 @@ class LineLevels {
     std::array<double, kRecentLines> recentMisfits_{};
     double outlierAbove_ = 0;
     int64_t linesTaken_ = 0;
-    // The recent misfits of the stretches read for sync centres from a sample before to a
-    // sample after the one followed.
-    static constexpr int kPlaces = 9;
+    // The recent misfits of the stretches read for sync centres from a sample and a half before
+    // to a sample and a half after the flywheel's.
+    static constexpr int kPlaces = 13;
     std::array<double, kPlaces> placeMisfits_{};
     double cosine_;
     double tuningOffset_ = 0;
