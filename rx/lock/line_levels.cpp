@@ -36,9 +36,11 @@ constexpr double kPlaceSmoothing = 1.0 / 256;
 constexpr int kValleyHalf = 2;
 // Sync centres tried, in samples apart.
 constexpr double kPlaceStep = 0.25;
-// At the higher rate a sample beside the sync strays less from the sync tone's phase and each
-// sample holds more of the noise: below this ratio the stretches cannot be told apart there, and
-// the one for the centre followed is read.
+// Above these ratios a stretch that reaches beside the sync fits clearly worse than one inside,
+// as measured over mistuned, noisy paths with bright and dark edges beside the sync; below them
+// the stretch for the centre followed is read. At the higher rate a sample beside the sync
+// strays less from the sync tone's phase, and each sample holds more of the noise.
+constexpr double kPlacesToldAboveDb = 12;
 constexpr double kPlacesToldAboveDbFast = 25;
 // The sender's syncs lie a constant period apart, while the one followed through the filter is
 // pulled line by line by the picture beside it. The stretches are placed from a slow flywheel
@@ -87,16 +89,19 @@ LineLevels::LineLevels(int32_t inputRate)
 void LineLevels::reset() {
     flywheelLines_ = 0;
     dcKnown_ = false;
-    tuning_ = {};
+    tuningAt_ = {};
     noise_ = {};
     linesTaken_ = 0;
     cosine_ = nominalCosine_;
 }
 
 void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed, double period) {
-    const bool told = inputRate_ <= 9000 || snrDb_ > kPlacesToldAboveDbFast;
+    // At the lower rate the stretches are placed from the flywheel whatever the noise: it takes
+    // the line-by-line pull of the picture out.
+    const bool fast = inputRate_ > 9000;
+    const bool told = snrDb_ > (fast ? kPlacesToldAboveDbFast : kPlacesToldAboveDb);
     const double flywheel = flywheelCentre(followed, period);
-    const double syncCentre = told ? flywheel : followed;
+    const double syncCentre = told || !fast ? flywheel : followed;
     // The sender's samples from the one before the sync to its last span syncCentre - 2 to
     // syncCentre + 1; the three received ones nearest the middle of that stretch are read.
     const auto middleFor = [&](int place) {
@@ -112,7 +117,7 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed
     // up to about a sample, the same way on every line of a like picture: of the stretches for
     // centres up to a sample and a half before or after the flywheel's, the one in the middle of
     // those that have fitted the sync tone best is read. Where they cannot be told apart, the
-    // stretch for the centre followed is kept.
+    // stretch for the flywheel's centre (at the higher rate, the centre followed) is read.
     const double c = cosine_;
     const auto misfitAt = [&](int64_t at) {
         const double e = samples[at - 1] + samples[at + 1] - 2 * dc_ - 2 * c * (samples[at] - dc_);
@@ -163,7 +168,14 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed
         tuningLines = std::clamp(spread / (kTuningSpreadHz * kTuningSpreadHz), kFewestTuningLines,
                                  kMostTuningLines);
     }
-    tuning_.add(a, b, d, keep(tuning_, tuningLines));
+    // Every stretch tried keeps its own sums, so that the one read, once found, reads from all
+    // the lines taken, not only from those since it was found.
+    const double tuningKeep = keep(tuningAt_[0], tuningLines);
+    for (int k = 0; k < kPlaces; ++k) {
+        const int64_t m = middleFor(k);
+        tuningAt_[k].add(samples[m - 1] - dc_, samples[m] - dc_, samples[m + 1] - dc_, tuningKeep);
+    }
+    place_ = best;
     update();
 }
 
@@ -187,8 +199,9 @@ double LineLevels::flywheelCentre(double followed, double period) {
 }
 
 void LineLevels::update() {
-    if (tuning_.lines < kLinesBeforeReading) return;
-    const double syncHz = std::acos(bestCosine(tuning_, nominalCosine_)) * inputRate_ / (2 * kPi);
+    if (tuningAt_[place_].lines < kLinesBeforeReading) return;
+    const double syncHz =
+        std::acos(bestCosine(tuningAt_[place_], nominalCosine_)) * inputRate_ / (2 * kPi);
     tuningOffset_ = std::clamp(syncHz - kSyncFrequency, -kLargestMistuning, kLargestMistuning);
     cosine_ = std::cos(2 * kPi * (kSyncFrequency + tuningOffset_) / inputRate_);
     // White noise of power N per sample spreads over half the sample rate: a 3 kHz band

@@ -83,8 +83,9 @@ class LineLevels {
     double nominalCosine_;
     double dc_ = 0;
     bool dcKnown_ = false;
-    // Long sums for the tuning, short ones for the noise, which follows a changing path.
-    Sums tuning_, noise_;
+    // Short sums for the noise, which follows a changing path; the long ones for the tuning are
+    // kept for each stretch tried, below.
+    Sums noise_;
     // The last lines' misfits at the cosine then found, for telling a line hit by a click.
     static constexpr int kRecentLines = 32;
     std::array<double, kRecentLines> recentMisfits_{};
@@ -94,6 +95,9 @@ class LineLevels {
     // to a sample and a half after the flywheel's.
     static constexpr int kPlaces = 13;
     std::array<double, kPlaces> placeMisfits_{};
+    // The tuning sums of every stretch tried, and the stretch read.
+    std::array<Sums, kPlaces> tuningAt_{};
+    int place_ = kPlaces / 2;
     double cosine_;
     double tuningOffset_ = 0;
     double snrDb_ = 0;
