@@ -34,8 +34,8 @@ constexpr double kDcSmoothing = 1.0 / 16;
 // that fits best, the middle of the valley rather than its noisy bottom.
 constexpr double kPlaceSmoothing = 1.0 / 256;
 constexpr int kValleyHalf = 2;
-// Sync centres tried, in samples apart.
-constexpr double kPlaceStep = 0.25;
+// Sync centres tried per sample.
+constexpr int64_t kPlacesPerSample = 4;
 // Above these ratios a stretch that reaches beside the sync fits clearly worse than one inside,
 // as measured over mistuned, noisy paths with bright and dark edges beside the sync; below them
 // the stretch for the centre followed is read. At the higher rate a sample beside the sync
@@ -55,19 +55,23 @@ int64_t nearest(double position) {
 
 }  // namespace
 
-void LineLevels::Sums::add(double a, double b, double d, double keep) {
+void LineLevels::StepSums::add(double a, double b, double d, double keep) {
     outer = keep * outer + (a + d) * (a + d);
     cross = keep * cross + (a + d) * b;
     centre = keep * centre + b * b;
+}
+
+void LineLevels::Sums::add(double a, double b, double d, double keep) {
+    StepSums::add(a, b, d, keep);
     energy = keep * energy + a * a + b * b + d * d;
     lines = keep * lines + 1;
 }
 
-double LineLevels::Sums::misfit(double c) const {
+double LineLevels::StepSums::misfit(double c) const {
     return (outer - 4 * c * cross + 4 * c * c * centre) / (2 + 4 * c * c);
 }
 
-double LineLevels::bestCosine(const Sums& sums, double nominal) {
+double LineLevels::bestCosine(const StepSums& sums, double nominal) {
     // The misfit's derivative in c vanishes where 2 S_ab c^2 + (2 S_bb - S_aa) c - S_ab = 0;
     // of its two roots, whose product is -1/2, the one that fits.
     const double a = 2 * sums.cross;
@@ -90,6 +94,7 @@ void LineLevels::reset() {
     flywheelLines_ = 0;
     dcKnown_ = false;
     tuningAt_ = {};
+    tuningLines_ = 0;
     noise_ = {};
     linesTaken_ = 0;
     cosine_ = nominalCosine_;
@@ -104,9 +109,6 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed
     const double syncCentre = told || !fast ? flywheel : followed;
     // The sender's samples from the one before the sync to its last span syncCentre - 2 to
     // syncCentre + 1; the three received ones nearest the middle of that stretch are read.
-    const auto middleFor = [&](int place) {
-        return nearest(syncCentre - 0.5 - kPlaceStep * (place - kPlaces / 2)) - first;
-    };
     const int64_t lineStart = nearest(syncCentre) - first - kSyncReach;
     int sum = 0;
     for (int64_t i = lineStart; i < lineStart + 2 * kSyncReach; ++i) sum += samples[i];
@@ -123,24 +125,36 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed
         const double e = samples[at - 1] + samples[at + 1] - 2 * dc_ - 2 * c * (samples[at] - dc_);
         return e * e / (2 + 4 * c * c);
     };
+    // The places a quarter of a sample apart share a few samples: each one's misfit is found once.
+    // Place k reads the stretch for the sync centre (k - kPlaces / 2) / kPlacesPerSample samples
+    // before the flywheel's: its middle is the sample nearest half a sample before that centre.
+    const int64_t quarters =
+        static_cast<int64_t>(std::floor(kPlacesPerSample * syncCentre)) + kPlaces / 2;
+    std::array<int64_t, kPlaces> middles;
+    for (int k = 0; k < kPlaces; ++k) middles[k] = (quarters - k) / kPlacesPerSample - first;
+    const int64_t lowest = middles[kPlaces - 1];
+    std::array<double, kPlaces> misfits;
+    for (int64_t m = lowest; m <= middles[0]; ++m) misfits[m - lowest] = misfitAt(m);
     const double smoothing = std::max(kPlaceSmoothing, 1.0 / static_cast<double>(linesTaken_ + 1));
     for (int k = 0; k < kPlaces; ++k)
-        placeMisfits_[k] += smoothing * (misfitAt(middleFor(k)) - placeMisfits_[k]);
+        placeMisfits_[k] += smoothing * (misfits[middles[k] - lowest] - placeMisfits_[k]);
     int best = kPlaces / 2;
     double bestValley = INFINITY;
+    double valley = 0;
+    for (int j = 0; j < 2 * kValleyHalf; ++j) valley += placeMisfits_[j];
     for (int k = kValleyHalf; k < kPlaces - kValleyHalf && told; ++k) {
-        double valley = 0;
-        for (int j = k - kValleyHalf; j <= k + kValleyHalf; ++j) valley += placeMisfits_[j];
+        valley += placeMisfits_[k + kValleyHalf];
+        if (k > kValleyHalf) valley -= placeMisfits_[k - kValleyHalf - 1];
         if (valley < bestValley) {
             bestValley = valley;
             best = k;
         }
     }
-    const int64_t at = middleFor(best);
+    const int64_t at = middles[best];
     const double a = samples[at - 1] - dc_;
     const double b = samples[at] - dc_;
     const double d = samples[at + 1] - dc_;
-    const double misfit = misfitAt(at);
+    const double misfit = misfits[at - lowest];
     // The median moves slowly: it is found again only every few lines.
     if (linesTaken_ % kLinesPerMedian == 0) {
         std::array<double, kRecentLines> recent = recentMisfits_;
@@ -152,10 +166,10 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed
     ++linesTaken_;
     if (outlier) return;
 
-    const auto keep = [](const Sums& sums, double lines) {
-        return sums.lines + 1 < lines ? 1.0 : 1 - 1 / lines;
+    const auto keep = [](double linesKept, double lines) {
+        return linesKept + 1 < lines ? 1.0 : 1 - 1 / lines;
     };
-    noise_.add(a, b, d, keep(noise_, kNoiseLines));
+    noise_.add(a, b, d, keep(noise_.lines, kNoiseLines));
     // As many lines as the noise calls for: each line reads the sync frequency with a spread
     // of noise / (4 P sin^2 w) in the phase step squared.
     double tuningLines = kFewestTuningLines;
@@ -170,9 +184,10 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed
     }
     // Every stretch tried keeps its own sums, so that the one read, once found, reads from all
     // the lines taken, not only from those since it was found.
-    const double tuningKeep = keep(tuningAt_[0], tuningLines);
+    const double tuningKeep = keep(tuningLines_, tuningLines);
+    tuningLines_ = tuningKeep * tuningLines_ + 1;
     for (int k = 0; k < kPlaces; ++k) {
-        const int64_t m = middleFor(k);
+        const int64_t m = middles[k];
         tuningAt_[k].add(samples[m - 1] - dc_, samples[m] - dc_, samples[m + 1] - dc_, tuningKeep);
     }
     place_ = best;
@@ -199,11 +214,13 @@ double LineLevels::flywheelCentre(double followed, double period) {
 }
 
 void LineLevels::update() {
-    if (tuningAt_[place_].lines < kLinesBeforeReading) return;
-    const double syncHz =
-        std::acos(bestCosine(tuningAt_[place_], nominalCosine_)) * inputRate_ / (2 * kPi);
-    tuningOffset_ = std::clamp(syncHz - kSyncFrequency, -kLargestMistuning, kLargestMistuning);
-    cosine_ = std::cos(2 * kPi * (kSyncFrequency + tuningOffset_) / inputRate_);
+    if (tuningLines_ < kLinesBeforeReading) return;
+    const double best = bestCosine(tuningAt_[place_], nominalCosine_);
+    const double offset = std::acos(best) * inputRate_ / (2 * kPi) - kSyncFrequency;
+    tuningOffset_ = std::clamp(offset, -kLargestMistuning, kLargestMistuning);
+    cosine_ = tuningOffset_ == offset
+                  ? best
+                  : std::cos(2 * kPi * (kSyncFrequency + tuningOffset_) / inputRate_);
     // White noise of power N per sample spreads over half the sample rate: a 3 kHz band
     // holds 6000 / rate of it.
     const double noise = std::max(noise_.misfit(cosine_) / noise_.lines, 1e-12);

@@ -63,15 +63,21 @@ class LineLevels {
         double narrowBelow, wideAbove, fullFrom, fullOnly;
     };
     FilterRatios filterRatios() const;
-    // Decaying sums over the lines taken of (a + d)^2, (a + d) b, b^2 and a^2 + b^2 + d^2.
-    struct Sums {
-        double outer = 0, cross = 0, centre = 0, energy = 0, lines = 0;
+    // Decaying sums over the lines taken of (a + d)^2, (a + d) b and b^2, which the phase step
+    // is fitted to; with a^2 + b^2 + d^2 and the lines, which the power and noise are read from.
+    struct StepSums {
+        double outer = 0, cross = 0, centre = 0;
         void add(double a, double b, double d, double keep);
-        // The misfit per line, a white noise's power per sample, for the cosine c.
+        // The misfit summed over the lines, a white noise's power per sample on each, for the
+        // cosine c.
         double misfit(double c) const;
     };
+    struct Sums : StepSums {
+        double energy = 0, lines = 0;
+        void add(double a, double b, double d, double keep);
+    };
     // The cosine of the sync's phase step that fits the sums best.
-    static double bestCosine(const Sums& sums, double nominal);
+    static double bestCosine(const StepSums& sums, double nominal);
     void update();
     // The flywheel's sync centre for a line whose sync was followed to `followed`.
     double flywheelCentre(double followed, double period);
@@ -96,7 +102,8 @@ class LineLevels {
     static constexpr int kPlaces = 13;
     std::array<double, kPlaces> placeMisfits_{};
     // The tuning sums of every stretch tried, and the stretch read.
-    std::array<Sums, kPlaces> tuningAt_{};
+    std::array<StepSums, kPlaces> tuningAt_{};
+    double tuningLines_ = 0;
     int place_ = kPlaces / 2;
     double cosine_;
     double tuningOffset_ = 0;
