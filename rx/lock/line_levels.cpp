@@ -186,9 +186,17 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed
     // the lines taken, not only from those since it was found.
     const double tuningKeep = keep(tuningLines_, tuningLines);
     tuningLines_ = tuningKeep * tuningLines_ + 1;
+    // a + d and b of each place, then all the places' sums at once.
+    std::array<double, kPlaces> ends, middle;
     for (int k = 0; k < kPlaces; ++k) {
         const int64_t m = middles[k];
-        tuningAt_[k].add(samples[m - 1] - dc_, samples[m] - dc_, samples[m + 1] - dc_, tuningKeep);
+        ends[k] = samples[m - 1] + samples[m + 1] - 2 * dc_;
+        middle[k] = samples[m] - dc_;
+    }
+    for (int k = 0; k < kPlaces; ++k) {
+        tuningAt_.outer[k] = tuningKeep * tuningAt_.outer[k] + ends[k] * ends[k];
+        tuningAt_.cross[k] = tuningKeep * tuningAt_.cross[k] + ends[k] * middle[k];
+        tuningAt_.centre[k] = tuningKeep * tuningAt_.centre[k] + middle[k] * middle[k];
     }
     place_ = best;
     update();
@@ -215,7 +223,9 @@ double LineLevels::flywheelCentre(double followed, double period) {
 
 void LineLevels::update() {
     if (tuningLines_ < kLinesBeforeReading) return;
-    const double best = bestCosine(tuningAt_[place_], nominalCosine_);
+    const double best =
+        bestCosine({tuningAt_.outer[place_], tuningAt_.cross[place_], tuningAt_.centre[place_]},
+                   nominalCosine_);
     const double offset = std::acos(best) * inputRate_ / (2 * kPi) - kSyncFrequency;
     tuningOffset_ = std::clamp(offset, -kLargestMistuning, kLargestMistuning);
     cosine_ = tuningOffset_ == offset

@@ -101,8 +101,12 @@ class LineLevels {
     // to a sample and a half after the flywheel's.
     static constexpr int kPlaces = 13;
     std::array<double, kPlaces> placeMisfits_{};
-    // The tuning sums of every stretch tried, and the stretch read.
-    std::array<StepSums, kPlaces> tuningAt_{};
+    // The tuning's step sums of every stretch tried, each sum's places side by side, the lines
+    // they hold, and the stretch read.
+    struct PlaceSums {
+        std::array<double, kPlaces> outer{}, cross{}, centre{};
+    };
+    PlaceSums tuningAt_;
     double tuningLines_ = 0;
     int place_ = kPlaces / 2;
     double cosine_;
