@@ -28,17 +28,26 @@ constexpr double kMostTuningLines = 40.0 * kFrameLines;
 constexpr double kOutlierMedians = 35;
 constexpr int64_t kLinesPerMedian = 8;
 constexpr double kDcSmoothing = 1.0 / 16;
-constexpr double kPlaceSmoothing = 1.0 / 64;
-// Sync centres tried, in samples apart.
-constexpr double kPlaceStep = 0.25;
+// The misfits of the stretches tried are kept over a few frames: a stretch that reaches a
+// sample beside the sync fits only a little worse than one inside it, and in noise that shows
+// only over many lines. The stretch read is the middle of the run of kValleyHalf either side
+// that fits best, the middle of the valley rather than its noisy bottom.
+constexpr double kPlaceSmoothing = 1.0 / 256;
+constexpr int kValleyHalf = 2;
+// Sync centres tried per sample.
+constexpr int64_t kPlacesPerSample = 4;
 // Above these ratios a stretch that reaches beside the sync fits clearly worse than one inside,
-// as measured on pictures with bright and dark edges beside the sync. At the higher rate a
-// sample beside the sync strays less from the sync tone's phase, and each sample holds more
-// of the noise.
+// as measured over mistuned, noisy paths with bright and dark edges beside the sync; below them
+// the stretch for the centre followed is read. At the higher rate a sample beside the sync
+// strays less from the sync tone's phase, and each sample holds more of the noise.
 constexpr double kPlacesToldAboveDb = 12;
 constexpr double kPlacesToldAboveDbFast = 25;
-// Another stretch is read only where it fits clearly better than the one for the centre followed.
-constexpr double kClearlyBetter = 1.25;
+// The sender's syncs lie a constant period apart, while the one followed through the filter is
+// pulled line by line by the picture beside it. The stretches are placed from a slow flywheel
+// through the centres followed (a second-order loop, a least-squares line at first), which
+// averages that pull over a couple of frames; a gap of more than a few lines starts it afresh.
+constexpr double kFlywheelGain = 1.0 / 128;
+constexpr double kFlywheelGap = 8;
 
 int64_t nearest(double position) {
     return static_cast<int64_t>(std::floor(position + 0.5));
@@ -46,19 +55,23 @@ int64_t nearest(double position) {
 
 }  // namespace
 
-void LineLevels::Sums::add(double a, double b, double d, double keep) {
+void LineLevels::StepSums::add(double a, double b, double d, double keep) {
     outer = keep * outer + (a + d) * (a + d);
     cross = keep * cross + (a + d) * b;
     centre = keep * centre + b * b;
+}
+
+void LineLevels::Sums::add(double a, double b, double d, double keep) {
+    StepSums::add(a, b, d, keep);
     energy = keep * energy + a * a + b * b + d * d;
     lines = keep * lines + 1;
 }
 
-double LineLevels::Sums::misfit(double c) const {
+double LineLevels::StepSums::misfit(double c) const {
     return (outer - 4 * c * cross + 4 * c * c * centre) / (2 + 4 * c * c);
 }
 
-double LineLevels::bestCosine(const Sums& sums, double nominal) {
+double LineLevels::bestCosine(const StepSums& sums, double nominal) {
     // The misfit's derivative in c vanishes where 2 S_ab c^2 + (2 S_bb - S_aa) c - S_ab = 0;
     // of its two roots, whose product is -1/2, the one that fits.
     const double a = 2 * sums.cross;
@@ -78,19 +91,24 @@ LineLevels::LineLevels(int32_t inputRate)
       cosine_(nominalCosine_) {}
 
 void LineLevels::reset() {
+    flywheelLines_ = 0;
     dcKnown_ = false;
-    tuning_ = {};
+    tuningAt_ = {};
+    tuningLines_ = 0;
     noise_ = {};
     linesTaken_ = 0;
     cosine_ = nominalCosine_;
 }
 
-void LineLevels::takeLine(const uint8_t* samples, int64_t first, double syncCentre) {
+void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed, double period) {
+    // At the lower rate the stretches are placed from the flywheel whatever the noise: it takes
+    // the line-by-line pull of the picture out.
+    const bool fast = inputRate_ > 9000;
+    const bool told = snrDb_ > (fast ? kPlacesToldAboveDbFast : kPlacesToldAboveDb);
+    const double flywheel = flywheelCentre(followed, period);
+    const double syncCentre = told || !fast ? flywheel : followed;
     // The sender's samples from the one before the sync to its last span syncCentre - 2 to
     // syncCentre + 1; the three received ones nearest the middle of that stretch are read.
-    const auto middleFor = [&](int place) {
-        return nearest(syncCentre - 0.5 - kPlaceStep * (place - kPlaces / 2)) - first;
-    };
     const int64_t lineStart = nearest(syncCentre) - first - kSyncReach;
     int sum = 0;
     for (int64_t i = lineStart; i < lineStart + 2 * kSyncReach; ++i) sum += samples[i];
@@ -98,31 +116,45 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double syncCent
     dc_ = dcKnown_ ? dc_ + kDcSmoothing * (lineMean - dc_) : lineMean;
     dcKnown_ = true;
     // The sync's centre as followed through a filter is pulled by the picture beside it, by
-    // up to about a sample: of the stretches for centres a little before or after it, the one
-    // whose stretches have recently fitted the sync tone clearly best is read. A stretch that
-    // reaches a dark sample beside the sync fits little worse than one inside it, yet reads the
-    // tone far off: in noise, where such a difference cannot be told, the stretch for the
-    // centre followed is kept.
+    // up to about a sample, the same way on every line of a like picture: of the stretches for
+    // centres up to a sample and a half before or after the flywheel's, the one in the middle of
+    // those that have fitted the sync tone best is read. Where they cannot be told apart, the
+    // stretch for the flywheel's centre (at the higher rate, the centre followed) is read.
     const double c = cosine_;
     const auto misfitAt = [&](int64_t at) {
         const double e = samples[at - 1] + samples[at + 1] - 2 * dc_ - 2 * c * (samples[at] - dc_);
         return e * e / (2 + 4 * c * c);
     };
+    // The places a quarter of a sample apart share a few samples: each one's misfit is found once.
+    // Place k reads the stretch for the sync centre (k - kPlaces / 2) / kPlacesPerSample samples
+    // before the flywheel's: its middle is the sample nearest half a sample before that centre.
+    const int64_t quarters =
+        static_cast<int64_t>(std::floor(kPlacesPerSample * syncCentre)) + kPlaces / 2;
+    std::array<int64_t, kPlaces> middles;
+    for (int k = 0; k < kPlaces; ++k) middles[k] = (quarters - k) / kPlacesPerSample - first;
+    const int64_t lowest = middles[kPlaces - 1];
+    std::array<double, kPlaces> misfits;
+    for (int64_t m = lowest; m <= middles[0]; ++m) misfits[m - lowest] = misfitAt(m);
+    const double smoothing = std::max(kPlaceSmoothing, 1.0 / static_cast<double>(linesTaken_ + 1));
+    for (int k = 0; k < kPlaces; ++k)
+        placeMisfits_[k] += smoothing * (misfits[middles[k] - lowest] - placeMisfits_[k]);
     int best = kPlaces / 2;
-    for (int k = 0; k < kPlaces; ++k) {
-        const double m = misfitAt(middleFor(k));
-        placeMisfits_[k] =
-            linesTaken_ == 0 ? m : placeMisfits_[k] + kPlaceSmoothing * (m - placeMisfits_[k]);
+    double bestValley = INFINITY;
+    double valley = 0;
+    for (int j = 0; j < 2 * kValleyHalf; ++j) valley += placeMisfits_[j];
+    for (int k = kValleyHalf; k < kPlaces - kValleyHalf && told; ++k) {
+        valley += placeMisfits_[k + kValleyHalf];
+        if (k > kValleyHalf) valley -= placeMisfits_[k - kValleyHalf - 1];
+        if (valley < bestValley) {
+            bestValley = valley;
+            best = k;
+        }
     }
-    const double toldAbove = inputRate_ > 9000 ? kPlacesToldAboveDbFast : kPlacesToldAboveDb;
-    for (int k = 0; k < kPlaces && snrDb_ > toldAbove; ++k) {
-        if (placeMisfits_[k] * kClearlyBetter < placeMisfits_[best]) best = k;
-    }
-    const int64_t at = middleFor(best);
+    const int64_t at = middles[best];
     const double a = samples[at - 1] - dc_;
     const double b = samples[at] - dc_;
     const double d = samples[at + 1] - dc_;
-    const double misfit = misfitAt(at);
+    const double misfit = misfits[at - lowest];
     // The median moves slowly: it is found again only every few lines.
     if (linesTaken_ % kLinesPerMedian == 0) {
         std::array<double, kRecentLines> recent = recentMisfits_;
@@ -134,10 +166,10 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double syncCent
     ++linesTaken_;
     if (outlier) return;
 
-    const auto keep = [](const Sums& sums, double lines) {
-        return sums.lines + 1 < lines ? 1.0 : 1 - 1 / lines;
+    const auto keep = [](double linesKept, double lines) {
+        return linesKept + 1 < lines ? 1.0 : 1 - 1 / lines;
     };
-    noise_.add(a, b, d, keep(noise_, kNoiseLines));
+    noise_.add(a, b, d, keep(noise_.lines, kNoiseLines));
     // As many lines as the noise calls for: each line reads the sync frequency with a spread
     // of noise / (4 P sin^2 w) in the phase step squared.
     double tuningLines = kFewestTuningLines;
@@ -150,15 +182,55 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double syncCent
         tuningLines = std::clamp(spread / (kTuningSpreadHz * kTuningSpreadHz), kFewestTuningLines,
                                  kMostTuningLines);
     }
-    tuning_.add(a, b, d, keep(tuning_, tuningLines));
+    // Every stretch tried keeps its own sums, so that the one read, once found, reads from all
+    // the lines taken, not only from those since it was found.
+    const double tuningKeep = keep(tuningLines_, tuningLines);
+    tuningLines_ = tuningKeep * tuningLines_ + 1;
+    // a + d and b of each place, then all the places' sums at once.
+    std::array<double, kPlaces> ends, middle;
+    for (int k = 0; k < kPlaces; ++k) {
+        const int64_t m = middles[k];
+        ends[k] = samples[m - 1] + samples[m + 1] - 2 * dc_;
+        middle[k] = samples[m] - dc_;
+    }
+    for (int k = 0; k < kPlaces; ++k) {
+        tuningAt_.outer[k] = tuningKeep * tuningAt_.outer[k] + ends[k] * ends[k];
+        tuningAt_.cross[k] = tuningKeep * tuningAt_.cross[k] + ends[k] * middle[k];
+        tuningAt_.centre[k] = tuningKeep * tuningAt_.centre[k] + middle[k] * middle[k];
+    }
+    place_ = best;
     update();
 }
 
+double LineLevels::flywheelCentre(double followed, double period) {
+    const double lines = std::round((followed - flywheel_) / flywheelPeriod_);
+    if (flywheelLines_ == 0 || lines < 1 || lines > kFlywheelGap) {
+        flywheel_ = followed;
+        flywheelPeriod_ = period;
+        flywheelLines_ = 1;
+        return flywheel_;
+    }
+    const double expected = flywheel_ + lines * flywheelPeriod_;
+    ++flywheelLines_;
+    const double n = static_cast<double>(flywheelLines_);
+    const double gain = std::max(kFlywheelGain, 2 * (2 * n - 1) / (n * (n + 1)));
+    const double periodGain = std::max(kFlywheelGain * kFlywheelGain / 4, 6 / (n * (n + 1)));
+    const double error = followed - expected;
+    flywheel_ = expected + gain * error;
+    flywheelPeriod_ += periodGain * error / lines;
+    return flywheel_;
+}
+
 void LineLevels::update() {
-    if (tuning_.lines < kLinesBeforeReading) return;
-    const double syncHz = std::acos(bestCosine(tuning_, nominalCosine_)) * inputRate_ / (2 * kPi);
-    tuningOffset_ = std::clamp(syncHz - kSyncFrequency, -kLargestMistuning, kLargestMistuning);
-    cosine_ = std::cos(2 * kPi * (kSyncFrequency + tuningOffset_) / inputRate_);
+    if (tuningLines_ < kLinesBeforeReading) return;
+    const double best =
+        bestCosine({tuningAt_.outer[place_], tuningAt_.cross[place_], tuningAt_.centre[place_]},
+                   nominalCosine_);
+    const double offset = std::acos(best) * inputRate_ / (2 * kPi) - kSyncFrequency;
+    tuningOffset_ = std::clamp(offset, -kLargestMistuning, kLargestMistuning);
+    cosine_ = tuningOffset_ == offset
+                  ? best
+                  : std::cos(2 * kPi * (kSyncFrequency + tuningOffset_) / inputRate_);
     // White noise of power N per sample spreads over half the sample rate: a 3 kHz band
     // holds 6000 / rate of it.
     const double noise = std::max(noise_.misfit(cosine_) / noise_.lines, 1e-12);

@@ -36,10 +36,11 @@ class LineLevels {
 
     explicit LineLevels(int32_t inputRate);
 
-    // Takes one line's sync, centred at input sample syncCentre (the sender's second sync
-    // sample); samples holds the 8-bit input samples from index `first` on and covers
-    // syncCentre +- kSyncReach.
-    void takeLine(const uint8_t* samples, int64_t first, double syncCentre);
+    // Takes one line's sync, followed to input sample syncCentre (the sender's second sync
+    // sample), with the line period the lock has; samples holds the 8-bit input samples from index
+    // `first` on and covers syncCentre +- (kSyncReach + 2): the stretches read are placed from a
+    // flywheel through the centres followed, which lies within a sample or two of them.
+    void takeLine(const uint8_t* samples, int64_t first, double syncCentre, double period);
     // Starts over for a new signal.
     void reset();
 
@@ -62,32 +63,52 @@ class LineLevels {
         double narrowBelow, wideAbove, fullFrom, fullOnly;
     };
     FilterRatios filterRatios() const;
-    // Decaying sums over the lines taken of (a + d)^2, (a + d) b, b^2 and a^2 + b^2 + d^2.
-    struct Sums {
-        double outer = 0, cross = 0, centre = 0, energy = 0, lines = 0;
+    // Decaying sums over the lines taken of (a + d)^2, (a + d) b and b^2, which the phase step
+    // is fitted to; with a^2 + b^2 + d^2 and the lines, which the power and noise are read from.
+    struct StepSums {
+        double outer = 0, cross = 0, centre = 0;
         void add(double a, double b, double d, double keep);
-        // The misfit per line, a white noise's power per sample, for the cosine c.
+        // The misfit summed over the lines, a white noise's power per sample on each, for the
+        // cosine c.
         double misfit(double c) const;
     };
+    struct Sums : StepSums {
+        double energy = 0, lines = 0;
+        void add(double a, double b, double d, double keep);
+    };
     // The cosine of the sync's phase step that fits the sums best.
-    static double bestCosine(const Sums& sums, double nominal);
+    static double bestCosine(const StepSums& sums, double nominal);
     void update();
+    // The flywheel's sync centre for a line whose sync was followed to `followed`.
+    double flywheelCentre(double followed, double period);
+    double flywheel_ = 0;
+    double flywheelPeriod_ = 96;
+    int64_t flywheelLines_ = 0;
 
     int32_t inputRate_;
     double nominalCosine_;
     double dc_ = 0;
     bool dcKnown_ = false;
-    // Long sums for the tuning, short ones for the noise, which follows a changing path.
-    Sums tuning_, noise_;
+    // Short sums for the noise, which follows a changing path; the long ones for the tuning are
+    // kept for each stretch tried, below.
+    Sums noise_;
     // The last lines' misfits at the cosine then found, for telling a line hit by a click.
     static constexpr int kRecentLines = 32;
     std::array<double, kRecentLines> recentMisfits_{};
     double outlierAbove_ = 0;
     int64_t linesTaken_ = 0;
-    // The recent misfits of the stretches read for sync centres from a sample before to a
-    // sample after the one followed.
-    static constexpr int kPlaces = 9;
+    // The recent misfits of the stretches read for sync centres from a sample and a half before
+    // to a sample and a half after the flywheel's.
+    static constexpr int kPlaces = 13;
     std::array<double, kPlaces> placeMisfits_{};
+    // The tuning's step sums of every stretch tried, each sum's places side by side, the lines
+    // they hold, and the stretch read.
+    struct PlaceSums {
+        std::array<double, kPlaces> outer{}, cross{}, centre{};
+    };
+    PlaceSums tuningAt_;
+    double tuningLines_ = 0;
+    int place_ = kPlaces / 2;
     double cosine_;
     double tuningOffset_ = 0;
     double snrDb_ = 0;

@@ -264,24 +264,25 @@ void LineLockReceiver::primeLevels(int64_t limit) {
     limit = std::min(limit, frequencyEnd());
     for (int64_t lines = 0; dryRun.expectedSync() + kLineReach < limit; ++lines) {
         const double centre = dryRun.advance(syncFrequencies(), frequencyBase_, kSyncLowPass);
-        if (linePassesLevels(lines, lineNumber)) takeLevels(centre);
+        if (linePassesLevels(lines, lineNumber)) takeLevels(centre, dryRun.period());
         lineNumber = (lineNumber + 1) % kFrameLines;
     }
 }
 
-void LineLockReceiver::takeLevels(double syncCentre) {
+void LineLockReceiver::takeLevels(double syncCentre, double period) {
     const int64_t nearest = std::llround(syncCentre);
-    if (nearest - LineLevels::kSyncReach < receivedBase_ ||
-        nearest + LineLevels::kSyncReach > receivedBase_ + static_cast<int64_t>(received_.size())) {
+    if (nearest - LineLevels::kSyncReach - 2 < receivedBase_ ||
+        nearest + LineLevels::kSyncReach + 2 >
+            receivedBase_ + static_cast<int64_t>(received_.size())) {
         return;
     }
-    levels_.takeLine(received_.data(), receivedBase_, syncCentre);
+    levels_.takeLine(received_.data(), receivedBase_, syncCentre, period);
 }
 
 void LineLockReceiver::layLine(double syncCentre, double period, const FrameHandler& onFrame) {
     // What a faded line reads tells the levels and the frame mark nothing.
     const bool heard = !holding_ && tracker_.seen();
-    if (heard && linePassesLevels(linesSinceLock_, lineInFrame_)) takeLevels(syncCentre);
+    if (heard && linePassesLevels(linesSinceLock_, lineInFrame_)) takeLevels(syncCentre, period);
     if (heard) {
         const int64_t nearest = std::lround(syncCentre);
         frameMark_.takeLine(lineInFrame_, syncFrequencies() + (nearest - frequencyBase_));

@@ -111,7 +111,7 @@ class LineLockReceiver {
     // syncCentre, with the period the tracker had for it.
     void layLine(double syncCentre, double period, const FrameHandler& onFrame);
     // Passes the received samples around the line's sync to the levels.
-    void takeLevels(double syncCentre);
+    void takeLevels(double syncCentre, double period);
     void search();
     // Looks for a sync where the presence heard none.
     void searchUnheard();

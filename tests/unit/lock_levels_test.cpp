@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{"Gradient11025", kGradient, 11025, 0, INFINITY, 0, 40, 15},
                     LevelCase{"WhiteLeftUp50Hz20dB", kWhiteLeft, 8000, 50, 20, 300, 30, 10},
                     LevelCase{"GradientUp50Hz20dB", kGradient, 8000, 50, 20, 300, 20, 14},
-                    LevelCase{"CardUp50Hz20dB", kCard, 8000, 50, 20, 300, 60, 35},
-                    LevelCase{"WhiteLeftDown50Hz10dB", kWhiteLeft, 8000, -50, 10, -300, 110, 36},
+                    LevelCase{"CardUp50Hz20dB", kCard, 8000, 50, 20, 300, 30, 16},
+                    LevelCase{"WhiteLeftDown50Hz10dB", kWhiteLeft, 8000, -50, 10, -300, 70, 30},
                     LevelCase{"GradientDown50Hz10dB", kGradient, 8000, -50, 10, -300, 30, 16}),
     [](const testing::TestParamInfo<LevelCase>& param) { return param.param.name; });
 
