@@ -31,7 +31,7 @@ class IdentificationOnAirTest : public SoundServerTest {
     std::vector<short> heardWhile(const std::vector<std::string>& run, int rate) {
         const std::string recording = folder.file("heard.wav");
         const std::string pidFile = folder.file("parec.pid");
-        const std::string start = "parec --rate=" + std::to_string(rate) +
+        const std::string start = "parec --latency-msec=50 --rate=" + std::to_string(rate) +
                                   " --channels=2 --format=s16le --file-format=wav " + recording +
                                   " >/dev/null 2>&1 & echo $! > " + pidFile;
         EXPECT_EQ(std::system(start.c_str()), 0);
@@ -39,7 +39,8 @@ class IdentificationOnAirTest : public SoundServerTest {
         KoraProcess station(run);
         EXPECT_EQ(station.wait(seconds(40)), 0) << station.standardError();
         output = station.standardOutput();
-        std::this_thread::sleep_for(milliseconds(300));
+        // What the server played last reaches the recorder later, by the recorder's latency.
+        std::this_thread::sleep_for(milliseconds(500));
         EXPECT_EQ(std::system(("kill -INT $(cat " + pidFile + "); sleep 0.3").c_str()), 0);
         return readFirstChannel(recording);
     }
