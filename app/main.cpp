@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora: a station for 60-line narrow-band television carried as sound.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/radio_control.h"
 
 #include "adapters/qt/radio_dialog.h"

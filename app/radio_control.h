@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's Radio dialog: the push-to-talk setting remembered across runs, given to the
 // station's radio keying at start and each time the Radio dialog (the station's ChooseRadio)
 // is accepted. A radio that cannot be opened is named on the status line; each transmission

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the station window remembers from one run to the next, in the settings file: the rate,
 // the lock on or off, the capture folder and format, the sound devices (or the loopback cable)
 // and the video source. The operator's trims are not kept: they start at their start values.

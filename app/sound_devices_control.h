@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station window's Sound devices: the dialog behind the Input menu's item, the server's
 // device list kept up to date by a watch on its own connection (each list handed to the
 // window's thread by a queued call), the station moved to the devices chosen and those

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station window front end: the Qt window, the station and its sound backend, run until
 // the window is closed. Returns the exit status.
 #pragma once

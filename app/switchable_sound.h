@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound layer the station window streams through, which the operator can change while it
 // runs: to other PulseAudio devices or to the built-in loopback cable.
 #pragma once

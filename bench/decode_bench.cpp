@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora decode of a one-hour recording (5000 frames of 5760 samples at the station's 8000
 // samples per second), made at 8000 or, as a sound card or SDR program would, at 48000 samples
 // per second, run as the program itself: wall time per run (min and median of repetitions) and

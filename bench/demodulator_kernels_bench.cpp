@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demodulator's filter and discriminator on one frame's samples through each instruction
 // set's path, pinned to one core, and set against the core's multiply-add peak in the same run.
 // The label names the path this processor takes.

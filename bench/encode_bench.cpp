@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora encode of 1,000 and of 100,000 frames (23 MB and 2.3 GB of WAV), run as the program
 // itself: wall time per run and the child's peak memory, which stays the same at any count
 // since the sound is written frame by frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the kora program from a benchmark, its standard output thrown away: whether it exited
 // with status 0, the peak memory it used and the processor time it took. Several may run at once:
 // start each, then wait for each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locked receiver, demodulation to picture, frame by frame on the station's own signal
 // (the test card, clean or at 20 dB, the sender's clock 500 ppm fast), once the lock holds: it
 // must keep far inside one frame time. Pinned to one core, and set against the multiply-add

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock's figures on the station's own signal through impaired paths (the test card, 20
 // frames from the start of a recording): frames until the lock held, the residual sideways
 // drift of the picture in samples per frame, and the as-shown correlation with the sent

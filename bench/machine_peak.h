@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one core of this machine can do at most, measured where the benchmarks run, so that a
 // figure taken on a shared, busy machine can be read as a fraction of what the same core gave
 // in the same run; and pinning the benchmark to one core while it measures.

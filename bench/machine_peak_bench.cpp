@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multiply-add peak of one core, AVX2 and AVX-512, that the chain's figures are set against.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One received frame at the start settings (the settings records' defaults): demodulation and
 // picture reconstruction, which together must keep well inside one frame time.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tuning aids' analysis of one second of input, in buffers of one frame as the station
 // hands them over: fifteen spectra of 250 bands and fifteen input levels. The counter
 // core_percent is the share of one core it takes to keep up with the input in real time.

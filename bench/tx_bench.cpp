@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transmit chain per frame: one synthesised frame at each rate, and one grey conversion
 // of a 93 by 120 picture.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora decode: a recorded sound file is received as the station would receive it live, and
 // each frame's picture is written to a folder. With the lock the file is one stream that the
 // locked receiver frames by itself; with --lock off each frame goes through the manual chain.

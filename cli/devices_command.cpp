@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora devices: the sound server's sources and sinks, the defaults marked.
 #include <cstdio>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora encode: a picture, or a video frame by frame, becomes a WAV of the frames the station
 // transmits for it.
 #include <QImageReader>

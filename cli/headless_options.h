@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Options shared by the headless commands: the sound layer and its devices, and the count of
 // frames.
 #pragma once

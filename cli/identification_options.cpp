@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/identification_options.h"
 
 #include "tx/caption_font.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's identification on the command line: --callsign CALL, and --cw-id to key it in
 // Morse after the last frame, at --cw-wpm WPM and --cw-tone HZ; for the commands that draw it,
 // the callsign and --caption TEXT in the picture, --caption-at top|bottom,

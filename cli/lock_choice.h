@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the receive commands run the receiver: locked to the line sync (the default, --lock
 // auto) or through the manual chain of the window's sliders (--lock off), with the lock's own
 // choices of --roll and --average. Options that only one mode uses are refused in the other,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command-line options of the kora commands: "--name value" and "--name=value" options,
 // flags, and positional arguments; unknown options and missing values are errors.
 #pragma once

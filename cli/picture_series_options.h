@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How decode, receive and transceive write their pictures: what they do with frame pictures
 // already in the -o folder (refuse it, the default; --overwrite them; --continue the numbering
 // after them), and the file format and enlargement (--format bmp|png, --scale N).

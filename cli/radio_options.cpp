@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/radio_options.h"
 
 std::vector<OptionSpec> radioOptions() {

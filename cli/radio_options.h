@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options that key the radio around a transmission: --ptt METHOD, --ptt-lead MS,
 // --ptt-tail MS, --ptt-invert and --max-transmit SECONDS.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How decode is told about a recording without a header: --raw-rate R (which makes the input
 // raw), --raw-format (s16le by default) and --channels (1 by default).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora receive: the headless station in receive mode, each frame's picture written to a file.
 #include "cli/commands.h"
 #include "cli/headless_options.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/receive_settings.h"
 
 #include "station/station_state.h"

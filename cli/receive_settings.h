@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive settings that decode, receive and transceive take on the command line: the
 // receiver lock and its choices (--lock, --roll, --average), or with --lock off the manual
 // chain's window-initialisation values changed by --frame-length, --slant, --nco and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watches the opening of a recording on standard input. libsndfile's header parsers can go
 // round for ever in a damaged header on a stream that has ended, where on a file they stop at
 // its end, and the stop signals only raise a flag that nothing reads meanwhile. Once the stream

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora transceive: the headless station transmitting and receiving at once (TX+RX).
 #include "cli/commands.h"
 #include "cli/headless_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora transmit: the headless station sending a picture file's picture.
 #include "cli/commands.h"
 #include "cli/headless_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a headless transmitter is told to send: the picture of one IMAGE argument, or with
 // --source camera[:NAME]|test|FILE a live source (a FILE that is a picture is sent as IMAGE
 // is).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts: the program, its desktop entry and icons, its AppStream
 # metadata, a manual page written from the program's own help texts, and the copyright notice.
 include(GNUInstallDirs)

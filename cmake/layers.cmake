@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Layer include roots: a target compiled in a layer sees, on its include path, one
 # folder of symlinks to the source folders that layer may include (cmake/layers.txt), and no
 # source root. An #include "folder/file.h" of any other folder is not found, so a wrong-way

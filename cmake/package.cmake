@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack` in the build folder makes a Debian package of what `cmake --install` puts, with the
 # changelog a Debian package carries besides. The libraries it depends on are read from the
 # program by dpkg-shlibdeps; the GStreamer elements its video pipelines are built from are

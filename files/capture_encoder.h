@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's PictureEncoder for captures: a received picture as a PNG file, pixel for pixel.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered picture files of received frames: DIR/frame-00001.bmp, frame-00002.bmp, ..., each
 // 96 x 120 (or that enlarged by a whole factor), as 24-bit BMP or PNG, written whole or not at
 // all. Names sort in number order at any count: after frame-99999.bmp come frame-a100000.bmp,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recording of what the station receives: its 8-bit input samples written as they arrive,
 // sample for sample at the input's rate, to a FLAC file or, for a name ending in .wav, a WAV.
 // The file is valid as it grows, so that one left by a run that was killed still plays: a

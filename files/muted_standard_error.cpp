@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "files/muted_standard_error.h"
 
 #include <fcntl.h>

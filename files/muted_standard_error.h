@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps what a library prints on its own off the terminal: standard error is sent to a private
 // file, whose text can be read back to be named in a message of our own. The MPEG decoder
 // inside libsndfile prints notes on any file whose first bytes look like MPEG sound, libpng its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A received picture as the bytes of a picture file: 24-bit BMP or PNG, each pixel enlarged to
 // a square of scale x scale pixels, so that the lines stay sharp-edged as they were received.
 #pragma once

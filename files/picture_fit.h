@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a picture of another shape is brought to the size it is sent or shown at: stretched to
 // it (its shape lost), scaled to cover it with what overhangs cut off evenly on both sides
 // (crop), or scaled to fit inside it with black bars on the two open sides (pad, the default:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures to transmit from image files: any format Qt's image reader opens; 93 x 120 is
 // used pixel for pixel, any other size is first brought to 93 x 120 as the fit says.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "files/png_chunk_sizes.h"
 
 #include <array>

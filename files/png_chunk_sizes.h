@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sizes a PNG file's chunks claim. libpng sets aside the room a chunk claims before it
 // reads the chunk, so a few bytes claiming a text of 500 MB would cost 500 MB; a chunk that
 // claims more than the file holds is refused before libpng sees it. The picture's data (IDAT),

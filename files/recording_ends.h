@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a recording's own structure says about where it ends, read beside libsndfile, which
 // reports only the sound it finds: the sound a WAV header announces, and whether an Ogg
 // stream reaches its last page. Both read the open file with pread and leave its position.

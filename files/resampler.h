@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One channel of sound converted from one sample rate to another, streamed: samples go in piece
 // by piece and come out at the other rate in step with them (the converter's filter delay is
 // taken out, so sample 0 out is at the time of sample 0 in). finish() gives out the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound files through libsndfile: writing a WAV whole or not at all, and opening a recording
 // (a file, or a stream on standard input) for reading in pieces with its problems named.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's exit statuses, which the headless station and the commands return.
 #pragma once
 

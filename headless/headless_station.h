@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless station: the station's own dispatcher and stream sequences with a window that
 // has no screen, run from the command line. Receiving writes every frame's picture to a
 // numbered file: each frame the lock completes, or with the lock off each buffer's picture;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window of the headless station, which has no screen. The received picture is handed to a
 // picture hook as it is painted, and each frame the lock completes to a frame hook (either
 // writes it to a file). As the picture source it gives the picture it was shown, the dialog's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sound backend whose output streams play the station's identification in Morse at the end
 // of a transmission: from a given buffer on, each buffer the station queues is played with the
 // next piece of the identification in its place, then silence. The station never learns of it;

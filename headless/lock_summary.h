@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the receive commands' summary lines say of the lock: the frame in which it was first
 // reached, what it measured, how many of the pictures written had lines laid through a fade,
 // and where the frame came from, e.g. "; locked in frame 1, clock +12 ppm, tuning -3 Hz,

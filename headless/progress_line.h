@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line on the terminal that tells how far a long command has come: the frames done, their
 // rate and, when the total is known, the time left. It appears once the command has run about
 // a second, only when standard error is a terminal and --quiet is not given, and is rewritten

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a headless station receives: locked to the line sync with the lock's own choices, or
 // through the manual chain with its settings; and the settings that serve both.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sound backend whose input streams leave out the first samples they record: the samples
 // go into a buffer of its own, queued ahead of the station's buffers, so that the station's
 // first frame starts that many samples later. That buffer's notifications are kept from the

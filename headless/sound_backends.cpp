@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "headless/sound_backends.h"
 
 #include "adapters/loopback/loopback_backend.h"

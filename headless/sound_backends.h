@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound backends a front end can choose, each named once: its name on the command line and
 // in the settings file, and how it opens. A new backend is one entry here (and its AudioKind).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the sound layer for a front end: PulseAudio on named or default devices, or the
 // built-in loopback cable, on request or (for the window only) when no sound server answers.
 #pragma once

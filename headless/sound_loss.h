@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the headless station says when a stream it needs could not be opened or went away and
 // it stops: a device named on the command line that the sound server does not have is called
 // no such device, with `kora devices` named for the ones it has, or gone when a stream had

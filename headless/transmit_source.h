@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A live source for a headless transmitter (a camera, the test picture or a video), whose
 // newest frame goes into every frame sent.
 #pragma once

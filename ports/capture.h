@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The camera preview on the TX screen: opened at every window initialisation, its source
 // and format dialogs, and disconnecting it before the window is initialised again.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ports/event_queue.h"
 
 void EventQueue::post(Event event) {

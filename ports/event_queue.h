@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A thread-safe first-in first-out queue of events: sound and video threads post, the
 // station's thread takes them one at a time. An optional wake hook tells an event loop
 // (the Qt one) that something is waiting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Events the station asks to receive later, such as the retry after a lost stream: each one
 // is posted to the station's queue once its delay has passed, never before. The window's
 // timer runs on its event loop; a polling loop (the headless station) uses PolledEventTimer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reaches the station through its queue, one typed value for each kind: a sound stream
 // opened, samples recorded, a buffer recorded, a buffer played, a stream lost, a status text, a
 // retry due. Operator

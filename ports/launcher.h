@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting another program without a shell and without waiting for it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the station shows in the Monitor, the large view beside the station window: the received
 // picture each time the RX screen is painted, each whole received picture, the picture sent,
 // the lock's state, and the tuning aids' analysis of the input. The Qt Monitor implements it; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a received picture into the bytes of a compressed picture file, for captures saved in
 // a format the station does not write itself.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the station keys the radio's transmitter (push-to-talk): through the rig's own control
 // commands, a serial line's RTS or DTR, or a USB sound interface's GPIO. Every call reports
 // failure as false with the reason in error and never throws, as the calls are made on the

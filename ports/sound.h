@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound layer the station streams through. An input stream records 1 channel of unsigned
 // 8-bit samples, an output stream plays 2 channels of signed 16-bit little-endian samples
 // (left first); only the rate is chosen. The station queues buffers with ids of its own and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ports/sound_buffer_queue.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The queue of buffers a sound stream works through, shared by the stream implementations:
 // bytes recorded into or played from the front buffer, and each finished buffer handed to a
 // callback (which posts its notification) with the bytes it took. Not thread-safe: the

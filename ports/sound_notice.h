@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a sound stream tells the station in each of its events: which stream (by serial) it
 // comes from and, for a finished buffer, the buffer's id and how many samples were recorded
 // into it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the operator asks of the station, one value per intent, as the window's widgets, the
 // headless front end and the tests give it. The station runs each on its own thread
 // (runStationCommand); which widget gave it is the window's business alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the station shows, as one value: the mode and rate, the lock and its figures, the
 // low-pass option checked, the five read-outs, each setting's bar, and the capture choices.
 // The station publishes it whenever it changes; the window renders it and the headless window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the transmitter takes each frame's picture from: the 93 x 120 picture to send, in the
 // bottom-up layout, as the source composes it (the window from what its TX screen shows, the
 // headless station from the picture or the live source it was given).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the station asks of its window: its view shown, the RX picture painted, message boxes,
 // the status line and closing. The Qt window implements it; the headless station uses a
 // window without a screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window's widgets do, as the window reports it: a press, click, menu choice or move
 // of a scroll bar is the command its table entry names (a scroll with what was done to the
 // bar and, for a dragged thumb, where the thumb is). The front end binds these to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build tool: draw_icon SIZE OUT.png draws kora's icon, SIZE x SIZE pixels: a slate tile
 // holding a dark screen lit by three scan lines, and under it the tone that carries them as a
 // wave. The design is laid out on a grid of 16 units with its edges on whole units, so that at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subcarrier demodulator: one received frame of unsigned 8-bit samples is scaled,
 // high-pass filtered, mixed with the local oscillator, low-pass filtered and put through a
 // phase-difference discriminator into DemodBuffer, three equal entries per input sample.

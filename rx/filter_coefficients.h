@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demodulator's four fixed filters: 24 taps each, output i = sum over k of tap[k] * x[i + k].
 // Offsets 1..23 are symmetric about 12; offset 0 carries a lone tap without a mirror at 24.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "rx/picture_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture file: a 54-byte header (file header and info header) and 24-bit bottom-up
 // pixel rows. Sizes follow from the rows given. Written whole or not at all.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture reconstruction: DemodBuffer laid out line by line into RxPicture under the slant,
 // brightness and contrast settings, and the rows that are painted. Pure: no I/O.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator's settings at every window initialisation, and the largest values the station's
 // buffers are sized for.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transmitted signal: a frame of 60 lines, each line 96 samples sent as 3 sync samples at
 // 1200 Hz followed by 93 picture samples whose tone rises 1 Hz per grey level of each of the two
 // picture rows the line carries, 1500 Hz for black up to 2010 Hz for white. The same frame is

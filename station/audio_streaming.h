@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's two sound streams: the four buffers, the open/start/close sequences and the
 // handling of the sound notifications. Each stream holds buffers A and B in turn; a
 // notification from a stream that is no longer open is passed over, as the buffers it names

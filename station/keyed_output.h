@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sound backend whose output streams key the radio around what they play: the first buffer
 // queued keys it (and waits the lead) before any sample reaches the sound card, and closing
 // the stream stops the sound first and releases the radio after the tail. Each further buffer

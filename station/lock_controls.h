@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver lock's side of the view: the lock on or off, Average, the lock indicator and its
 // figures. The low-pass option checked is the filter of the mode in use, the lock's or the
 // manual chain's (state.lowPassCutoff).

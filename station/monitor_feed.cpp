@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "station/monitor_feed.h"
 
 #include "station/lock_controls.h"

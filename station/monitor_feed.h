@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the Monitor in step with the station: what the RX screen shows, each whole received
 // picture, each picture sent, the lock's state, and the tuning analysis of the input as it
 // arrives, while the Monitor shows it. Each does nothing for a station without a Monitor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Refilling an output buffer for the next transmitted frame: a fresh picture from the TX
 // screen, synthesised at the output rate into the left samples of the buffer's stereo frames.
 #pragma once

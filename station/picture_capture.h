@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the RX picture as the next numbered picture file, "kora N.BMP" (or "kora N.PNG") in
 // the capture folder. The pixels are the rows the RX screen shows: the lock's picture with the
 // lock on, else the rows the manual chain painted last. An existing file is never replaced: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radio's push-to-talk as the station keys it around its transmissions: keyed, then the
 // lead waited, before the first sample goes out; released, after the tail, once the last one
 // has been played; never keyed past the maximum transmit time. The device is opened when it is

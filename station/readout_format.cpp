@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "station/readout_format.h"
 
 #include <cmath>

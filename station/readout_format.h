@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of the value read-outs: at most 15 significant digits, rounded to nearest,
 // trailing zeros and a bare point dropped, "." as separator, "-" for negatives, no blanks
 // and no exponent. And the values the frame-rate and slant read-outs show, and the text of the

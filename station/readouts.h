@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read-outs as the station writes them into its view: each one's text for the current
 // state, the frame rate being the lock's measured one while it is locked.
 #pragma once

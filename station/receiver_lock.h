@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's side of the locked receiver: whether the lock is on, the operator's choices
 // for it (low-pass, averaging, roll), and the receiver itself, which runs over the stream of
 // input buffers. With the lock off the frame demodulator and reconstruction run exactly as

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "station/sound_device_change.h"
 
 #include "station/station.h"

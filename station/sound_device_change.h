@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving the station's streams to other sound devices: the open streams are dropped while the
 // mode stays, the sound layer is changed, and the streams the mode needs are opened again on
 // it (an output that was playing plays again).

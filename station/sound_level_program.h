@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the desktop's sound-level program: "Adjust input" opens it on the recording devices,
 // the "Adjust output" button on the playback devices, where the program can be told which page
 // to show. The first program of kSoundLevelPrograms found on PATH is started, without a shell

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the station comes back from a lost sound stream. Given a timer (the window, and the
 // headless station when it keeps going), a stream that the operator's mode needs is opened
 // again after a pause that doubles from 0.5 s up to 2 s while the openings fail, and carries

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one record of a running station: its state, the buffers and arrays of the receive and
 // transmit chains, and the platform it talks to. main makes one; a test can make two.
 #pragma once

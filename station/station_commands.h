@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's commands, given by the window's widgets and by the headless front end as
 // StationCommand values, one at a time on the station's thread. Every command, like every
 // event, first caps the frame length and brings the sound buffers and formats up to date.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "station/station_events.h"
 
 #include "station/sound_recovery.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating mode the operator chose last: Receive, Transmit or TX+RX. The mode buttons show
 // it pressed and the rate menu checks the rate in use; the status line names a mode as it is
 // chosen and says what a rate command reset.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's operator settings and run-time state, and the values they take at
 // program start, at every window initialisation and at a sample-rate change.
 // Every field is a signed 32-bit integer read and written directly by the routines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TX screen: the camera preview on it, and the once-per-frame picture taken from it into
 // TxPicture. The preview operations go to the station's capture port, the picture comes from
 // its picture source, when it has them.

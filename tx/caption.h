@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's callsign and an optional caption drawn into the picture sent: white letters of
 // the caption font on a black band across the picture, at its top or bottom, the callsign's
 // lines first and the caption's after them, each line centred, broken at spaces (a word longer

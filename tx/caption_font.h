@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caption's font: capitals, digits and common signs drawn on a grid of 5 x 7 pixels, bold
 // enough strokes for a picture whose lines each carry two rows. Pure: no I/O.
 #pragma once

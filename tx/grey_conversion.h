@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grey conversion of 24-bit bottom-up rows into TxPicture: cell (r, c) is pixel c of stored
 // row 119 - r, grey = (R * 0.299f + G * 0.587f) + B * 0.114f, exact, rounded half to even.
 // Pure: no I/O.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A station's identification keyed in Morse: a callsign becomes a tone switched on and off at
 // PARIS timing (a dot is 1.2 s / words per minute; a dash three dots; one dot between the
 // elements of a character, three between characters, seven between words), each element's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subcarrier samples from phases: 8000 * sin(phase), the sine of the single-precision phase,
 // rounded half to even, equal in every case to that product formed in extended precision.
 // Pure: no I/O.

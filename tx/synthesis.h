@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subcarrier synthesis: one picture becomes one frame of 5760 samples, 60 lines of 3 sync
 // samples at 1200 Hz and 93 picture samples at 1500 + g1 + g2 Hz, continuous phase within
 // the frame. Pure: no I/O.

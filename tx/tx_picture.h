@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture to transmit: 120 rows of 93 grey levels, row 0 at the top, column 0 at the left.
 #pragma once
 

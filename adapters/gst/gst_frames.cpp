@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/gst/gst_frames.h"
 
 #include <gst/video/video.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the GStreamer pipelines share: the text of an error message on a bus, and a BGRx video
 // sample as a QImage.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/gst/gst_setup.h"
 
 #include <gst/gst.h>

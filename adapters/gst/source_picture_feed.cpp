@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/gst/source_picture_feed.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Live pictures for a transmitter without a window: the newest frame of a camera, the test
 // picture or a video file, made into the TX screen's picture exactly as a picture file is
 // (93 x 120 is used pixel for pixel, any other size is first brought to 93 x 120 as the fit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cameras GStreamer's device monitor finds (class Video/Source: V4L2, and libcamera where
 // its plugin is installed), and the source element of one.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/gst/video_file_frames.h"
 
 #include <gst/app/gstappsink.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of a video file in the order they are shown, decoded as fast as the machine
 // allows rather than in real time, each with the time it is shown from. Asked for the picture
 // at a time, it gives the frame on screen at that moment. Nothing runs between two questions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sizes and frame rates a source offers, read from its caps: every fixed combination of
 // pixel format, width, height and frame rate, in the order the caps list them. Ranges (as
 // stepwise cameras report them) offer the common sizes and rates that fall within them.

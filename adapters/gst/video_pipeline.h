@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One running video source as a GStreamer pipeline:
 //   source ! capsfilter ! [decodebin ! [imagefreeze]] ! videoconvert ! videoscale
 //          ! videobalance ! video/x-raw,format=BGRx ! appsink

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a video source is: a camera, the built-in test picture, an image file or a video file
 // played in a loop; the formats a source offers and the picture controls it has.
 #pragma once

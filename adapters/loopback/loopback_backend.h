@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound layer over the built-in loopback cable: both streams of a station on one cable,
 // or two stations' streams joined by sharing a cable.
 #pragma once

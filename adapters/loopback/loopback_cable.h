@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in loopback cable: what output streams play reaches every input stream on the
 // same cable, as a sound card with its output wired to its input would deliver it. The
 // output's left samples s (signed 16-bit, summed over the playing outputs) arrive as the

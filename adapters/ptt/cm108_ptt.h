@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Push-to-talk on a GPIO pin of a CM108/CM119 USB sound interface, through its hidraw device.
 // Each change writes one HID output report of 5 bytes: the report number 0, a 0 that selects
 // the GPIO write, the pins' data, the direction mask (the keying pin as an output) and 0.

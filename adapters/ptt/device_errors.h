@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts for a push-to-talk device that failed, from errno, and whether an open device has
 // been removed from the file system (unplugged).
 #pragma once

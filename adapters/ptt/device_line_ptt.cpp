@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/ptt/device_line_ptt.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A push-to-talk that drives one line of an open device file (a serial port's modem line, a USB
 // interface's GPIO): key and release set the line's two states through drive(). The class that
 // drives it releases a keyed line and closes the device as it goes (releaseAndClose), while its

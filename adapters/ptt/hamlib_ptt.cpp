@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/ptt/hamlib_ptt.h"
 
 #include <hamlib/rig.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Push-to-talk through Hamlib: the rig's own PTT command, on a rig model and its serial
 // device, or on a rigctld server through Hamlib's network rig. The rig's PTT state is read
 // back to confirm it is keyed.

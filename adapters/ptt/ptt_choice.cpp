@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/ptt/ptt_choice.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which push-to-talk keys the radio, as written on the command line and remembered by the
 // window: none, cat:MODEL:DEVICE[:BAUD] (a Hamlib rig model on a serial device),
 // rigctld:HOST:PORT (a Hamlib rig server), rts:DEVICE, dtr:DEVICE (a serial line's modem

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A radio keyed by a station that is killed (SIGKILL, a crash) would stay keyed: the rig server
 // and the USB interface keep the last state they were given. A guard process, started for each
 // opened push-to-talk, is told every key and release over a socket; when the station's end of

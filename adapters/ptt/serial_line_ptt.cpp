@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/ptt/serial_line_ptt.h"
 
 #include <fcntl.h>

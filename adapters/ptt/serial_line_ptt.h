@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Push-to-talk on a serial line's RTS or DTR modem line: set to key and cleared to release,
 // or the other way round when inverted. The line is released as the device is opened. With
 // the normal polarity the device hangs up on close, so that the kernel drops the line even

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One listing of a server's sources and sinks and its defaults, as the queries come back on
 // the connection's thread. The listing must outlive its queries, or the context must be
 // disconnected first, which cancels them.

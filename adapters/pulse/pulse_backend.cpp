@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/pulse/pulse_backend.h"
 
 #include "adapters/pulse/pulse_stream.h"

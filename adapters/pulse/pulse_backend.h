@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound layer on a PulseAudio server (PipeWire desktops serve the same through
 // pipewire-pulse): recording from a named source (a sink's monitor will do) or the default
 // one, playing to a named sink or the default one. The connection is made on demand and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One connection to a PulseAudio (or pipewire-pulse) server: a threaded main loop and its
 // context. Every call into libpulse is made with the loop's lock held; callbacks run on the
 // loop's thread with the lock held. The server is the one PULSE_SERVER names, else the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/pulse/pulse_device_watch.h"
 
 std::unique_ptr<PulseDeviceWatch> PulseDeviceWatch::start(Handler handler,

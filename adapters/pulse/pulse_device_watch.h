@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Follows a PulseAudio server's sources and sinks: lists them once connected and again after
 // every change the server reports (a device added or removed, another default), on its own
 // connection's thread. Each list goes to the handler there, which hands it to its own thread.

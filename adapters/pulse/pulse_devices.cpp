@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/pulse/pulse_devices.h"
 
 #include "adapters/pulse/device_listing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sources and sinks a PulseAudio server offers, for choosing devices by name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recording or playback stream on a PulseAudio connection, with the station's buffer
 // semantics. Recording: unsigned 8-bit samples in fragments of about 25 ms, so a filled
 // buffer is reported soon after its last sample. Playback: about 150 ms held by the server;

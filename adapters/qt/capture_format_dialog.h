@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Video format" dialog: the sizes and frame rates the running source offers; OK applies
 // the one selected. A refused format is reported in the dialog and the previous one stays.
 #pragma once

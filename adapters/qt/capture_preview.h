@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CapturePreview of the station window. open() replaces any earlier preview by a new
 // CaptureWindow on the TX screen, connected to the source the operator chose last, else to the
 // first camera, else to the built-in test picture (and the status line says why); at most one

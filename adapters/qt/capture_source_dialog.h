@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Video source" dialog: the source of the preview (each camera found, the test picture,
 // a picture file or a video file) and the picture controls of the running source as sliders,
 // applied while they move. A source that cannot be used is refused with the reason shown in

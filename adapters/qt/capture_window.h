@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The camera preview on the TX screen: a child of the main window's client area showing the
 // newest frame of its video source brought to its size as the fit says, at most one new frame
 // per preview interval. The window owns its source: destroying it disconnects the source.

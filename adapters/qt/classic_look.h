@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classic three-dimensional look the station window is drawn in: the system colours and
 // the sunken and raised edges that frames, read-outs, buttons and scroll bars are made of.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's view on the classic window's controls: the mode buttons held down and the rate
 // item checked, the lock's switches and greyed controls, the low-pass option, the indicator and
 // the five read-outs, each setting's bar and the capture format item. What is the same as in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/qt/control_colours_qt.h"
 
 QColor fromRgb(uint32_t colour) {

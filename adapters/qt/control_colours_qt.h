@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The palette's colours as Qt paints them: a control's text colour and the background behind
 // its text and over the rest of it.
 #pragma once

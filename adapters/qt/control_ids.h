@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ids of the window's controls and menu commands. Controls are addressed by id; kUnnamedId is
 // shared by every control never addressed by id.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Brings the station's event queue to the GUI thread: each event posted from a sound or video
 // thread wakes the Qt event loop with a queued call that takes one event and hands it to the
 // handler. Nested event loops (an open message box) keep delivering.

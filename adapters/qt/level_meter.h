@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input level meter: a bar for the peak level of the latest slice, in dB from the meter's
 // floor to full scale, a tick at the peak held, and at its right end the clipping mark, lit
 // red while the input clips and for a while after.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station window on Qt Widgets: the controls of the layout table at their pixel places on
 // a client area below the menu bar, and the WindowPort the station drives it through. Operator
 // input goes to the window's actions as the command the description gives for the control's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Monitor remembers from one run to the next, in the station's settings file (the XDG
 // config location, organisation and application "kora") under the group "monitor": whether it
 // was open, its size and place, the smooth option and whether the sent picture is shown.

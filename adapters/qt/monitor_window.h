@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Monitor: a resizable window beside the station window that shows the received picture
 // large (and the sent one beside it when asked), the last twelve received pictures, and the
 // tuning aids: the input's spectrum and waterfall, its level and the lock's state. The analysis

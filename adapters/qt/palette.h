@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station window's colours as plain data: the window background, and the text and
 // background colours of each kind of control, which every layout entry names. The window
 // applies them once, when it is built; a rate change or any other event leaves them alone.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/qt/picture_strip.h"
 
 #include <QMouseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Monitor's picture strip: the last twelve received pictures, the newest on the left. A
 // click on one hands its rows to the save function; a picture saved gets a green edge.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Monitor's picture: the received picture, and beside it the sent one when asked, both
 // enlarged alike and centred on black. By default each picture pixel becomes a square of
 // device pixels, the largest whole number that fits; the smooth option fills the space

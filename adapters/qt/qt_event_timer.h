@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's event timer: a single-shot Qt timer on the GUI thread's event loop posts each
 // event to the station's queue when its delay has passed. Events still waiting when the timer
 // goes are dropped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Radio" dialog: how the station keys the radio's push-to-talk (none, CAT through Hamlib,
 // rigctld, a serial line's RTS or DTR, a CM108 GPIO), the line's polarity, and the lead, tail
 // and maximum transmit times. Only the fields of the chosen method are shown. OK is refused,

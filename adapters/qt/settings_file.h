@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's settings file, kept through Qt's settings (organisation and application "kora",
 // in the XDG config folder: $XDG_CONFIG_HOME/kora/kora.conf). Values are texts under keys like
 // "station/rate". A file that cannot be read as settings is moved aside to kora.conf.damaged,

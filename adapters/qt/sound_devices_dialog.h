@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Sound devices" dialog: the sound server's inputs and outputs by description, the ones in
 // use marked, or the built-in loopback cable instead. The lists follow the server while the
 // dialog is open (showDevices); a device in use that the server no longer has is named as

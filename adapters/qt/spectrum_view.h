@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum of the input over its waterfall, 0 to 3 kHz left to right: the latest slice as
 // a curve, older slices scrolling down in colour (dark for quiet, through blue and yellow to
 // white for loud). Marked on both: the sync tone (1200 Hz), black (1500 Hz), white (2010 Hz)

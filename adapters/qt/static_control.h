@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A static control of the station window: a text label or read-out, the emblem picture, a
 // screen frame or the group box, painted in the classic look with its palette colours (window
 // text on the face colour until it is given them). Screen frames and the group box leave their

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "adapters/qt/station_scroll_bar.h"
 
 #include <QKeyEvent>

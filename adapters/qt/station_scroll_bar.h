@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scroll bar of the station window. Every action of the operator is reported with the bar's
 // id (line and page steps, thumb tracking with the position, thumb position on release, end of
 // scrolling), and the bar never moves its own thumb: only setThumb, which the window calls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture on the TX screen while no camera preview is there: grey steps, a ring with a
 // cross and the station's name, in shapes coarse enough to read after 60 lines.
 #pragma once

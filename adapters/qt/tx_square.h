@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The square the transmitter sends, composed as the station window shows it: the client
 // area's own pixels around the preview (the two sent rows above it among them), and over the
 // preview's place its latest frame drawn as the preview draws it. With no preview open the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window described as data, for the window layer to build: its caption and size, its
 // controls in creation order (which is also the tab order and, top first, the stacking order)
 // with the palette entry each is painted with, its menu bar, its colours and fonts, and where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Monitor's painting for one second of input, on the offscreen platform: fifteen spectrum
 // slices at the Monitor's size, fifteen level readings, and the received picture fifteen times
 // with the sent one once a frame, each repainted as the window would be. The counter

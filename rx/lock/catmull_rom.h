@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cubic (Catmull-Rom) interpolation at t (0..1) between here and next, from the samples either
 // side: the frequencies are band-limited well below the sample rate, and a straight line
 // between samples would flatten the narrow sync dip. In the precision of its arguments.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "rx/lock/demodulator_kernels.h"
 
 #include <atomic>

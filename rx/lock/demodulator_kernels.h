@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream demodulator's two inner loops, the 24-tap filter and the discriminator, built for
 // each instruction set the processor may have. Every path computes each output with the same
 // operations in the same order, so all of them give the same bits on the same input; the

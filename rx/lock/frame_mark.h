@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finds where the sender's frames begin from the signal itself. The sender restarts its tone's
 // phase before the first sample of every frame, so the first sync of each frame carries a
 // phase step, which the discriminator shows as a spike where the sync tone begins. Each line's

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "rx/lock/line_levels.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locked receiver's levels: the mistuning and the signal-to-noise ratio read from the sync
 // tone itself, the grey level of a frequency once the mistuning is taken out (1500 Hz black 0,
 // 2010 Hz white 255, with the operator's brightness and contrast as trims), and the low-pass

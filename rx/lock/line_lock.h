@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locked receiver: received samples in, pictures out, framed and held by the signal
 // itself. A continuous demodulator turns the samples into frequencies; the line sync is found
 // (searching), then followed line by line (locked), and each line is laid out from its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locked receiver's picture: 60 lines of 96 grey pixels, each line shown on its two rows of
 // the same 96 x 120 picture the station always paints (bottom row first, blue, green, red per
 // pixel), optionally the mean of that line over the last frames. Lines are placed by their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells a received signal from silence or bare noise by the in-band power of each block of
 // demodulated samples, and marks where a signal began. The noise floor is learned while no
 // signal is present; a signal starts when two blocks in a row stand well above it. When four

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver's continuous demodulator for the locked chain: the same high-pass, mixer and
 // low-pass filters as the frame demodulator, run as one stream whose filter state and
 // oscillator carry on from one call to the next, with the filters' delay taken out. Output j is

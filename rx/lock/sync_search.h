@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finds the line sync in a stretch of demodulated frequencies with no lock yet: the stretch is
 // folded at every candidate line period within the clock range, and the period whose fold
 // shows the deepest narrow dip (the 3-sample sync tone, lower than any picture tone) wins.

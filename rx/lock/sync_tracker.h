@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Follows the line sync once it is found: every line, the sync tone is looked for within a few
 // samples of where the line period puts it, and a second-order loop moves the line start and
 // the period towards it. The loop starts quick and settles to a slower, quieter pace. A line

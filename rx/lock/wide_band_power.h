@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-band power of the received signal, measured through the widest low-pass filter so that
 // the whole picture band passes at nearly one gain: per block of kPowerBlock demodulated
 // samples, the mean of |z|^2 and of |z|^4 of the complex baseband z, taken at every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An in-place radix-2 fast Fourier transform of a fixed power-of-two size, with its twiddle
 // factors and bit-reversal order worked out once. Forward transform, no scaling: a bin holds
 // the sum of x[n] e^(-2 pi i k n / N).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tuning aids' view of the receiver's input: every fifteenth of a second, the spectrum of
 // the latest 1024 samples (Hann window) as levels of fixed 12 Hz bands from 0 to 3 kHz, and
 // the peak level of the samples since the slice before, with clipping marked where a sample

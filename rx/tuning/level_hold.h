@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the input level meter holds between slices: the highest recent peak, kept for a while
 // and then let fall, so that a short peak can be read; and the clipping mark, kept lit for a
 // while after the last clipped slice. Levels are in dB against full scale. Pure signal code.

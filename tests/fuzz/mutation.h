@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Changes to a file's bytes of the kinds that damage recordings and pictures: bits flipped,
 // bytes and header fields set to the values that break sizes and counts (0, the largest, the
 // sign bit), the file cut, a piece taken out or repeated, two files spliced. Half of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora_reader_fuzz [--seconds S | --inputs N] [--seed N] [--hang SECONDS] FOLDER...: every file
 // in the folders (the seed recordings and pictures, and inputs that once went wrong) is given to
 // each of kora's readers as it is, then mutated copies of them until S seconds have passed or N

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer's entry to the same readers: each input it makes is written to a file and read as
 // kora_reader_fuzz reads it. More sound than an input can hold aborts, so that libFuzzer keeps
 // the input; its -timeout finds readers that do not come back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One input given to each of kora's readers in turn: as a sound file (at its own rate and
 // resampled for the other station rate), as a stream on standard input through a pipe, as raw
 // samples of a layout its first byte chooses, and as a picture to transmit. Each reader is

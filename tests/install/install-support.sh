@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the install checks: failures are collected and counted, so that one run names every
 # fault of the tree at once.
 failures=0

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device list follows the real sound server: a null sink loaded shows up with its monitor,
 // and goes again when it is unloaded, without asking.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The identification in Morse as it goes on air: what kora transmit and kora transceive play
 // through the sound server, recorded from its monitor by the server's own recorder, decodes to
 // the callsign after the pictures, and the run ends once it has played; the radio's maximum

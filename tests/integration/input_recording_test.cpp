@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora receive --record through the real sound server: the recording made while receiving
 // decodes with kora decode to the very pictures receive wrote, with the lock and without, as
 // FLAC and as WAV; and a recording whose run was killed still decodes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unattended runs that keep going: a transmitter and a receiver with --keep-going on a
 // private server that is killed and started again, or whose cable (a null sink) is unplugged
 // and plugged in again. Each says what went and that it is back, and the pictures resume with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second sound server of the test's own, started by scripts/sound-server in a folder of its
 // own, so that a test may stop, kill or change it without touching the shared one. It is
 // stopped when the object goes.

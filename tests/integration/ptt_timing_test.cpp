@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the radio is keyed and released against what the real sound server has played: the
 // stream's played position, polled every millisecond while the stream plays at its rate, gives
 // the moment its first sample was played and the moment its last one was. Keyed before the first,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station window on the real sound server, as the program runs it: the Qt window, the
 // dispatcher, the event pump, the retry timer and the PulseAudio backend of PULSE_SERVER, on
 // the manual chain at the slant that lays a line out as one row. It counts the recorded and

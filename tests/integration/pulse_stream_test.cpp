@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PulseAudio streams on their own, against the real sound server: how buffers come back,
 // when a stream counts as lost, and that a closed stream hands nothing back.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sound server lost mid-stream: the headless commands say so and exit with status 3 within
 // 5 s, keeping every picture already written. A second private server is started for
 // this, so the shared one is left alone.

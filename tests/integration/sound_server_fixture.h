@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests against the real sound server that scripts/sound-server starts (scripts/test starts
 // it and exports PULSE_SERVER). In CI (CI=true) a missing server fails the test; elsewhere
 // the test is skipped with a message.

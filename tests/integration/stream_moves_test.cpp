@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The streams a headless command keeps at the sound server: receiving alone plays nothing, and a
 // stream on the default device that the server carries elsewhere, because the device has gone,
 // says where it went. A private server of the test's own is changed for this.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's stream states on the real sound server, driven through its own dispatcher:
 // start-up, Transmit, Receive, TX+RX, a rate change and shutdown, each checked in the
 // station's streams, in the notifications that arrive, and in the server's own stream list.

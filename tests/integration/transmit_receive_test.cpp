@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora transmit in one process and kora receive in another, through the null sink and its
 // monitor: the picture sent comes back.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station window against a sound server that stops answering or goes away and comes
 // back: the window stays responsive while the server is frozen, and it carries on in the mode
 // it was in once the server is back. Each case runs on a private server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame demodulator written out step by step, sample by sample, with no blocks, padding or
 // oscillator table: what the fast code must equal bit for bit, and what the benchmarks time it
 // against.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture reconstruction written out step by step: what the fast code must equal byte for
 // byte, and what the benchmarks time it against.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subcarrier synthesis as the algorithm states it, every step in extended precision and the
 // sine taken directly: what the fast code must equal sample for sample, and what the benchmarks
 // time it against. The right samples keep `untouched`.

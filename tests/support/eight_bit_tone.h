@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A steady tone as the sound card's 8-bit input gives it: 128 + amplitude x 127.5 x sin, where
 // amplitude 1 is full scale; louder tones are cut flat at 0 and 255, as an overdriven input is.
 #pragma once

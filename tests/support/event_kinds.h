@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kind of a station event as a number, for tests that count or compare events by kind.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file's bytes, and the little-endian numbers of binary headers read from them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's transmitted signal as another station's sound card would record it, with the
 // faults of a real path: the sender's clock off by some parts per million, the tones shifted by
 // a mistuning, noise at a given ratio in a 3 kHz band, a radio's pass band, silence before the

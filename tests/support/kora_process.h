@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the kora binary from a test, without a shell: standard output and error are
 // captured, standard input can be fed through a pipe, variables of the environment can be
 // changed, and the process can be signalled and waited for with a deadline. A process still

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the lock's figures back from a command's summary line:
 // "...; locked in frame F, clock +P ppm, tuning +T Hz, SNR S dB; N of them through fades;
 // framed by WHERE".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into kora by the tests: stands in for a serial port's modem lines, which a
 // pseudo-terminal lacks. The modem-line ioctls (TIOCMGET, TIOCMBIS, TIOCMBIC) work on a line
 // state of its own, and every change is logged to the file named by KORA_MODEM_LOG as

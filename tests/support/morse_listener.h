@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tone decoder of the tests' own for Morse: the tone's envelope (the signal mixed down at
 // the tone and averaged over 5 ms), its marks and spaces measured in dots, and a Morse table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults a radio path adds to recorded 8-bit samples, each on its own: a slow swing of the
 // level (AM, a slow fade), a steady whistle (another station's carrier beating in the pass
 // band), and clicks (impulse noise). Each works on the samples as received, around the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comparing a received picture (a BMP file or a window copy, in grey) with the picture that
 // was sent, by normalised correlation. The receiver's lines start wherever its free-running
 // frame began, so the two are aligned first: both are laid out as the 60 lines of 96 sample

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one QApplication of a test program, made on first use: offscreen unless a platform is
 // chosen, Fusion style, and not quitting when a window closes.
 #pragma once

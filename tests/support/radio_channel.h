@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small simulator of the radio paths a station meets, applied to the station's signal before
 // the sound card quantises it: two independently Rayleigh-fading paths with a Gaussian Doppler
 // spectrum and a delay between them (the HF channel model), flat Rayleigh fading (a mobile's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hamlib's rig server with its dummy rig, as a test starts it: rigctld -m 1 -P RIG on a free
 // port of 127.0.0.1 (without -P RIG the dummy has no PTT), and rigctl asking it for the PTT
 // state, as another program on the machine would. The server is killed with the object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures a test compares that come through the station's own loading: a picture file as
 // transmitting it sends it, and a window copy in grey. Apart from picture_match.h, which needs
 // the signal alone, because these need the file loading and its Qt image reader.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A card that shows whether a picture kept its shape: a white square in the middle of a grey
 // field of any size, and the box around what is white in a picture made from it.
 #pragma once

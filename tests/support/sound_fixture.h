@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings made at test time with libsndfile: written from samples, read back as libsndfile
 // reads them, and changed byte by byte to cut them short or damage them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh empty folder under the system's temporary folder, removed with all it holds when
 // the object goes. A folder that cannot be made throws, so that no test writes elsewhere.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture to transmit in tests: smooth shading with a bright block off centre, so that
 // only one alignment of a received copy matches it.
 #pragma once

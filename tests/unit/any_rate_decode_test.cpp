@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings at any rate, on any channel, from a file or a pipe, come back as the picture sent;
 // encode writes at any rate, and by default exactly the station's own samples.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound streams through the dispatcher: buffers and rates, the call order of the open,
 // start and close sequences, the notifications, the stream states the commands leave behind,
 // notifications of a closed stream, and streams that cannot be opened.

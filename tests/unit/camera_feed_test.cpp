@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Live pictures for the headless transmitter: the --source argument, frames made into the
 // picture to send (pixel for pixel at 93 x 120, else scaled smoothly), the newest frame of a
 // running source, and sources that cannot start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TX screen preview through the real test source, the real CaptureWindow and the square at
 // (40, 20), 128 x 128, that the preview composes for the transmitter, converted as it converts it:
 // colours give their grey levels, the geometry of the sent part holds, pixels outside it never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GStreamer video sources: formats read from caps, real pipelines delivering exact
 // colours, picture and video files (a video plays in a loop), picture controls and formats
 // applied while the source runs, and sources that cannot start refused with a reason.

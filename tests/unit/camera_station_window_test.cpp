@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station window with the camera preview end to end: a picture source on the TX screen is
 // what the grab sends, and in TX+RX mode over the loopback cable the RX screen shows it.
 #include <gtest/gtest.h>

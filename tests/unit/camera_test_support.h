@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the video source tests: sources in one colour, waiting for frames while Qt's
 // event loop runs, and files to open, videos among them.
 #pragma once

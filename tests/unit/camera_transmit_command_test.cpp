@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora transmit and transceive with --source: a video of the test picture sent over the
 // loopback cable comes back as that picture, the test source runs, and sources that cannot
 // be used are refused before any sound is made; kora encode turns a video into sound frame by

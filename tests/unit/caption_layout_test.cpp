@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the caption is laid out in the picture sent: lines broken at spaces, the callsign's
 // first, each glyph's pixels on whole line pairs and inside the picture, the band at the top
 // or bottom, and nothing drawn without a callsign or a text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The callsign and caption drawn into the picture sent stay readable through the signal:
 // kora encode draws them, kora decode receives the file with the lock, and the caption's band
 // in the received picture matches the one sent, every character best matching its own glyph

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The offline commands from the outside: a picture encoded and decoded comes back, the sound
 // file gets the umask's mode, a decode reads in pieces, and the pictures of an earlier run
 // are replaced only when asked.

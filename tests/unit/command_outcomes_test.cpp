@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command given what a careless or a hostile user might give it: recordings and pictures
 // cut short or damaged part way, impossible headers, something other than a file where one is
 // read or written, pictures of an earlier run. Each case checks the exit status, the one line on

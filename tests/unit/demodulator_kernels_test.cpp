@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demodulator's filter and discriminator on every instruction-set path, each path called by
 // name whatever this processor would pick: each gives the bits the plain one-at-a-time sum in
 // tap order gives, at any length and any alignment, so that no receiver's picture depends on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dispatcher's routing: the window initialisation, the sample-rate change, the commands
 // and own handlers, the message boxes and our own messages.
 #include <gmock/gmock.h>

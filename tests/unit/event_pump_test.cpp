@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pump that carries events from sound threads to the GUI thread: order, thread, events
 // waiting before it started, delivery inside a nested loop, and a clean stop.
 #include "adapters/qt/event_pump.h"

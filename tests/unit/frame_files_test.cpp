@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of numbered frame pictures: five digits as always up to 99,999, and beyond that
 // names that still sort in number order.
 #include "files/frame_files.h"

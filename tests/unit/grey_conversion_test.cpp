@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grey conversion: the weighted sum of the stored single-precision weights, rounded half to
 // even, and the geometry from bottom-up stored rows to the top-down transmit picture.
 #include "tx/grey_conversion.h"

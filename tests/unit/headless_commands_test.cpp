@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless commands run as a separate process over the built-in loopback cable: option
 // errors, a missing sound server, Ctrl-C, and a picture sent and received in TX+RX mode.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless window: its square holds the picture to send where the station window shows
 // it, and the painted RX picture reaches the picture hook.
 #include "headless/headless_window.h"

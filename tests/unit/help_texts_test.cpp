@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The overview and every command's help, as the program prints them, fit a terminal of 80
 // columns.
 #include <gtest/gtest.h>

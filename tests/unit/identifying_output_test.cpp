@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The identification played in the station's output buffers: from the buffer named on, each
 // queued buffer carries the next piece of it, then silence; the buffers before it are played
 // as the station filled them, and a stream opened anew counts its buffers afresh.

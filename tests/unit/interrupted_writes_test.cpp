@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl-C at any moment of encode and decode: what is on disk afterwards is whole or absent,
 // never a hidden temporary file or a cut-off file, and the exit status says whether the run
 // got to its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a program on PATH and starting it detached: arguments passed as given (no shell),
 // no waiting, and no zombie left behind.
 #include "ports/launcher.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locked receiver against the station's own signal sent through impaired paths: what it
 // shows must be the sent picture as it stands on the screen, with no trimming by hand. Only a
 // roll by whole lines is allowed, and only where the signal cannot say where its frame begins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input followed as it arrives: samples a stream hands over before their buffer is full
 // reach the lock and the tuning aids at once, and the rest of the buffer when it comes back,
 // so that every sample is taken once however the stream delivers them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock's options on the command line: what decode, receive and transceive read from them,
 // and the settings each mode of the receiver refuses, with a one-line message that says what
 // to do and the usage exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locked receiver's levels and sharpness on pictures of every kind: bright, dark, a chart
 // of bars and steps right beside the sync, a photo-like card and simple shapes, at both rates,
 // clean, at 20 and at 10 dB, through every low-pass and the automatic choice, and through a
@@ -13,11 +14,17 @@
 
 #include "rx/lock/line_lock.h"
 #include "tests/support/impaired_signal.h"
+#include "tests/support/lock_reception.h"
 #include "tests/support/picture_match.h"
 #include "tests/support/test_picture.h"
 #include "tx/synthesis.h"
 
 namespace {
+
+using lock_reception::meanLevelError;
+using lock_reception::ownSignal;
+using lock_reception::receive;
+using lock_reception::Received;
 
 using Levels = std::function<int(int x, int y)>;
 
@@ -79,58 +86,6 @@ struct Picture {
 
 const Picture kPictures[] = {{"BrightLogo", brightLogo}, {"Dark", darkScene},  {"Chart", barChart},
                              {"Card", smoothCard},       {"Photo", photoCard}, {"Shapes", shapes}};
-
-// The station's own output as a recording of it reaches the receiver: the synthesised 16-bit
-// samples cut to their top 8 bits.
-std::vector<uint8_t> ownSignal(const TxPicture& picture, int32_t rate, int frames) {
-    std::vector<int16_t> stereo(2 * kFrameSamples);
-    std::vector<uint8_t> samples;
-    for (int f = 0; f < frames; ++f) {
-        synthesiseFrame(picture, rate, stereo.data());
-        for (int n = 0; n < kFrameSamples; ++n)
-            samples.push_back(static_cast<uint8_t>((stereo[2 * n] >> 8) + 128));
-    }
-    return samples;
-}
-
-struct Received {
-    std::vector<uint8_t> lastFrame;
-    LockStatus status;
-};
-
-Received receive(const std::vector<uint8_t>& samples, int32_t rate, int32_t lowPass) {
-    LineLockReceiver receiver(rate, true);
-    LockSettings settings;
-    settings.lowPassCutoff = lowPass;
-    receiver.setSettings(settings);
-    Received received;
-    for (size_t at = 0; at < samples.size(); at += kFrameSamples) {
-        const size_t count = std::min<size_t>(kFrameSamples, samples.size() - at);
-        receiver.receive(samples.data() + at, count, [&](const uint8_t* rows) {
-            received.lastFrame.assign(rows, rows + 3 * kLineSamples * kTxRows);
-        });
-    }
-    received.status = receiver.status();
-    return received;
-}
-
-// The mean of shown minus sent grey level over the picture away from its edges and from the
-// frame's first and last lines.
-double meanLevelError(const std::vector<uint8_t>& rows, const TxPicture& sent) {
-    const std::vector<double> heard =
-        picture_match::receivedLines(picture_match::greyOfRows(rows.data()));
-    const std::vector<double> reference = picture_match::sentLines(sent);
-    double sum = 0;
-    int count = 0;
-    for (int k = 2; k < kFrameLines - 2; ++k) {
-        for (int x = 4; x < kTxColumns - 4; ++x) {
-            const int at = k * kLineSamples + x;
-            sum += heard[at] - reference[at] / 2;
-            ++count;
-        }
-    }
-    return sum / count;
-}
 
 struct PathCase {
     const char* name;
@@ -198,7 +153,9 @@ TEST_P(LockPictures, ReadTheTuningAndShowTheSentLevels) {
     double automatic = 0, bestHeld = 0;
     for (int32_t lowPass : {kAutomaticLowPass, 800, 1200, 1500}) {
         SCOPED_TRACE(lowPass);
-        const Received received = receive(samples, c.rate, lowPass);
+        LockSettings settings;
+        settings.lowPassCutoff = lowPass;
+        const Received received = receive(samples, c.rate, settings);
         ASSERT_FALSE(received.lastFrame.empty());
         const double levelError = meanLevelError(received.lastFrame, sent);
         const double correlation = picture_match::shownCorrelation(

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora decode with the receiver lock, from the outside: a recording of the test picture comes
 // out framed and straight without any setting, --roll moves it by whole lines, and --lock off
 // is the manual chain exactly as the station runs it.

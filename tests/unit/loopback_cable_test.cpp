@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loopback cable: what the output plays reaches the input sample for sample, mapped to
 // unsigned 8 bits; the streams' notifications, refusals, closing and starvation counts.
 #include "adapters/loopback/loopback_cable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A station window on the loopback cable, paced by the test: the real window, dispatcher and
 // event pump as in the program, with the TX screen preview the test gives it and the picture
 // source it names, else the window's test picture as a preview that is never opened shows it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A camera that goes away while the TX screen shows it: the preview changes to the moving test
 // picture with a notice, looks for the camera every two seconds, and shows it again once it
 // is listed. No camera can be unplugged here, so a one-coloured test picture stands in for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window layout as data: the dialog-unit conversion, the screens inside their frames, the
 // title font height, and the table's captions and ids.
 #include "adapters/qt/main_window_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station window's receiver lock end to end over the loopback cable: TX+RX pressed and
 // nothing trimmed, the lock finds the signal, frames the picture and holds it; the roll
 // buttons move the picture at once; the frame-rate read-out shows what the lock measures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver lock's controls in the Qt station window over the recording sound fakes: what
 // each mode greys out, the manual chain's picture with the lock off, and the low-pass and
 // Average choices reaching the receiver.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station window end to end on the manual chain: transmitting and receiving at once over
 // the loopback cable, the RX screen shows the picture on the TX screen.
 #include <gtest/gtest.h>

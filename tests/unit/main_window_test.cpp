@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt station window driven by the real dispatcher over the recording sound fakes: its
 // geometry, tab order and colours, the read-outs, the scroll bars and options as the operator
 // uses them, the RX screen, the help box that must not stop the station, and closing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Monitor's widgets draw only what changed. The spectrum view keeps its waterfall as slices
 // scaled once each: what it shows must be, pixel for pixel, what one scaled drawing of all the
 // slices shows (as slices come in, after the view is resized and after the band width

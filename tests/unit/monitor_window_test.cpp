@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Monitor beside the station window on the loopback cable: it shows exactly the RX screen's
 // rows enlarged by a whole number (and the sent picture beside them), keeps the last twelve
 // pictures and saves one on a click, puts a tone at its marker on the spectrum, lights the

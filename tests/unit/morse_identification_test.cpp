@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The identification in Morse after the last frame, from the outside: the encoded file is
 // decoded by a tone decoder of its own (the tone's envelope, its marks and spaces measured in
 // dots, a Morse table) back to the callsign, at either rate, speed and tone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user may not write is refused before anything runs: a picture folder that takes no
 // new files, a sound file that is read-only or in such a folder, as cp refuses them. The
 // superuser may write anywhere, so the checks run in a child process as an ordinary user.

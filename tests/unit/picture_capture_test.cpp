@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the RX picture: the file's bytes from the locked or the manual picture, its name and
 // number, the rule that no existing file is replaced and the failures, each run in a fresh
 // folder.

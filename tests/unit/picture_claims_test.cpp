@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures whose headers claim far more than the file holds: a text chunk of 500 MB or 4 GB in
 // a file of a few kilobytes, a size beyond what a picture may take. Each is refused with the
 // claim named, before the room it claims is set aside; the same file as it was made loads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files: the 54-byte header and the rows after it, and writing a file whole: in place
 // of an older one, beside one that must be kept, or not at all.
 #include "rx/picture_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture of another shape made into the 93 x 120 picture sent, the way every picture source
 // makes it: pad and crop keep the shape, pad with black bars on the open sides and crop by
 // cutting the overhang evenly; stretch squeezes the picture into the frame.

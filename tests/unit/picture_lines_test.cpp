@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora transceive over the built-in loopback cable says of each picture it writes when (UTC),
 // where and what the lock measured, one line each, in the order written; --quiet keeps only
 // the summary.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How decode writes its pictures, from the outside: BMP or PNG, enlarged by whole factors with
 // every received pixel kept as a square, and into a folder that is made when it is missing.
 #include <gtest/gtest.h>

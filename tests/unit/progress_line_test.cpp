@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress line of a long command: its text for known and unknown totals, and that it
 // is drawn on a terminal only, after about a second, never with --quiet, and taken off before
 // the summary.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The --ptt methods as written: each form read into its parts and written back the same, and
 // the mistakes refused with a message naming what is wrong.
 #include "adapters/ptt/ptt_choice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each push-to-talk method against a real part: Hamlib's dummy rig in the process and behind a
 // rigctld server (its PTT state read back by rigctl), a pseudo-terminal's missing modem lines,
 // and a file standing in for a CM108 hidraw device, which keeps every report written.

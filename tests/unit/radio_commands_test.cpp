@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kora transmit keying the radio, run as a separate process over the loopback cable: the
 // serial line's modem-line sequence seen through a preloaded stand-in for the port's lines, a
 // CM108 interface through a file that keeps every report, and the ways a transmission ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Radio dialog and the remembered radio setup, offscreen: each method shows its own fields,
 // OK refuses fields that make no whole setting and says why, and what is accepted is stored
 // in the "radio" group of the kora settings and read back the same on the next run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radio keyed around the station's transmissions, on the recording fakes: keyed before the
 // first buffer reaches the sound card and released only after the stream has closed, never in
 // receive mode, and released with the sound stopped first when it cannot be keyed, fails, runs

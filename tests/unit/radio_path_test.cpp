@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locked receiver on the paths a station meets on the air: HF fading, a mobile's flutter,
 // dips and drop-outs, clicks, a pumping AGC, a reception joined in the middle of a frame.
 // Judged on every picture as it would be saved, against the picture sent, with no roll

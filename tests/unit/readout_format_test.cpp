@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Read-out texts: 15 significant digits, rounded, no trailing zeros or bare point, no
 // exponent; the frame-rate and slant values they show.
 #include "station/readout_format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station window on the recording sound fakes: the real window and dispatcher, events
 // from the fakes reaching the window through the pump, as in the program. The window is shown
 // and initialised when the rig is made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A station on the recording fakes with a timer that keeps the retries it is asked for, as the
 // window's does; the test lets each pause pass when it chooses.
 #pragma once

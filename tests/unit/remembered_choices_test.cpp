@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the station window remembers across runs, in a settings file under a temporary
 // XDG_CONFIG_HOME: the choices survive a restart while the trims start at their start values,
 // a damaged file is kept aside and ignored with a notice, values that are not ours are ignored

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scroll bars through the station's scroll command: steps and thumb positions applied to
 // their fields within the buffers' bounds, only the moved bar's thumb moved, read-outs
 // rewritten.

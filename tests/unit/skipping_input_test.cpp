@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input streams that leave out the first samples: their own buffer is filled first, then
 // the station's buffers in the order queued; its notification stays with the wrapper, and
 // the station's ones name the stream the station holds.

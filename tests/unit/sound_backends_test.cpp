@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of sound backends: each named once, its name what --audio and the settings file
 // take, and the usage texts offering exactly those names.
 #include "headless/sound_backends.h"

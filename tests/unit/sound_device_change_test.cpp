@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving the streams to another sound layer keeps the mode: what recorded records again, what
 // played plays again, and what was closed stays closed, all on the new layer.
 #include "station/sound_device_change.h"

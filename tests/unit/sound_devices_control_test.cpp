@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station window's watch on its devices: a device in use that the server stops listing is
 // named once on the status line, and when it is listed again the station says so and opens it
 // at once, in the mode it was in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Sound devices dialog: devices by description with the ones in use marked, the lists
 // following the server while the selection stays, a device in use that has gone named, and
 // the choice it gives.

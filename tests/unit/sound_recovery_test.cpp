@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's way back from a lost stream, on the fakes: with a timer it opens the stream
 // again after a growing pause, in the mode the commands left, and says so; a command given
 // meanwhile overrules a retry that was planned before it.

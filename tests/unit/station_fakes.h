@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording fakes of the station's ports and a rig that runs a station on them. The sound
 // fakes log every call ("in.open 8000", "in.queue A 5760", "in.start", "in.close"), keep
 // their queued buffers in order and report finished buffers into the station's event queue,

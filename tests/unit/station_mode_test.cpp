@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mode the station is in, as its view shows it: the mode (the button held down), the rate, and
 // the status line naming the mode at the start, the mode chosen or what a rate command reset, and
 // telling the truth when a stream the mode needs fails.

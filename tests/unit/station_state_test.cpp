@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Station state: the values at program start, the rate reset, the frame-length cap and the
 // bounds that keep scrolled fields inside the buffers.
 #include "station/station_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl-C as the headless commands see it: the signal may be handled on a sound thread while
 // the event loop polls for it on its own thread.
 #include "headless/stop_signal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locked receiver's demodulator through the full band against the widest low-pass: both
 // read a steady tone at its frequency, at the same place in the stream, and the full band
 // follows a change of tone within two or three samples, where the low-pass takes four to six.

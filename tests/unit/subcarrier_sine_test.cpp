@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subcarrier samples: 8000 * sin(phase) rounded half to even must equal the product formed in
 // extended precision for every phase, including those whose product lies close to a half.
 #include "tx/subcarrier_sine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subcarrier synthesis: known frames, the line and column order, the untouched right channel,
 // and agreement with a plain extended-precision evaluation of every sample.
 #include "tx/synthesis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tuning aids' analysis of the input: the transform against a direct sum, a tone's band
 // and level at both rates, fifteen slices a second whatever the buffers, and the level meter's
 // peak, clipping mark and hold.

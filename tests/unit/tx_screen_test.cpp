@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TX picture: the picture source's picture turned into TxPicture, no picture
 // keeping the last one, and the refill built on it; the preview operations.
 #include "station/tx_screen.h"

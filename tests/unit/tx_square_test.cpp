@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The square the transmitter is given is the one the station window shows: composed from the
 // test picture while no preview is open, and from a live preview's frame scaled to the preview,
 // it equals, byte for byte, the window's own rendering of (40, 20), 128 x 128.

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The locked receiver as the level tests drive it: the station's own signal as a recording of
+// it arrives, fed a frame at a time, and the mean grey-level error of the last picture shown.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "rx/lock/line_lock.h"
+#include "tests/support/picture_match.h"
+#include "tx/synthesis.h"
+#include "tx/tx_picture.h"
+
+namespace lock_reception {
+
+// The station's own output as a recording of it reaches the receiver: the synthesised 16-bit
+// samples cut to their top 8 bits.
+inline std::vector<uint8_t> ownSignal(const TxPicture& picture, int32_t rate, int frames) {
+    std::vector<int16_t> stereo(2 * kFrameSamples);
+    std::vector<uint8_t> samples;
+    for (int f = 0; f < frames; ++f) {
+        synthesiseFrame(picture, rate, stereo.data());
+        for (int n = 0; n < kFrameSamples; ++n)
+            samples.push_back(static_cast<uint8_t>((stereo[2 * n] >> 8) + 128));
+    }
+    return samples;
+}
+
+struct Received {
+    std::vector<uint8_t> lastFrame;
+    LockStatus status;
+};
+
+inline Received receive(const std::vector<uint8_t>& samples, int32_t rate,
+                        const LockSettings& settings = {}) {
+    LineLockReceiver receiver(rate, true);
+    receiver.setSettings(settings);
+    Received received;
+    for (size_t at = 0; at < samples.size(); at += kFrameSamples) {
+        const size_t count = std::min<size_t>(kFrameSamples, samples.size() - at);
+        receiver.receive(samples.data() + at, count, [&](const uint8_t* rows) {
+            received.lastFrame.assign(rows, rows + 3 * kLineSamples * kTxRows);
+        });
+    }
+    received.status = receiver.status();
+    return received;
+}
+
+// The mean of shown minus sent grey level over the picture away from its edges and from the
+// frame's first and last lines: line k, pixel x of the screen against line k, column x sent.
+inline double meanLevelError(const std::vector<uint8_t>& rows, const TxPicture& sent) {
+    const std::vector<double> heard =
+        picture_match::receivedLines(picture_match::greyOfRows(rows.data()));
+    const std::vector<double> reference = picture_match::sentLines(sent);
+    double sum = 0;
+    int count = 0;
+    for (int k = 2; k < kFrameLines - 2; ++k) {
+        for (int x = 4; x < kTxColumns - 4; ++x) {
+            const int at = k * kLineSamples + x;
+            sum += heard[at] - reference[at] / 2;
+            ++count;
+        }
+    }
+    return sum / count;
+}
+
+}  // namespace lock_reception
