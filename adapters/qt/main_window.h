@@ -56,7 +56,6 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     // The client area at (x, y), width x height, as displayed; false when it is empty.
     bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out);
     void messageBox(const std::string& caption, const std::string& text) override;
-    void showStatus(const std::string& text) override;
     std::optional<std::string> chooseFolder(const std::string& caption,
                                             const std::string& start) override;
     void close() override;
@@ -72,6 +71,7 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     void buildControls();
     void buildMenus();
     void give(const StationCommand& given);
+    void showStatusLine(const std::vector<StatusMessage>& messages);
     QWidget* controlById(int id) const;
 
     WindowDescription description_;
@@ -79,13 +79,6 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     WindowActions actions_;
     ClientArea* client_ = nullptr;
     QLabel* statusLine_ = nullptr;
-    // The message before the latest stays on the line above it, so that two notices given at
-    // once (no sound server, no camera) are both read.
-    QString previousStatus_;
-    QString latestStatus_;
-    // The latest message as given, and how many times in a row it came.
-    QString latestMessage_;
-    int repeats_ = 0;
     std::vector<QWidget*> controls_;
     std::map<int, QWidget*> byId_;
     std::map<int, QAction*> menuCommands_;

@@ -164,6 +164,10 @@ inline BottomUpImage screenArea(int x, int y, int width, int height) {
 class RecordingWindow : public WindowPort {
   public:
     void showView(const StationView& given) override {
+        for (const StatusMessage& message : given.messages) {
+            if (message.number > messagesSeen) statuses.push_back(message.text);
+        }
+        if (!given.messages.empty()) messagesSeen = given.messages.back().number;
         view = given;
         views.push_back(given);
     }
@@ -174,7 +178,6 @@ class RecordingWindow : public WindowPort {
     void messageBox(const std::string& caption, const std::string& text) override {
         boxes.emplace_back(caption, text);
     }
-    void showStatus(const std::string& text) override { statuses.push_back(text); }
     std::optional<std::string> chooseFolder(const std::string& caption,
                                             const std::string& start) override {
         folderQuestions.push_back(caption + " from " + start);
@@ -189,7 +192,9 @@ class RecordingWindow : public WindowPort {
     int paints = 0;
     std::vector<uint8_t> lastPainted;
     std::vector<std::pair<std::string, std::string>> boxes;
+    // The text of every status message published, in order.
     std::vector<std::string> statuses;
+    uint64_t messagesSeen = 0;
     // What the folder dialog answers, and what it was asked.
     std::optional<std::string> folderAnswer;
     std::vector<std::string> folderQuestions;
