@@ -115,10 +115,10 @@ QAction* MonitorWindow::addMenuTo(QMainWindow& stationWindow) {
     toggle_->setCheckable(true);
     toggle_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     toggle_->setShortcutContext(Qt::ApplicationShortcut);
-    connect(toggle_, &QAction::triggered, this, [this, &stationWindow](bool open) {
-        if (open) {
-            if (!placeRemembered_) placeBeside(stationWindow);
-            show();
+    stationWindow_ = &stationWindow;
+    connect(toggle_, &QAction::triggered, this, [this, &stationWindow](bool wanted) {
+        if (wanted) {
+            open(&stationWindow);
             raise();
             activateWindow();
         } else {
@@ -128,10 +128,25 @@ QAction* MonitorWindow::addMenuTo(QMainWindow& stationWindow) {
     return toggle_;
 }
 
-void MonitorWindow::showIfWanted(bool open, QWidget& stationWindow) {
-    if (!open && !loadMonitorSettings().open) return;
-    if (!placeRemembered_) placeBeside(stationWindow);
+void MonitorWindow::showIfWanted(bool wanted, QWidget& stationWindow) {
+    if (!wanted && !loadMonitorSettings().open) return;
+    open(&stationWindow);
+}
+
+void MonitorWindow::open(QWidget* stationWindow) {
+    if (!placeRemembered_ && stationWindow) placeBeside(*stationWindow);
     show();
+}
+
+void MonitorWindow::setOpen(bool wanted) {
+    if (wanted == isVisible()) return;
+    settingOpen_ = true;
+    if (wanted) {
+        open(stationWindow_);
+    } else {
+        close();
+    }
+    settingOpen_ = false;
 }
 
 void MonitorWindow::placeBeside(QWidget& stationWindow) {
@@ -187,10 +202,6 @@ void MonitorWindow::showLock(LockShown state, const std::string& text) {
     lockState_->setStyleSheet(QStringLiteral("color: %1").arg(lockColour(state)));
 }
 
-bool MonitorWindow::showsTuning() const {
-    return isVisible();
-}
-
 void MonitorWindow::showTuning(const TuningReport& report) {
     if (report.slices.empty() || report.sliceSeconds <= 0) return;
     latest_ = report;
@@ -224,13 +235,17 @@ void MonitorWindow::closeEvent(QCloseEvent* event) {
 
 void MonitorWindow::showEvent(QShowEvent* event) {
     // A window the desktop minimises or restores stays open.
-    if (toggle_ && !event->spontaneous()) toggle_->setChecked(true);
+    if (!event->spontaneous()) {
+        if (toggle_) toggle_->setChecked(true);
+        if (opened_ && !settingOpen_) opened_(true);
+    }
     QWidget::showEvent(event);
 }
 
 void MonitorWindow::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) {
         if (toggle_) toggle_->setChecked(false);
+        if (opened_ && !settingOpen_) opened_(false);
         waiting_.clear();
         pace_.stop();
     }

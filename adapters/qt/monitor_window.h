@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "adapters/qt/picture_strip.h"
@@ -40,6 +41,9 @@ class MonitorWindow : public QWidget, public MonitorPort {
     void showIfWanted(bool open, QWidget& stationWindow);
     // Writes what the Monitor remembers, its being open included.
     void rememberState();
+    // Runs each time the operator opens or closes the Monitor (its menu item, its close box,
+    // showIfWanted), with whether it is open now.
+    void setOpenedHandler(std::function<void(bool open)> opened) { opened_ = std::move(opened); }
 
     PictureView* pictureView() const { return picture_; }
     PictureStrip* strip() const { return strip_; }
@@ -53,7 +57,7 @@ class MonitorWindow : public QWidget, public MonitorPort {
     void addReceivedPicture(const uint8_t* bottomUpRows) override;
     void showTxPicture(const int16_t* grey, int columns, int rows) override;
     void showLock(LockShown state, const std::string& text) override;
-    bool showsTuning() const override;
+    void setOpen(bool open) override;
     void showTuning(const TuningReport& report) override;
 
   protected:
@@ -64,6 +68,7 @@ class MonitorWindow : public QWidget, public MonitorPort {
   private:
     void showNextSlice();
     void placeBeside(QWidget& stationWindow);
+    void open(QWidget* stationWindow);
 
     PictureView* picture_ = nullptr;
     PictureStrip* strip_ = nullptr;
@@ -78,4 +83,8 @@ class MonitorWindow : public QWidget, public MonitorPort {
     std::deque<TuningSlice> waiting_;
     TuningReport latest_;
     bool placeRemembered_ = false;
+    QWidget* stationWindow_ = nullptr;
+    std::function<void(bool open)> opened_;
+    // Set while the station opens or closes it, which it need not be told of.
+    bool settingOpen_ = false;
 };
