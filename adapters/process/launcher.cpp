@@ -3,7 +3,6 @@
 #include "ports/launcher.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,7 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
-extern char** environ;
+#include "adapters/process/own_session_spawn.h"
 
 namespace {
 
@@ -55,28 +54,13 @@ bool startDetached(const std::vector<std::string>& argv) {
         arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
 
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // Its own session, so a signal to our terminal's process group does not reach it, and
-    // the signal handling of a fresh program rather than whatever this process set up.
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGCHLD);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
     pid_t child = 0;
-    const int failure =
-        posix_spawn(&child, arguments[0], &actions, &attributes, arguments.data(), environ);
+    const int failure = spawnInOwnSession(child, arguments[0], actions, arguments.data());
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     if (failure != 0) return false;
 
     // Nobody waits for the program; this thread collects its exit status so that it leaves

@@ -3,7 +3,6 @@
 #include "adapters/ptt/radio_guard.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -13,9 +12,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "adapters/process/own_session_spawn.h"
 #include "adapters/ptt/device_errors.h"
-
-extern char** environ;
 
 namespace {
 
@@ -68,19 +66,6 @@ std::unique_ptr<GuardProcess> GuardProcess::start(const PttChoice& choice, std::
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // Its own session, so that Ctrl-C or a closed terminal, which the station answers by
-    // releasing the radio itself, does not end the guard first.
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGCHLD);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
@@ -89,11 +74,11 @@ std::unique_ptr<GuardProcess> GuardProcess::start(const PttChoice& choice, std::
     // would outlive the station, and the port would not hang up.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
+    // Its own session, so that Ctrl-C or a closed terminal, which the station answers by
+    // releasing the radio itself, does not end the guard first.
     pid_t guard = 0;
-    const int failure =
-        posix_spawn(&guard, guardProgram().c_str(), &actions, &attributes, argv.data(), environ);
+    const int failure = spawnInOwnSession(guard, guardProgram().c_str(), actions, argv.data());
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     close(ends[1]);
     if (failure != 0) {
         close(ends[0]);
