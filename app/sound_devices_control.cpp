@@ -2,23 +2,13 @@
 
 #include "app/sound_devices_control.h"
 
-#include <algorithm>
-
 #include "app/remembered_choices.h"
 #include "headless/sound_backends.h"
 #include "headless/sound_choice.h"
-#include "station/sound_device_change.h"
-#include "station/status_messages.h"
-#include "station/view_publishing.h"
 
 namespace {
 
 constexpr std::chrono::milliseconds kWatchTimeout{1000};
-
-bool listed(const std::vector<SoundDevice>& devices, const std::string& name) {
-    return std::ranges::any_of(devices,
-                               [&name](const SoundDevice& device) { return device.name == name; });
-}
 
 std::string deviceText(const std::string& name) {
     return name.empty() ? "the server's default" : name;
@@ -51,8 +41,13 @@ std::string serverlessBackends() {
 }  // namespace
 
 SoundDevicesControl::SoundDevicesControl(MainWindow& window, Station& station,
-                                         SwitchableSound& sound, SettingsFile& settings)
-    : window_(window), station_(station), sound_(sound), settings_(settings) {
+                                         SwitchableSound& sound, SettingsFile& settings,
+                                         std::function<void(const Event&)> runStationEvent)
+    : window_(window),
+      station_(station),
+      sound_(sound),
+      settings_(settings),
+      runStationEvent_(std::move(runStationEvent)) {
     if (listsDevices(inUse().backend)) watch();
 }
 
@@ -71,26 +66,14 @@ void SoundDevicesControl::watch() {
         kWatchTimeout, error);
 }
 
-void SoundDevicesControl::noteDevice(bool present, const std::string& name, const char* what,
-                                     bool& missing) {
-    if (!listsDevices(inUse().backend) || name.empty() || present != missing) return;
-    missing = !present;
-    postMessage(
-        station_,
-        std::string("The sound ") + what + " " + name +
-            (missing ? " has gone; it is used again when it comes back" : " is there again"),
-        missing ? MessageKind::failure : MessageKind::notice);
-}
-
 void SoundDevicesControl::devicesChanged(const SoundDeviceList& devices) {
     latest_ = devices;
     if (dialog_) dialog_->showDevices(devices);
-    const bool inputBack = inputMissing_ && listed(devices.sources, inUse().input);
-    const bool outputBack = outputMissing_ && listed(devices.sinks, inUse().output);
-    noteDevice(listed(devices.sources, inUse().input), inUse().input, "input", inputMissing_);
-    noteDevice(listed(devices.sinks, inUse().output), inUse().output, "output", outputMissing_);
-    if (inputBack || outputBack) reopenMissingStreams(station_);
-    publishView(station_);
+    if (!listsDevices(inUse().backend)) return;
+    DevicesListed listed;
+    for (const SoundDevice& source : devices.sources) listed.inputs.push_back(source.name);
+    for (const SoundDevice& sink : devices.sinks) listed.outputs.push_back(sink.name);
+    runStationEvent_(listed);
 }
 
 std::optional<SoundDevices> SoundDevicesControl::chooseSoundDevices() {
@@ -128,7 +111,6 @@ std::unique_ptr<SoundBackend> SoundDevicesControl::open(const SoundDevices& devi
 
 std::unique_ptr<SoundBackend> SoundDevicesControl::replace(std::unique_ptr<SoundBackend> backend) {
     std::unique_ptr<SoundBackend> previous = sound_.replace(std::move(backend));
-    inputMissing_ = outputMissing_ = false;
     const SoundBackendEntry* entry = soundBackendNamed(opened_.backend);
     if (entry) rememberSound(settings_, entry->kind, opened_.input, opened_.output);
     if (listsDevices(opened_.backend)) watch();

@@ -2,13 +2,13 @@
 // The station window's Sound devices: the dialog behind the Input menu's item, with an option
 // for each sound backend of the list (headless/sound_backends.h), the server's device list
 // kept up to date by a watch on its own connection (each list handed to the window's thread
-// by a queued call), and the sound layer the station switches to the devices chosen, which
-// are remembered. A device in use that the server loses is named on the status line, and named
-// again when it is back, when the station opens it again.
+// by a queued call) and given to the station, which names a device in use that has gone or is
+// back; and the sound layer the station switches to the devices chosen, which are remembered.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,14 +17,16 @@
 #include "adapters/qt/settings_file.h"
 #include "adapters/qt/sound_devices_dialog.h"
 #include "app/switchable_sound.h"
+#include "ports/events.h"
 #include "ports/sound_switch.h"
 #include "station/station.h"
 
 class SoundDevicesControl : public SoundDevicesChooser, public SoundSwitch {
   public:
-    // The station's view names the devices in use.
+    // The station's view names the devices in use; runStationEvent hands the station the
+    // server's lists (DevicesListed) as it hands it every event.
     SoundDevicesControl(MainWindow& window, Station& station, SwitchableSound& sound,
-                        SettingsFile& settings);
+                        SettingsFile& settings, std::function<void(const Event&)> runStationEvent);
     ~SoundDevicesControl() override;
 
     // The menu item: the dialog; what is chosen in it, for the station to use.
@@ -38,7 +40,6 @@ class SoundDevicesControl : public SoundDevicesChooser, public SoundSwitch {
 
   private:
     void watch();
-    void noteDevice(bool listed, const std::string& name, const char* what, bool& missing);
     const SoundDevices& inUse() const { return station_.view.sound; }
 
     MainWindow& window_;
@@ -47,9 +48,8 @@ class SoundDevicesControl : public SoundDevicesChooser, public SoundSwitch {
     SettingsFile& settings_;
     // The devices open() opened last, remembered once the station takes them.
     SoundDevices opened_;
+    std::function<void(const Event&)> runStationEvent_;
     std::optional<SoundDeviceList> latest_;
-    bool inputMissing_ = false;
-    bool outputMissing_ = false;
     QPointer<SoundDevicesDialog> dialog_;
     // Queued lists go to this object, so none arrives once it has gone.
     QObject receiver_;

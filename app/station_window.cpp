@@ -31,7 +31,6 @@
 #include "station/station.h"
 #include "station/station_commands.h"
 #include "station/station_events.h"
-#include "station/status_messages.h"
 #include "station/view_publishing.h"
 
 namespace {
@@ -127,15 +126,15 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     noteSoundDevices(station, SoundDevices{soundBackendOf(openedKind).name, choice.inputDevice,
                                            choice.outputDevice});
     startStationNamingMode(station);
-    SoundDevicesControl soundDevices(window, station, sound, settings);
+    SoundDevicesControl soundDevices(window, station, sound, settings,
+                                     [&window](const Event& event) { window.dispatch(event); });
     station.ports.devices = &soundDevices;
     station.ports.soundSwitch = &soundDevices;
     window.show();
     monitor.showIfWanted(openMonitor, window);
     for (const std::string& text : {settings.notice(), remembered.notice, notice}) {
-        if (!text.empty()) reportFailure(station, text);
+        if (!text.empty()) queue.post(StatusText{text, MessageKind::failure});
     }
-    publishView(station);
 
     EventPump pump(queue, [&window](const Event& event) { window.dispatch(event); });
     // Ctrl-C or a termination closes the window as Exit does: the streams closed and the

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What reaches the station through its queue, one typed value for each kind: a sound stream
 // opened, samples recorded, a buffer recorded, a buffer played, a stream lost, a status text, a
-// retry due. Operator
+// retry due, the server's devices listed. Operator
 // commands do not travel as events: the widgets call the station. Sound and video threads post
 // these; the station takes them one at a time on its own thread.
 #pragma once
@@ -51,6 +51,12 @@ struct StatusText {
     std::string text;
     MessageKind kind = MessageKind::notice;
 };
+// The sound server's devices now, by name, as its watch reports them: a device in use that is
+// not among them has gone, one that is again has come back.
+struct DevicesListed {
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+};
 // The pause after a lost stream is over: time to open that direction again. attempt names
 // the retry the station asked for, so that one overtaken by a command is passed over.
 struct SoundRetryDue {
@@ -59,7 +65,7 @@ struct SoundRetryDue {
 };
 
 using Event = std::variant<SoundOpened, InputSamples, BufferRecorded, BufferPlayed, SoundLost,
-                           StatusText, SoundRetryDue>;
+                           StatusText, SoundRetryDue, DevicesListed>;
 
 inline Event soundOpened(SoundDirection direction, uint64_t stream, std::string device = {}) {
     return SoundOpened{SoundNotice{direction, stream, 0, 0}, std::move(device)};

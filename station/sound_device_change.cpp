@@ -2,6 +2,8 @@
 
 #include "station/sound_device_change.h"
 
+#include <algorithm>
+
 #include "station/station.h"
 #include "station/status_messages.h"
 
@@ -44,10 +46,39 @@ void useSoundDevices(Station& station, const SoundDevices& devices) {
     const std::unique_ptr<SoundBackend> previous = sound->replace(std::move(next));
     reopenSoundStreams(station);
     station.view.sound = devices;
+    station.missingDevices = {};
     tellOperator(station, "Sound: " + sound->describe(devices));
 }
 
-void reopenMissingStreams(Station& station) {
+namespace {
+
+bool listed(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Says once that the device named has gone, or that it is there again; true when it is back.
+bool noteDevice(Station& station, bool present, const std::string& name, const char* what,
+                bool& missing) {
+    if (name.empty() || present != missing) return false;
+    missing = !present;
+    postMessage(
+        station,
+        std::string("The sound ") + what + " " + name +
+            (missing ? " has gone; it is used again when it comes back" : " is there again"),
+        missing ? MessageKind::failure : MessageKind::notice);
+    return present;
+}
+
+}  // namespace
+
+void handleDevicesListed(Station& station, const DevicesListed& devices) {
+    const SoundDevices& inUse = station.view.sound;
+    MissingDevices& missing = station.missingDevices;
+    const bool inputBack = noteDevice(station, listed(devices.inputs, inUse.input), inUse.input,
+                                      "input", missing.input);
+    const bool outputBack = noteDevice(station, listed(devices.outputs, inUse.output), inUse.output,
+                                       "output", missing.output);
+    if (!inputBack && !outputBack) return;
     AudioStreaming& audio = station.audio;
     if (audio.inputWanted && !audio.inputStream) openInputStream(station);
     if (audio.outputUse != OutputUse::closed && !audio.outputStream) {

@@ -5,6 +5,7 @@
 // why they cannot be used.
 #pragma once
 
+#include "ports/events.h"
 #include "ports/sound_devices_chooser.h"
 
 struct Station;
@@ -15,9 +16,10 @@ void noteSoundDevices(Station& station, const SoundDevices& devices);
 void chooseSoundDevices(Station& station);
 // Moves the streams to devices (ChooseDevices).
 void useSoundDevices(Station& station, const SoundDevices& devices);
-// A device in use is there again: the streams the mode wants and lacks are opened now rather
-// than at the next retry.
-void reopenMissingStreams(Station& station);
+// The server's devices now: a device in use that has gone is named once on the status line,
+// and when it is back the station says so and opens the streams the mode wants and lacks now
+// rather than at the next retry.
+void handleDevicesListed(Station& station, const DevicesListed& listed);
 
 // Closes both streams and keeps what the mode wants of them.
 void dropSoundStreams(Station& station);

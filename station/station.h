@@ -51,6 +51,12 @@ struct StationPorts {
     PushToTalkFactory* pushToTalk = nullptr;
 };
 
+// The sound devices in use that the server no longer lists.
+struct MissingDevices {
+    bool input = false;
+    bool output = false;
+};
+
 struct Station {
     StationState state;
     AudioStreaming audio;
@@ -72,4 +78,5 @@ struct Station {
     RadioKeying* radio = nullptr;
     // Why the radio chosen cannot be keyed; empty when it can.
     std::string radioFailure;
+    MissingDevices missingDevices;
 };

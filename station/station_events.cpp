@@ -2,6 +2,7 @@
 
 #include "station/station_events.h"
 
+#include "station/sound_device_change.h"
 #include "station/sound_recovery.h"
 #include "station/station_commands.h"
 #include "station/status_messages.h"
@@ -23,6 +24,8 @@ void handleStationEvent(Station& station, const Event& event) {
         postMessage(station, status->text, status->kind);
     } else if (const auto* due = std::get_if<SoundRetryDue>(&event)) {
         handleSoundRetryDue(station, *due);
+    } else if (const auto* listed = std::get_if<DevicesListed>(&event)) {
+        handleDevicesListed(station, *listed);
     }
     publishView(station);
 }

@@ -108,3 +108,28 @@ TEST(SoundDeviceChange, DevicesThatCannotBeOpenedLeaveTheStreamsAsTheyWere) {
     EXPECT_EQ(rig.window.statuses.back(), "The sound devices stay as they were: no such device");
     EXPECT_EQ(rig.window.view.messages.back().kind, MessageKind::failure);
 }
+
+// The server's lists: a device in use that goes is named once, and when it is back the station
+// says so and opens the stream it lacks at once.
+TEST(SoundDeviceChange, ADeviceThatGoesIsNamedOnceAndOpenedWhenItIsBack) {
+    SwitchRig rig;
+    rig.command(ChooseDevices{SoundDevices{"pulse", "usb.mono", ""}});
+    rig.pump();
+    const size_t said = rig.window.statuses.size();
+    rig.events.post(DevicesListed{{"builtin", "usb.mono"}, {"sink"}});
+    rig.pump();
+    EXPECT_EQ(rig.window.statuses.size(), said);
+
+    rig.station.audio.inputStream.reset();
+    for (int twice = 0; twice < 2; ++twice) rig.events.post(DevicesListed{{"builtin"}, {"sink"}});
+    rig.pump();
+    ASSERT_EQ(rig.window.statuses.size(), said + 1);
+    EXPECT_EQ(rig.window.statuses.back(),
+              "The sound input usb.mono has gone; it is used again when it comes back");
+    EXPECT_EQ(rig.window.view.messages.back().kind, MessageKind::failure);
+
+    rig.events.post(DevicesListed{{"builtin", "usb.mono"}, {"sink"}});
+    rig.pump();
+    EXPECT_EQ(rig.window.statuses.back(), "The sound input usb.mono is there again");
+    EXPECT_EQ(rig.inputState(), "recording");
+}

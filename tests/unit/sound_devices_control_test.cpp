@@ -37,7 +37,8 @@ TEST(SoundDevicesControl, NamesADeviceThatGoesAndOpensItWhenItIsBack) {
     SwitchableSound sound(std::make_unique<station_fakes::RecordingBackend>(rig.log));
     SettingsFile settings;
     noteSoundDevices(rig.station, SoundDevices{"pulse", "usb.mono", ""});
-    SoundDevicesControl control(rig.window, rig.station, sound, settings);
+    SoundDevicesControl control(rig.window, rig.station, sound, settings,
+                                [&rig](const Event& event) { rig.window.dispatch(event); });
     const auto status = [&] { return rig.widget<QLabel>("statusLine")->toolTip().toStdString(); };
     const std::string before = status();
 
