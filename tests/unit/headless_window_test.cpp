@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The headless window: its square holds the picture to send where the station window shows
-// it, and the painted RX picture reaches the picture hook.
+// it, the painted RX picture reaches the picture hook, and each status message of the view
+// reaches standard error once.
 #include "headless/headless_window.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "files/picture_loading.h"
 #include "ports/event_queue.h"
 #include "rx/rx_picture.h"
+#include "station/status_messages.h"
 #include "tx/grey_conversion.h"
 
 namespace {
@@ -102,3 +104,31 @@ TEST(HeadlessWindowTest, ClosingRunsTheCloseHandlerAndQuitEndsTheLoop) {
 }
 
 }  // namespace
+
+// A view published again prints nothing again; what comes while muted is passed over for good,
+// and a progress line is taken off before each line printed.
+TEST(HeadlessWindowTest, EachStatusMessageIsPrintedOnceAsItIsPublished) {
+    HeadlessWindow window({});
+    int progressTakenOff = 0;
+    window.setBeforeStatus([&] { ++progressTakenOff; });
+    StationView view;
+    const auto post = [&view](const char* text) {
+        addStatusMessage(view.messages, text, MessageKind::notice, {});
+    };
+    post("Mode: Transmit");
+    post("Sound output lost");
+    testing::internal::CaptureStderr();
+    window.showView(view);
+    window.showView(view);
+    window.setStatusMuted(true);
+    post("Sound input could not be opened: not used");
+    window.showView(view);
+    window.setStatusMuted(false);
+    window.showView(view);
+    post("Sound output lost");
+    window.showView(view);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "kora: Mode: Transmit\nkora: Sound output lost\nkora: Sound output lost\n");
+    EXPECT_EQ(progressTakenOff, 3);
+    EXPECT_EQ(window.view(), view);
+}
