@@ -87,6 +87,12 @@ void SoundDevicesControl::chooseSoundDevices() {
     if (accepted) use(dialog.choice());
 }
 
+void SoundDevicesControl::useLoopbackCable() {
+    SoundDevicesChoice cable = inUse_;
+    cable.loopback = true;
+    use(cable);
+}
+
 bool SoundDevicesControl::use(const SoundDevicesChoice& choice) {
     SoundChoice sound;
     sound.kind = choice.loopback ? AudioKind::loopback : AudioKind::pulse;

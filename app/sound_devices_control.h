@@ -27,6 +27,8 @@ class SoundDevicesControl : public SoundDevicesChooser {
 
     // The menu item: the dialog, and the devices chosen in it used at once.
     void chooseSoundDevices() override;
+    // The offer beside the status line: the cable, with the devices kept for the dialog.
+    void useLoopbackCable() override;
     // A list from the server, on the window's thread.
     void devicesChanged(const SoundDeviceList& devices);
     // Moves the station to these devices; false when they cannot be opened (the status line

@@ -7,4 +7,6 @@ class SoundDevicesChooser {
   public:
     virtual ~SoundDevicesChooser() = default;
     virtual void chooseSoundDevices() = 0;
+    // Moves the station to the built-in loopback cable, remembered as the sound devices are.
+    virtual void useLoopbackCable() {}
 };

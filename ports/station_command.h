@@ -62,6 +62,8 @@ struct AdjustOutputLevels {};
 struct ChooseSoundDevices {};
 // Asks the operator how the radio is keyed.
 struct ChooseRadio {};
+// Moves the station to the built-in loopback cable, as when no sound server answers.
+struct UseLoopbackCable {};
 struct ToggleLock {};
 struct SetLock {
     bool on;
@@ -80,4 +82,4 @@ using StationCommand =
                  CapturePicture, ChooseCaptureFolder, ToggleCapturePng, SetCaptureFolder,
                  SetCapturePng, ChooseVideoSource, ChooseVideoFormat, AdjustInputLevels,
                  AdjustOutputLevels, ChooseSoundDevices, ChooseRadio, ToggleLock, SetLock,
-                 ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit>;
+                 ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit, UseLoopbackCable>;

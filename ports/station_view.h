@@ -67,6 +67,9 @@ struct StationView {
     // As chosen; empty for the working folder.
     std::string captureFolder;
     bool capturePng = false;
+    // A sound stream the mode needs cannot be opened and is being tried again, and the window
+    // can move to the built-in loopback cable meanwhile.
+    bool cableOffered = false;
 
     const SettingBar& bar(Setting setting) const { return bars[static_cast<size_t>(setting)]; }
     SettingBar& bar(Setting setting) { return bars[static_cast<size_t>(setting)]; }

@@ -153,6 +153,9 @@ void run(Station& station, const AdjustOutputLevels&) {
 void run(Station& station, const ChooseSoundDevices&) {
     if (station.ports.devices) station.ports.devices->chooseSoundDevices();
 }
+void run(Station& station, const UseLoopbackCable&) {
+    if (station.ports.devices) station.ports.devices->useLoopbackCable();
+}
 void run(Station& station, const ChooseRadio&) {
     if (station.ports.radio) station.ports.radio->chooseRadio();
 }
@@ -169,10 +172,10 @@ void run(Station& station, const Roll& roll) {
     rollPicture(station, roll.lines);
 }
 void run(Station& station, const ShowHelp&) {
-    station.ports.window->messageBox(kHelpCaption, helpText());
+    station.ports.window->showHelp(kHelpCaption, helpSections());
 }
 void run(Station& station, const ShowAbout&) {
-    station.ports.window->messageBox(kAboutCaption, aboutText());
+    station.ports.window->showAbout(kAboutCaption, aboutText());
 }
 void run(Station& station, const Exit&) {
     station.ports.window->close();

@@ -23,7 +23,9 @@
 
 #include "adapters/qt/classic_look.h"
 #include "adapters/qt/classic_view.h"
+#include "adapters/qt/closing_keys.h"
 #include "adapters/qt/control_colours_qt.h"
+#include "adapters/qt/info_windows.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
 #include "adapters/qt/test_picture.h"
@@ -134,6 +136,7 @@ MainWindow::MainWindow(const WindowDescription& description, Dispatch dispatch,
     setCentralWidget(client_);
     buildControls();
     buildMenus();
+    new ClosingKeys(this);
 
     const PixelRect client =
         dialogToPixels({0, 0, description_.widthUnits, description_.heightUnits});
@@ -187,6 +190,9 @@ void MainWindow::buildControls() {
                 break;
         }
         widget->setObjectName(QString::fromUtf8(spec.name));
+        if (const char* tip = description_.tipOf ? description_.tipOf(spec.name) : nullptr) {
+            widget->setToolTip(QString::fromUtf8(tip));
+        }
         paintFromPalette(widget, spec, description_);
         widget->setGeometry(toQRect(dialogToPixels(spec.rect)));
         if (spec.kind != ControlKind::label && spec.kind != ControlKind::picture &&
@@ -211,6 +217,9 @@ void MainWindow::buildControls() {
     auto* preview = new TestPicture(client_);
     preview->setObjectName(QStringLiteral("txPreview"));
     preview->setGeometry(toQRect(description_.txPreviewArea));
+    if (const char* tip = description_.tipOf ? description_.tipOf("txPreview") : nullptr) {
+        preview->setToolTip(QString::fromUtf8(tip));
+    }
 
     statusLine_ = new QLabel(client_);
     statusLine_->setObjectName(QStringLiteral("statusLine"));
@@ -236,6 +245,12 @@ void MainWindow::buildMenus() {
             }
             QAction* action = menu->addAction(captionText(item.caption));
             connect(action, &QAction::triggered, this, [this, id = item.id] { command(id); });
+            // Such keys work from the Monitor and the other windows of the station too.
+            if (const char* key =
+                    description_.shortcutOf ? description_.shortcutOf(item.id) : nullptr) {
+                action->setShortcut(QKeySequence(QString::fromUtf8(key)));
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            }
             menuCommands_[item.id] = action;
         }
     }
@@ -324,6 +339,10 @@ void MainWindow::setEnabled(int id, bool enabled) {
     if (QWidget* widget = controlById(id)) widget->setEnabled(enabled);
 }
 
+void MainWindow::setShown(int id, bool shown) {
+    if (QWidget* widget = controlById(id)) widget->setVisible(shown);
+}
+
 void MainWindow::paintRxPicture(RxScreenRows rows) {
     client_->setRxRows(rows.data());
 }
@@ -388,6 +407,17 @@ void MainWindow::showStatus(const std::string& text) {
     statusLine_->setToolTip(previousStatus_ + '\n' + latestStatus_);
 }
 
+void MainWindow::showHelp(const std::string& caption, const std::vector<HelpSection>& sections) {
+    if (!help_) help_ = new HelpWindow(caption, sections, this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void MainWindow::showAbout(const std::string& caption, const std::string& text) {
+    showAboutBox(caption, text, this);
+}
+
 std::optional<std::string> MainWindow::chooseFolder(const std::string& caption,
                                                     const std::string& start) {
     const QString folder = QFileDialog::getExistingDirectory(this, QString::fromStdString(caption),
@@ -419,12 +449,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // Enter presses the focused push button; otherwise it and Escape, a dialog's OK and
-    // Cancel, do nothing in this window.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->animateClick();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) return;
+    // Enter and Escape, a dialog's OK and Cancel, do nothing in this window: it has no default
+    // button. Space presses the push button that has the focus.
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return;
     QMainWindow::keyPressEvent(event);
 }

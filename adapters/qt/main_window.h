@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,6 +24,7 @@
 
 class QAction;
 class QLabel;
+class HelpWindow;
 
 class MainWindow : public QMainWindow, public WindowPort, public WindowControls {
     Q_OBJECT
@@ -52,11 +54,15 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     void setCheck(int id, bool checked) override;
     void setEnabled(int id, bool enabled) override;
     using QMainWindow::setEnabled;
+    void setShown(int id, bool shown) override;
     void paintRxPicture(RxScreenRows rows) override;
     // The client area at (x, y), width x height, as displayed; false when it is empty.
     bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out);
     void messageBox(const std::string& caption, const std::string& text) override;
     void showStatus(const std::string& text) override;
+    // The help opens in a window of its own, raised when it is open already.
+    void showHelp(const std::string& caption, const std::vector<HelpSection>& sections) override;
+    void showAbout(const std::string& caption, const std::string& text) override;
     std::optional<std::string> chooseFolder(const std::string& caption,
                                             const std::string& start) override;
     void close() override;
@@ -90,5 +96,6 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     std::map<int, QWidget*> byId_;
     std::map<int, QAction*> menuCommands_;
     std::optional<StationView> shown_;
+    QPointer<HelpWindow> help_;
     bool destroyed_ = false;
 };

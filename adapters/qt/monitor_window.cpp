@@ -20,6 +20,7 @@
 #include "adapters/qt/monitor_settings.h"
 #include "adapters/qt/picture_view.h"
 #include "adapters/qt/spectrum_view.h"
+#include "adapters/qt/window_placement.h"
 
 namespace {
 
@@ -115,10 +116,10 @@ QAction* MonitorWindow::addMenuTo(QMainWindow& stationWindow) {
     toggle_->setCheckable(true);
     toggle_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     toggle_->setShortcutContext(Qt::ApplicationShortcut);
-    connect(toggle_, &QAction::triggered, this, [this, &stationWindow](bool open) {
-        if (open) {
-            if (!placeRemembered_) placeBeside(stationWindow);
-            show();
+    stationWindow_ = &stationWindow;
+    connect(toggle_, &QAction::triggered, this, [this, &stationWindow](bool wanted) {
+        if (wanted) {
+            open(stationWindow);
             raise();
             activateWindow();
         } else {
@@ -128,10 +129,20 @@ QAction* MonitorWindow::addMenuTo(QMainWindow& stationWindow) {
     return toggle_;
 }
 
-void MonitorWindow::showIfWanted(bool open, QWidget& stationWindow) {
-    if (!open && !loadMonitorSettings().open) return;
+void MonitorWindow::showIfWanted(bool wanted, QWidget& stationWindow) {
+    if (!wanted && !loadMonitorSettings().open) return;
+    open(stationWindow);
+}
+
+void MonitorWindow::open(QWidget& stationWindow) {
+    stationWindow_ = &stationWindow;
     if (!placeRemembered_) placeBeside(stationWindow);
+    keepOnScreen(*this, stationWindow.screen());
     show();
+    // The window system adds the decorations once the window is shown.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) keepOnScreen(*this, stationWindow_ ? stationWindow_->screen() : nullptr);
+    });
 }
 
 void MonitorWindow::placeBeside(QWidget& stationWindow) {
@@ -158,7 +169,7 @@ void MonitorWindow::placeBeside(QWidget& stationWindow) {
 
 void MonitorWindow::rememberState() {
     MonitorSettings settings;
-    settings.open = isVisible();
+    settings.open = openNextTime_;
     settings.geometry = saveGeometry();
     settings.smooth = smooth_->isChecked();
     settings.showTx = showTx_->isChecked();
@@ -217,6 +228,9 @@ void MonitorWindow::showNextSlice() {
 }
 
 void MonitorWindow::closeEvent(QCloseEvent* event) {
+    // The windows still open when the station window has gone are closed along with it.
+    const bool withStation = stationWindow_ && !stationWindow_->isVisible();
+    if (!withStation) openNextTime_ = false;
     event->accept();
     hide();
     rememberState();
@@ -224,7 +238,10 @@ void MonitorWindow::closeEvent(QCloseEvent* event) {
 
 void MonitorWindow::showEvent(QShowEvent* event) {
     // A window the desktop minimises or restores stays open.
-    if (toggle_ && !event->spontaneous()) toggle_->setChecked(true);
+    if (!event->spontaneous()) {
+        openNextTime_ = true;
+        if (toggle_) toggle_->setChecked(true);
+    }
     QWidget::showEvent(event);
 }
 

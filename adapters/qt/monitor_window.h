@@ -8,6 +8,7 @@
 // "picture", "strip", "spectrum", "level", "lockState", "smoothCheck", "showTxCheck".
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -36,9 +37,12 @@ class MonitorWindow : public QWidget, public MonitorPort {
     QAction* addMenuTo(QMainWindow& stationWindow);
     // Shows the Monitor if it was open when the station last closed (or `open` asks for it).
     // Without a remembered place it opens to the right of the station window, which moves left
-    // as far as needed to make room on the screen.
+    // as far as needed to make room on the screen. However it opens, it lies wholly within its
+    // screen's free area: a remembered place now off the screen is brought back onto it.
     void showIfWanted(bool open, QWidget& stationWindow);
-    // Writes what the Monitor remembers, its being open included.
+    // Writes what the Monitor remembers. It is open for the next start unless the operator
+    // closed it (its close box, its menu item, Escape or Ctrl+W) while the station stayed
+    // open: one still open when the station closes opens again at the next start.
     void rememberState();
 
     PictureView* pictureView() const { return picture_; }
@@ -64,6 +68,7 @@ class MonitorWindow : public QWidget, public MonitorPort {
   private:
     void showNextSlice();
     void placeBeside(QWidget& stationWindow);
+    void open(QWidget& stationWindow);
 
     PictureView* picture_ = nullptr;
     PictureStrip* strip_ = nullptr;
@@ -78,4 +83,6 @@ class MonitorWindow : public QWidget, public MonitorPort {
     std::deque<TuningSlice> waiting_;
     TuningReport latest_;
     bool placeRemembered_ = false;
+    bool openNextTime_ = false;
+    QPointer<QWidget> stationWindow_;
 };

@@ -175,6 +175,10 @@ class RecordingWindow : public WindowPort {
         boxes.emplace_back(caption, text);
     }
     void showStatus(const std::string& text) override { statuses.push_back(text); }
+    void showHelp(const std::string& caption, const std::vector<HelpSection>& sections) override {
+        helpCaption = caption;
+        help = sections;
+    }
     std::optional<std::string> chooseFolder(const std::string& caption,
                                             const std::string& start) override {
         folderQuestions.push_back(caption + " from " + start);
@@ -189,6 +193,8 @@ class RecordingWindow : public WindowPort {
     int paints = 0;
     std::vector<uint8_t> lastPainted;
     std::vector<std::pair<std::string, std::string>> boxes;
+    std::string helpCaption;
+    std::vector<HelpSection> help;
     std::vector<std::string> statuses;
     // What the folder dialog answers, and what it was asked.
     std::optional<std::string> folderAnswer;
