@@ -4,27 +4,28 @@
 
 #include "adapters/qt/radio_dialog.h"
 #include "adapters/qt/radio_settings.h"
+#include "station/status_messages.h"
 
 namespace {
 
-void useRadio(MainWindow& window, RadioKeying& radio, const RadioSetup& setup) {
+void useRadio(Station& station, RadioKeying& radio, const RadioSetup& setup) {
     std::string error;
     radio.configure(pushToTalkOpener(setup.ptt, error), setup.keying);
-    if (!error.empty()) window.showStatus("The radio cannot be keyed: " + error);
+    if (!error.empty()) reportFailure(station, "The radio cannot be keyed: " + error);
 }
 
 }  // namespace
 
-RadioControl::RadioControl(MainWindow& window, RadioKeying& radio)
-    : window_(window), radio_(radio) {
-    useRadio(window_, radio_, loadRadioSetup());
+RadioControl::RadioControl(Station& station, MainWindow& window, RadioKeying& radio)
+    : station_(station), window_(window), radio_(radio) {
+    useRadio(station_, radio_, loadRadioSetup());
 }
 
 void RadioControl::chooseRadio() {
     RadioDialog dialog(loadRadioSetup(), &window_);
     if (dialog.exec() != QDialog::Accepted) return;
     saveRadioSetup(dialog.setup());
-    window_.showStatus("Push-to-talk: " + pttChoiceText(dialog.setup().ptt) +
-                       (radio_.keyed() ? ", from the next transmission on" : ""));
-    useRadio(window_, radio_, dialog.setup());
+    tellOperator(station_, "Push-to-talk: " + pttChoiceText(dialog.setup().ptt) +
+                               (radio_.keyed() ? ", from the next transmission on" : ""));
+    useRadio(station_, radio_, dialog.setup());
 }

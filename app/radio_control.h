@@ -8,14 +8,16 @@
 #include "adapters/qt/main_window.h"
 #include "ports/radio_chooser.h"
 #include "station/radio_keying.h"
+#include "station/station.h"
 
 class RadioControl : public RadioChooser {
   public:
     // Keys the radio as remembered.
-    RadioControl(MainWindow& window, RadioKeying& radio);
+    RadioControl(Station& station, MainWindow& window, RadioKeying& radio);
     void chooseRadio() override;
 
   private:
+    Station& station_;
     MainWindow& window_;
     RadioKeying& radio_;
 };

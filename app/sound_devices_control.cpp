@@ -7,6 +7,8 @@
 #include "app/remembered_choices.h"
 #include "headless/sound_choice.h"
 #include "station/sound_device_change.h"
+#include "station/status_messages.h"
+#include "station/view_publishing.h"
 
 namespace {
 
@@ -49,9 +51,11 @@ void SoundDevicesControl::noteDevice(bool present, const std::string& name, cons
                                      bool& missing) {
     if (inUse_.loopback || name.empty() || present != missing) return;
     missing = !present;
-    window_.showStatus(
+    postMessage(
+        station_,
         std::string("The sound ") + what + " " + name +
-        (missing ? " has gone; it is used again when it comes back" : " is there again"));
+            (missing ? " has gone; it is used again when it comes back" : " is there again"),
+        missing ? MessageKind::failure : MessageKind::notice);
 }
 
 void SoundDevicesControl::devicesChanged(const SoundDeviceList& devices) {
@@ -69,6 +73,7 @@ void SoundDevicesControl::devicesChanged(const SoundDeviceList& devices) {
         openOutputStream(station_);
         if (playing) startOutputStream(station_);
     }
+    publishView(station_);
 }
 
 void SoundDevicesControl::chooseSoundDevices() {
@@ -102,7 +107,8 @@ bool SoundDevicesControl::use(const SoundDevicesChoice& choice) {
     std::string error;
     std::unique_ptr<SoundBackend> next = openSoundBackend(sound, notice, error);
     if (!next) {
-        window_.showStatus("The sound devices stay as they were: " + error);
+        reportFailure(station_, "The sound devices stay as they were: " + error);
+        publishView(station_);
         return false;
     }
     dropSoundStreams(station_);
@@ -111,9 +117,10 @@ bool SoundDevicesControl::use(const SoundDevicesChoice& choice) {
     inUse_ = choice;
     inputMissing_ = outputMissing_ = false;
     rememberSound(settings_, sound.kind, choice.input, choice.output);
-    window_.showStatus(choice.loopback ? std::string("Sound: the built-in loopback cable")
-                                       : "Sound: input " + deviceText(choice.input) + ", output " +
-                                             deviceText(choice.output));
+    tellOperator(station_, choice.loopback ? std::string("Sound: the built-in loopback cable")
+                                           : "Sound: input " + deviceText(choice.input) +
+                                                 ", output " + deviceText(choice.output));
     if (!choice.loopback) watch();
+    publishView(station_);
     return true;
 }

@@ -29,6 +29,8 @@
 #include "station/station.h"
 #include "station/station_commands.h"
 #include "station/station_events.h"
+#include "station/status_messages.h"
+#include "station/view_publishing.h"
 
 namespace {
 
@@ -97,7 +99,9 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
         [&station](const Event& event) { handleStationEvent(station, event); },
         rememberingActions(station, settings));
     QtCapturePreview capture(window.clientArea(),
-                             [&window](const std::string& text) { window.showStatus(text); });
+                             [&queue](const std::string& text, MessageKind kind) {
+                                 queue.post(StatusText{text, kind});
+                             });
     capture.setFit(fit);
     if (remembered.videoSource) capture.preferSource(*remembered.videoSource);
     capture.setSourceChosenHandler(
@@ -107,9 +111,13 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     // the device comes back.
     station.ports = StationPorts{&window, &keyedSound, &capture, &queue, &capture, &timer};
     station.ports.pictureEncoder = &encoder;
-    RadioControl radioControl(window, radio);
+    RadioControl radioControl(station, window, radio);
     station.ports.radio = &radioControl;
-    MonitorWindow monitor([&station](const uint8_t* rows) { return captureRows(station, rows); });
+    MonitorWindow monitor([&station](const uint8_t* rows) {
+        const bool saved = captureRows(station, rows);
+        publishView(station);
+        return saved;
+    });
     monitor.addMenuTo(window);
     station.ports.monitor = &monitor;
     applyStartValues(station.state);
@@ -125,8 +133,9 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     window.show();
     monitor.showIfWanted(openMonitor, window);
     for (const std::string& text : {settings.notice(), remembered.notice, notice}) {
-        if (!text.empty()) window.showStatus(text);
+        if (!text.empty()) reportFailure(station, text);
     }
+    publishView(station);
 
     EventPump pump(queue, [&window](const Event& event) { window.dispatch(event); });
     // Ctrl-C or a termination closes the window as Exit does: the streams closed and the

@@ -157,9 +157,11 @@ void HeadlessSession::handle(const Event& event) {
     if (const auto* opened = std::get_if<SoundOpened>(&event)) {
         (opened->sound.direction == SoundDirection::input ? inputOpened_ : outputOpened_) = true;
     }
-    // A direction the run does not use (the input while it only transmits) is nothing to tell.
+    // A direction the run does not use (the input while it only transmits) is nothing to tell;
+    // a radio that stopped the transmission is told once, as the run ends on it.
     const bool unused = lost && !needsDirection(run_.mode, lost->sound.direction);
-    window_.setStatusMuted(unused);
+    const bool toldAtTheEnd = lost && lost->radioStopped && !radio_.failure().empty();
+    window_.setStatusMuted(unused || toldAtTheEnd);
     dispatch(event);
     window_.setStatusMuted(false);
 }
@@ -316,8 +318,10 @@ int HeadlessSession::run() {
             // A file that plays no pictures is bad input; a camera that fails is not.
             return run_.liveSource->kind == VideoSourceKind::videoFile ? kExitUsage : kExitFailure;
         }
-        liveSource_->setStatusHandler(
-            [this](const std::string& text) { window_.showStatus(text); });
+        // The source reports from its own thread: its failures reach the station as events.
+        liveSource_->setStatusHandler([this](const std::string& text) {
+            queue_.post(StatusText{text, MessageKind::failure});
+        });
     }
     if (!openRadio()) return kExitSoundLost;
     if (!run_.recordingPath.empty() && !recording_.open(run_.recordingPath, run_.rate, error)) {

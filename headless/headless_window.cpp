@@ -47,10 +47,15 @@ void HeadlessWindow::receivedFrame(RxScreenRows rows) {
     if (frameHook_) frameHook_(rows.data());
 }
 
-void HeadlessWindow::showStatus(const std::string& text) {
-    if (statusMuted_) return;
-    if (beforeStatus_) beforeStatus_();
-    std::fprintf(stderr, "kora: %s\n", text.c_str());
+void HeadlessWindow::showView(const StationView& view) {
+    for (const StatusMessage& message : view.messages) {
+        if (message.number <= messagesSeen_) continue;
+        messagesSeen_ = message.number;
+        if (statusMuted_) continue;
+        if (beforeStatus_) beforeStatus_();
+        std::fprintf(stderr, "kora: %s\n", message.text.c_str());
+    }
+    view_ = view;
 }
 
 void HeadlessWindow::close() {

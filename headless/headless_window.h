@@ -3,7 +3,7 @@
 // picture hook as it is painted, and each frame the lock completes to a frame hook (either
 // writes it to a file). As the picture source it gives the picture it was shown, the dialog's
 // grey where a smaller one leaves the 93 x 120 uncovered. The station's view is kept; message
-// boxes show nothing; status lines go to standard error.
+// boxes show nothing; each new status message goes to standard error as a line.
 #pragma once
 
 #include <cstdint>
@@ -29,16 +29,15 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     bool quitRequested() const { return quit_; }
     // The station's view as last published.
     const StationView& view() const { return view_; }
-    // While muted, status lines are not printed.
+    // While muted, new status messages are not printed.
     void setStatusMuted(bool muted) { statusMuted_ = muted; }
     // Runs before a status line is printed, to take a progress line off the terminal.
     void setBeforeStatus(std::function<void()> before) { beforeStatus_ = std::move(before); }
 
-    void showView(const StationView& view) override { view_ = view; }
+    void showView(const StationView& view) override;
     void paintRxPicture(RxScreenRows rows) override;
     void receivedFrame(RxScreenRows rows) override;
     void messageBox(const std::string&, const std::string&) override {}
-    void showStatus(const std::string& text) override;
     void close() override;
     void quit() override { quit_ = true; }
 
@@ -53,6 +52,8 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     bool quit_ = false;
     StationView view_;
     bool statusMuted_ = false;
+    // The number of the last status message printed or passed over.
+    uint64_t messagesSeen_ = 0;
     std::function<void()> beforeStatus_;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ports/sound_notice.h"
+#include "ports/station_view.h"
 
 // A stream is open: an input takes buffers and starts recording when told; an output plays
 // what is queued on it. sound.direction says which.
@@ -48,6 +49,7 @@ struct SoundLost {
 // Something the operator should know, shown on the status line.
 struct StatusText {
     std::string text;
+    MessageKind kind = MessageKind::notice;
 };
 // The pause after a lost stream is over: time to open that direction again. attempt names
 // the retry the station asked for, so that one overtaken by a command is passed over.

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the station shows, as one value: the mode and rate, the lock and its figures, the
-// low-pass option checked, the five read-outs, each setting's bar, and the capture choices.
+// low-pass option checked, the five read-outs, each setting's bar, the capture choices and the
+// status line's messages.
 // The station publishes it whenever it changes; the window renders it and the headless window
 // keeps it. The read-outs and each bar's thumb are what was last written to them: a scroll
 // moves only the moved bar's thumb, and the fine frame bar rewrites only the frame rate.
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ports/station_command.h"
 
@@ -51,6 +54,22 @@ struct SettingBar {
 
 inline constexpr int kSettingCount = 6;
 
+enum class MessageKind { notice, failure };
+
+// A message for the status line: what it says, when it was posted and whether it tells of a
+// failure. number counts the station's messages from 1, so that whoever shows them (a log, the
+// terminal) can tell the ones it has not shown yet.
+struct StatusMessage {
+    std::string text;
+    std::chrono::system_clock::time_point time{};
+    MessageKind kind = MessageKind::notice;
+    uint64_t number = 0;
+    bool operator==(const StatusMessage&) const = default;
+};
+
+// The most messages the view keeps; the oldest go first.
+inline constexpr size_t kMessageHistoryLength = 100;
+
 struct StationView {
     StationMode mode = StationMode::receive;
     int32_t rate = 0;
@@ -70,6 +89,8 @@ struct StationView {
     // A sound stream the mode needs cannot be opened and is being tried again, and the window
     // can move to the built-in loopback cable meanwhile.
     bool cableOffered = false;
+    // The latest messages, oldest first; the status line shows the newest.
+    std::vector<StatusMessage> messages;
 
     const SettingBar& bar(Setting setting) const { return bars[static_cast<size_t>(setting)]; }
     SettingBar& bar(Setting setting) { return bars[static_cast<size_t>(setting)]; }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the station asks of its window: its view shown, the RX picture painted, message boxes,
-// the status line and closing. The Qt window implements it; the headless station uses a
-// window without a screen.
+// What the station asks of its window: its view shown (the status line's messages with it), the
+// RX picture painted, message boxes and closing. The Qt window implements it; the headless station
+// uses a window without a screen.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +46,6 @@ class WindowPort {
     virtual void receivedFrame(RxScreenRows rows) { (void)rows; }
     // Shows a message box and returns once it is closed; events keep being dispatched.
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
-    virtual void showStatus(const std::string& text) = 0;
     // The help, in sections; a window without a help window of its own shows a message box.
     virtual void showHelp(const std::string& caption, const std::vector<HelpSection>& sections) {
         std::string text;

@@ -9,6 +9,7 @@
 #include "rx/picture_file.h"
 #include "rx/rx_picture.h"
 #include "station/station.h"
+#include "station/status_messages.h"
 
 namespace fs = std::filesystem;
 
@@ -33,10 +34,6 @@ const uint8_t* shownRows(const Station& station) {
         return station.lock.receiver ? station.lock.receiver->rows() : nullptr;
     }
     return paintedRows(station.rxPicture);
-}
-
-void showStatus(Station& station, const std::string& text) {
-    if (station.ports.window) station.ports.window->showStatus(text);
 }
 
 fs::path captureFolder(const Station& station) {
@@ -78,28 +75,28 @@ bool captureRows(Station& station, const uint8_t* rows) {
     const std::string path = (folder / captureFileName(number, station.captures.png)).string();
 
     if (!rows) {
-        showStatus(station, "Could not save " + path + ": nothing has been received yet");
+        reportFailure(station, "Could not save " + path + ": nothing has been received yet");
         return false;
     }
     const std::vector<uint8_t> bytes = pictureBytes(station, rows);
     if (bytes.empty()) {
-        showStatus(station, "Could not save " + path + ": the picture could not be encoded");
+        reportFailure(station, "Could not save " + path + ": the picture could not be encoded");
         return false;
     }
     std::error_code made;
     fs::create_directories(folder, made);
     if (made) {
-        showStatus(station, "Could not save " + path + ": the folder cannot be made (" +
-                                made.message() + ")");
+        reportFailure(station, "Could not save " + path + ": the folder cannot be made (" +
+                                   made.message() + ")");
         return false;
     }
     std::string error;
     if (!writeFileWhole(path, bytes, ExistingFile::keep, error)) {
         // The reason names the file already.
-        showStatus(station, "Could not save " + error);
+        reportFailure(station, "Could not save " + error);
         return false;
     }
-    showStatus(station, "Saved " + path);
+    tellOperator(station, "Saved " + path);
     return true;
 }
 
@@ -109,7 +106,7 @@ void chooseCaptureFolder(Station& station) {
     if (!chosen || chosen->empty()) return;
     station.captures.folder = *chosen;
     showCaptureChoices(station);
-    showStatus(station, "Captures are saved in " + captureFolder(station).string());
+    tellOperator(station, "Captures are saved in " + captureFolder(station).string());
 }
 
 void toggleCaptureFormat(Station& station) {

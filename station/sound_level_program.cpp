@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ports/launcher.h"
+#include "station/status_messages.h"
 
 void startSoundLevelProgram(Station& station, SoundLevels levels) {
     for (const SoundLevelProgram& program : kSoundLevelPrograms) {
@@ -14,10 +15,10 @@ void startSoundLevelProgram(Station& station, SoundLevels levels) {
         std::vector<std::string> argv{path};
         const char* page = levels == SoundLevels::input ? program.inputPage : program.outputPage;
         if (page) argv.emplace_back(page);
-        if (!startDetached(argv)) station.ports.window->showStatus("Could not start " + path);
+        if (!startDetached(argv)) reportFailure(station, "Could not start " + path);
         return;
     }
-    station.ports.window->showStatus(
-        "No sound-level program found: install pavucontrol (or pavucontrol-qt, "
-        "mate-volume-control or kmix)");
+    reportFailure(station,
+                  "No sound-level program found: install pavucontrol (or pavucontrol-qt, "
+                  "mate-volume-control or kmix)");
 }

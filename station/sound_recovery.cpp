@@ -9,6 +9,7 @@
 #include "station/lock_controls.h"
 #include "station/station.h"
 #include "station/station_commands.h"
+#include "station/status_messages.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void handleSoundOpened(Station& station, const SoundOpened& opened) {
         recovery.failures = 0;
         std::string text = std::string(soundName(opened.sound.direction)) + " is back";
         if (!opened.device.empty()) text += " on " + opened.device;
-        station.ports.window->showStatus(text);
+        tellOperator(station, text);
     }
     updateCableOffer(station);
     if (isInput(opened.sound.direction)) handleInputOpened(station, opened.sound);
@@ -99,16 +100,16 @@ static void dropLostStream(Station& station, const SoundLost& lost) {
     if (concerned && lost.radioStopped) {
         streamOf(audio, direction).reset();
         if (!station.ports.timer) {
-            station.ports.window->showStatus(lost.reason);
+            reportFailure(station, lost.reason);
             return;
         }
-        station.ports.window->showStatus(lost.reason + "; receiving again");
+        reportFailure(station, lost.reason + "; receiving again");
         returnToReceive(station);
         return;
     }
     EventTimer* timer = station.ports.timer;
     if (!concerned || !timer || !wanted(audio, direction)) {
-        station.ports.window->showStatus(told);
+        reportFailure(station, told);
         if (concerned) {
             streamOf(audio, direction).reset();
             recovery.announced = false;
@@ -121,9 +122,8 @@ static void dropLostStream(Station& station, const SoundLost& lost) {
     const std::chrono::milliseconds pause = retryPause(recovery.failures);
     ++recovery.failures;
     // The retry comes first: a long reason is cut at the status line's edge.
-    station.ports.window->showStatus(what + (opened ? " lost" : " could not be opened") +
-                                     ", trying again in " + secondsText(pause) + ": " +
-                                     lost.reason);
+    reportFailure(station, what + (opened ? " lost" : " could not be opened") +
+                               ", trying again in " + secondsText(pause) + ": " + lost.reason);
     timer->postAfter(pause, SoundRetryDue{direction, ++recovery.attempt});
 }
 

@@ -7,6 +7,7 @@
 #include "station/picture_capture.h"
 #include "station/scroll_handling.h"
 #include "station/sound_level_program.h"
+#include "station/status_messages.h"
 #include "station/tx_screen.h"
 #include "station/view_publishing.h"
 #include "station/window_initialisation.h"
@@ -82,7 +83,7 @@ void startStation(Station& station) {
 }
 
 void startStationNamingMode(Station& station) {
-    station.ports.window->showStatus(modeStatusText(kStartingMode));
+    tellOperator(station, modeStatusText(kStartingMode));
     startStation(station);
 }
 
@@ -95,15 +96,15 @@ void stopStation(Station& station) {
 namespace {
 
 void run(Station& station, const Transmit&) {
-    station.ports.window->showStatus(modeStatusText(StationMode::transmit));
+    tellOperator(station, modeStatusText(StationMode::transmit));
     transmit(station);
 }
 void run(Station& station, const Receive&) {
-    station.ports.window->showStatus(modeStatusText(StationMode::receive));
+    tellOperator(station, modeStatusText(StationMode::receive));
     receive(station);
 }
 void run(Station& station, const TransmitAndReceive&) {
-    station.ports.window->showStatus(modeStatusText(StationMode::transmitAndReceive));
+    tellOperator(station, modeStatusText(StationMode::transmitAndReceive));
     transmitAndReceive(station);
 }
 void run(Station& station, const ChangeRate& change) {
@@ -113,7 +114,7 @@ void run(Station& station, const ChangeRate& change) {
         return;
     }
     changeSampleRate(station, change.rate);
-    station.ports.window->showStatus(rateResetText(change.rate));
+    tellOperator(station, rateResetText(change.rate));
 }
 void run(Station& station, const ChooseLowPass& choice) {
     chooseLowPass(station, choice.cutoff);

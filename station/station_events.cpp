@@ -4,6 +4,7 @@
 
 #include "station/sound_recovery.h"
 #include "station/station_commands.h"
+#include "station/status_messages.h"
 #include "station/view_publishing.h"
 
 void handleStationEvent(Station& station, const Event& event) {
@@ -19,7 +20,7 @@ void handleStationEvent(Station& station, const Event& event) {
     } else if (const auto* lost = std::get_if<SoundLost>(&event)) {
         handleSoundLost(station, *lost);
     } else if (const auto* status = std::get_if<StatusText>(&event)) {
-        station.ports.window->showStatus(status->text);
+        postMessage(station, status->text, status->kind);
     } else if (const auto* due = std::get_if<SoundRetryDue>(&event)) {
         handleSoundRetryDue(station, *due);
     }

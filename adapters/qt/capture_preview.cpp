@@ -34,7 +34,7 @@ void QtCapturePreview::open() {
         if (source) {
             opened = *chosen_;
         } else {
-            showStatus_(error);
+            showStatus_(error, MessageKind::failure);
         }
     }
     if (!source) {
@@ -73,7 +73,7 @@ std::unique_ptr<VideoPipeline> QtCapturePreview::openDefaultSource(VideoSourceCh
     opened = {};
     const std::vector<VideoDevice> cameras = listCameras_();
     if (cameras.empty()) {
-        showStatus_("No camera found: the TX screen shows the test picture");
+        showStatus_("No camera found: the TX screen shows the test picture", MessageKind::failure);
     } else {
         const VideoSourceChoice camera{VideoSourceKind::camera, cameras.front().name, {}, {}};
         std::string error;
@@ -82,12 +82,12 @@ std::unique_ptr<VideoPipeline> QtCapturePreview::openDefaultSource(VideoSourceCh
             opened = camera;
             return source;
         }
-        showStatus_(error + "; the TX screen shows the test picture");
+        showStatus_(error + "; the TX screen shows the test picture", MessageKind::failure);
     }
     std::string error;
     std::unique_ptr<VideoPipeline> test = openPipeline_({}, {}, error);
     if (!test) {
-        showStatus_(error);
+        showStatus_(error, MessageKind::failure);
     }
     return test;
 }
@@ -105,18 +105,19 @@ void QtCapturePreview::connect(std::unique_ptr<VideoPipeline> source,
 }
 
 void QtCapturePreview::liveSourceFailed(const VideoSourceChoice& spec, const std::string& text) {
-    showStatus_(text);
+    showStatus_(text, MessageKind::failure);
     if (spec.kind != VideoSourceKind::camera || !window_ || lostCamera_) return;
     std::string error;
     std::unique_ptr<VideoPipeline> test = openPipeline_({}, {}, error);
     if (!test) {
-        showStatus_(error);
+        showStatus_(error, MessageKind::failure);
         return;
     }
     lostCamera_ = spec;
     connect(std::move(test), {});
-    showStatus_(describeSource(spec) +
-                " went away: the TX screen shows the test picture until it is back");
+    showStatus_(
+        describeSource(spec) + " went away: the TX screen shows the test picture until it is back",
+        MessageKind::failure);
     cameraWatch_.start();
 }
 
@@ -134,7 +135,8 @@ void QtCapturePreview::lookForLostCamera() {
     lostCamera_.reset();
     cameraWatch_.stop();
     connect(std::move(camera), back);
-    showStatus_(describeSource(back) + " is back: the TX screen sends it again");
+    showStatus_(describeSource(back) + " is back: the TX screen sends it again",
+                MessageKind::notice);
 }
 
 bool QtCapturePreview::chooseSource(const VideoSourceChoice& spec, std::string& error) {
@@ -153,7 +155,7 @@ bool QtCapturePreview::chooseSource(const VideoSourceChoice& spec, std::string& 
     chosenFormat_.reset();
     connect(std::move(source), spec);
     // An earlier notice (no camera, say) no longer tells what goes out.
-    showStatus_("The TX screen now sends " + describeSource(spec));
+    showStatus_("The TX screen now sends " + describeSource(spec), MessageKind::notice);
     if (sourceChosen_) sourceChosen_(spec);
     return true;
 }

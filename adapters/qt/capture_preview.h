@@ -23,13 +23,14 @@
 #include "adapters/gst/video_devices.h"
 #include "adapters/qt/capture_window.h"
 #include "ports/capture.h"
+#include "ports/station_view.h"
 #include "ports/transmit_picture_source.h"
 
 class QWidget;
 
 class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
   public:
-    using StatusHandler = std::function<void(const std::string&)>;
+    using StatusHandler = std::function<void(const std::string& text, MessageKind kind)>;
     using CameraLister = std::function<std::vector<VideoDevice>()>;
     using SourceOpener = std::function<std::unique_ptr<VideoPipeline>(
         const VideoSourceChoice&, const std::vector<VideoDevice>&, std::string&)>;

@@ -28,6 +28,7 @@
 #include "adapters/qt/info_windows.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
+#include "adapters/qt/status_line.h"
 #include "adapters/qt/test_picture.h"
 
 // The resources live in a static library: name them, or the linker leaves them out.
@@ -288,6 +289,7 @@ QAction* MainWindow::menuCommand(int id) const {
 
 void MainWindow::showView(const StationView& view) {
     showClassicView(*this, view, shown_ ? &*shown_ : nullptr);
+    if (!shown_ || shown_->messages != view.messages) showStatusLine(view.messages);
     shown_ = view;
 }
 
@@ -381,30 +383,21 @@ void MainWindow::messageBox(const std::string& caption, const std::string& text)
     loop.exec();
 }
 
-void MainWindow::showStatus(const std::string& text) {
-    const QString message = QString::fromStdString(text);
-    // The same message again (both streams lost at once, say) is counted, not repeated.
-    if (message == latestMessage_ && !latestStatus_.isEmpty()) {
-        ++repeats_;
-        latestStatus_ = message + QStringLiteral(" (%1 times)").arg(repeats_);
-    } else {
-        previousStatus_ = latestStatus_;
-        latestMessage_ = message;
-        latestStatus_ = message;
-        repeats_ = 1;
-    }
+void MainWindow::showStatusLine(const std::vector<StatusMessage>& messages) {
+    const StatusLineTexts texts = statusLineTexts(messages);
+    const QString previous = QString::fromStdString(texts.previous);
+    const QString latest = QString::fromStdString(texts.latest);
     // Each line is cut to the strip's width; the whole text is the tooltip.
     const QFontMetrics metrics = statusLine_->fontMetrics();
     const int width = statusLine_->width();
-    const QString latest = metrics.elidedText(latestStatus_, Qt::ElideRight, width);
-    if (previousStatus_.isEmpty()) {
-        statusLine_->setText(latest);
-        statusLine_->setToolTip(latestStatus_);
+    const QString shown = metrics.elidedText(latest, Qt::ElideRight, width);
+    if (previous.isEmpty()) {
+        statusLine_->setText(shown);
+        statusLine_->setToolTip(latest);
         return;
     }
-    statusLine_->setText(metrics.elidedText(previousStatus_, Qt::ElideRight, width) + '\n' +
-                         latest);
-    statusLine_->setToolTip(previousStatus_ + '\n' + latestStatus_);
+    statusLine_->setText(metrics.elidedText(previous, Qt::ElideRight, width) + '\n' + shown);
+    statusLine_->setToolTip(previous + '\n' + latest);
 }
 
 void MainWindow::showHelp(const std::string& caption, const std::vector<HelpSection>& sections) {

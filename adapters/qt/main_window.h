@@ -59,7 +59,6 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     // The client area at (x, y), width x height, as displayed; false when it is empty.
     bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out);
     void messageBox(const std::string& caption, const std::string& text) override;
-    void showStatus(const std::string& text) override;
     // The help opens in a window of its own, raised when it is open already.
     void showHelp(const std::string& caption, const std::vector<HelpSection>& sections) override;
     void showAbout(const std::string& caption, const std::string& text) override;
@@ -78,6 +77,7 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     void buildControls();
     void buildMenus();
     void give(const StationCommand& given);
+    void showStatusLine(const std::vector<StatusMessage>& messages);
     QWidget* controlById(int id) const;
 
     WindowDescription description_;
@@ -85,13 +85,6 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     WindowActions actions_;
     ClientArea* client_ = nullptr;
     QLabel* statusLine_ = nullptr;
-    // The message before the latest stays on the line above it, so that two notices given at
-    // once (no sound server, no camera) are both read.
-    QString previousStatus_;
-    QString latestStatus_;
-    // The latest message as given, and how many times in a row it came.
-    QString latestMessage_;
-    int repeats_ = 0;
     std::vector<QWidget*> controls_;
     std::map<int, QWidget*> byId_;
     std::map<int, QAction*> menuCommands_;

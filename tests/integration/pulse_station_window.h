@@ -41,7 +41,7 @@ struct PulseStationWindow {
                       stationWindowActions(station)};
     EventPump pump{events, [this](const Event& e) { window.dispatch(e); }};
     NoCapturePreview capture;
-    QtCapturePreview testPicture{window.clientArea(), [](const std::string&) {}};
+    QtCapturePreview testPicture{window.clientArea(), [](const std::string&, MessageKind) {}};
 
     ~PulseStationWindow() {
         if (!window.isDestroyed()) window.close();

@@ -69,7 +69,7 @@ class PreviewTest : public ::testing::Test {
 
     std::unique_ptr<QtCapturePreview> makePreview(std::vector<VideoDevice> cameras = {}) {
         return std::make_unique<QtCapturePreview>(
-            &area, [this](const std::string& text) { statuses.push_back(text); },
+            &area, [this](const std::string& text, MessageKind) { statuses.push_back(text); },
             [cameras] { return cameras; });
     }
 

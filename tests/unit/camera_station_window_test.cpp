@@ -34,7 +34,8 @@ TEST(CaptureStationWindow, RxScreenShowsThePreviewSentInTxRxMode) {
 
     std::vector<std::string> statuses;
     QtCapturePreview capture(
-        rig.window.clientArea(), [&](const std::string& text) { statuses.push_back(text); },
+        rig.window.clientArea(),
+        [&](const std::string& text, MessageKind) { statuses.push_back(text); },
         [] { return std::vector<VideoDevice>{}; });
     ASSERT_TRUE(rig.open(capture, &capture));
     ASSERT_NE(capture.window(), nullptr);

@@ -31,7 +31,7 @@ struct LoopbackStationWindow {
                       [this](const Event& e) { handleStationEvent(station, e); },
                       stationWindowActions(station)};
     EventPump pump{events, [this](const Event& e) { window.dispatch(e); }};
-    QtCapturePreview testPicture{window.clientArea(), [](const std::string&) {}};
+    QtCapturePreview testPicture{window.clientArea(), [](const std::string&, MessageKind) {}};
 
     // Starts the station and shows its window; false when the window never appears.
     bool open(CapturePreview& capture, TransmitPictureSource* source = nullptr) {

@@ -20,7 +20,7 @@ struct LostCameraRig {
     bool plugged = true;
     int cameraOpenings = 0;
     QtCapturePreview preview{
-        &clientArea, [this](const std::string& text) { statuses.push_back(text); },
+        &clientArea, [this](const std::string& text, MessageKind) { statuses.push_back(text); },
         [this] {
             return plugged ? std::vector<VideoDevice>{{"USB Camera", "/dev/video7", nullptr}}
                            : std::vector<VideoDevice>{};

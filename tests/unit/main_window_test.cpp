@@ -27,6 +27,7 @@
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
 #include "station/station_events.h"
+#include "station/status_messages.h"
 #include "tests/support/qt_application.h"
 #include "tests/unit/recording_station_window.h"
 
@@ -586,29 +587,34 @@ TEST(MainWindow, CloseBoxEndsTheStationLikeExit) {
 
 }  // namespace
 
-// The status line keeps the message before the latest above it, and only that one.
+// The status line shows the view's newest message with the one before it above, and only that one.
 TEST(MainWindow, StatusLineShowsTheLastTwoMessages) {
     WindowRig rig;
     auto* line = rig.widget<QLabel>("statusLine");
-    rig.window.showStatus("No sound server answered; using the built-in loopback cable");
-    rig.window.showStatus("No camera found: the TX screen shows the test picture");
+    StationView view = rig.station.view;
+    const auto post = [&](const std::string& text) {
+        addStatusMessage(view.messages, text, MessageKind::notice, {});
+        rig.window.showView(view);
+    };
+    post("No sound server answered; using the built-in loopback cable");
+    post("No camera found: the TX screen shows the test picture");
     EXPECT_EQ(line->text(),
               "No sound server answered; using the built-in loopback cable\n"
               "No camera found: the TX screen shows the test picture");
-    rig.window.showStatus("Saved kora 1.BMP");
+    post("Saved kora 1.BMP");
     EXPECT_EQ(line->text(),
               "No camera found: the TX screen shows the test picture\nSaved kora 1.BMP");
     // Both lines fit the strip at the window font.
     EXPECT_GE(line->height(), 2 * line->fontMetrics().lineSpacing());
 
     // The same message again is counted, not shown twice.
-    rig.window.showStatus("Sound output lost: server gone");
-    rig.window.showStatus("Sound output lost: server gone");
+    post("Sound output lost: server gone");
+    post("Sound output lost: server gone");
     EXPECT_EQ(line->text(), "Saved kora 1.BMP\nSound output lost: server gone (2 times)");
 
     // A message longer than the strip is cut at its end, and whole in the tooltip.
     const std::string longer(300, 'x');
-    rig.window.showStatus(longer);
+    post(longer);
     const QString shown = line->text().section('\n', 1);
     EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->width());
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();

@@ -28,6 +28,7 @@
 #include "headless/headless_window.h"
 #include "station/monitor_feed.h"
 #include "station/picture_capture.h"
+#include "station/view_publishing.h"
 #include "tests/support/eight_bit_tone.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/loopback_station_window.h"
@@ -81,8 +82,11 @@ class MonitorLoopback : public testing::Test {
         useFreshSettings();
         QDir::setCurrent(QString::fromStdString(captures.path()));
         ASSERT_TRUE(rig.open(capture));
-        monitor = std::make_unique<MonitorWindow>(
-            [this](const uint8_t* rows) { return captureRows(rig.station, rows); });
+        monitor = std::make_unique<MonitorWindow>([this](const uint8_t* rows) {
+            const bool saved = captureRows(rig.station, rows);
+            publishView(rig.station);
+            return saved;
+        });
         monitor->addMenuTo(rig.window);
         rig.station.ports.monitor = monitor.get();
         monitor->show();

@@ -171,10 +171,13 @@ TEST_F(RadioCommandsTest, ASerialAdapterPulledOutMidTransmissionStopsIt) {
     ASSERT_EQ(linesOf(port.log).size(), 2u) << "never keyed";
     std::ofstream(port.log + ".unplugged").close();
     EXPECT_EQ(child.wait(5s), 3);
-    EXPECT_THAT(child.standardError(),
-                HasSubstr("Transmission stopped: the radio failed (RTS on " + port.device +
-                          ": the modem lines cannot be read: Input/output error)"));
-    EXPECT_THAT(child.standardError(), HasSubstr("the radio could not be released"));
+    const std::string failure = "Transmission stopped: the radio failed (RTS on " + port.device +
+                                ": the modem lines cannot be read: Input/output error)";
+    const std::string said = child.standardError();
+    EXPECT_THAT(said, HasSubstr(failure));
+    // Said once, in the run's last words, with what became of the radio.
+    EXPECT_EQ(said.find(failure), said.rfind(failure)) << said;
+    EXPECT_THAT(said, HasSubstr(failure + "; the radio could not be released"));
 }
 
 TEST_F(RadioCommandsTest, CtrlCTerminationAndAClosedTerminalReleaseTheRadio) {

@@ -164,6 +164,10 @@ inline BottomUpImage screenArea(int x, int y, int width, int height) {
 class RecordingWindow : public WindowPort {
   public:
     void showView(const StationView& given) override {
+        for (const StatusMessage& message : given.messages) {
+            if (message.number > messagesSeen) statuses.push_back(message.text);
+        }
+        if (!given.messages.empty()) messagesSeen = given.messages.back().number;
         view = given;
         views.push_back(given);
     }
@@ -174,7 +178,6 @@ class RecordingWindow : public WindowPort {
     void messageBox(const std::string& caption, const std::string& text) override {
         boxes.emplace_back(caption, text);
     }
-    void showStatus(const std::string& text) override { statuses.push_back(text); }
     void showHelp(const std::string& caption, const std::vector<HelpSection>& sections) override {
         helpCaption = caption;
         help = sections;
@@ -195,7 +198,9 @@ class RecordingWindow : public WindowPort {
     std::vector<std::pair<std::string, std::string>> boxes;
     std::string helpCaption;
     std::vector<HelpSection> help;
+    // The text of every status message published, in order.
     std::vector<std::string> statuses;
+    uint64_t messagesSeen = 0;
     // What the folder dialog answers, and what it was asked.
     std::optional<std::string> folderAnswer;
     std::vector<std::string> folderQuestions;

@@ -22,19 +22,21 @@ struct ModeCase {
     const char* output;
 };
 
-// A camera preview that finds no camera and says so as it opens, as the window's does.
+// A camera preview that finds no camera and says so as it opens, through the station's queue
+// as the window's does.
 class CameraLessPreview : public CapturePreview {
   public:
-    explicit CameraLessPreview(WindowPort& window) : window_(window) {}
+    explicit CameraLessPreview(EventSink& events) : events_(events) {}
     void open() override {
-        window_.showStatus("No camera found: the TX screen shows the test picture");
+        events_.post(StatusText{"No camera found: the TX screen shows the test picture",
+                                MessageKind::failure});
     }
     void disconnect() override {}
     void showSourceDialog() override {}
     void showFormatDialog() override {}
 
   private:
-    WindowPort& window_;
+    EventSink& events_;
 };
 
 // The streams the mode shown needs are running: the input recording, the output playing.
@@ -50,7 +52,7 @@ bool shownModeRuns(const RecoveringRig& rig, StationMode shown) {
 // The station window starts naming the mode, and what the start itself reports comes after it.
 TEST(StationMode, TheStartNamesTheModeBeforeWhatTheStartReports) {
     StationRig rig;
-    CameraLessPreview preview(rig.window);
+    CameraLessPreview preview(rig.events);
     rig.station.ports.capture = &preview;
     rig.sound.failOutput = true;
     startStationNamingMode(rig.station);

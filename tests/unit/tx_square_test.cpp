@@ -50,7 +50,7 @@ TEST(TxSquare, EqualsWhatTheWindowShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QtCapturePreview preview(
-            window.clientArea(), [](const std::string&) {},
+            window.clientArea(), [](const std::string&, MessageKind) {},
             [] { return std::vector<VideoDevice>{}; });
         if (c.source) {
             preview.open();
