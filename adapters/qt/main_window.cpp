@@ -26,6 +26,7 @@
 #include "adapters/qt/closing_keys.h"
 #include "adapters/qt/control_colours_qt.h"
 #include "adapters/qt/info_windows.h"
+#include "adapters/qt/message_log.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
 #include "adapters/qt/status_line.h"
@@ -138,6 +139,7 @@ MainWindow::MainWindow(const WindowDescription& description, Dispatch dispatch,
     buildControls();
     buildMenus();
     new ClosingKeys(this);
+    addWindowMenu();
 
     const PixelRect client =
         dialogToPixels({0, 0, description_.widthUnits, description_.heightUnits});
@@ -236,6 +238,23 @@ void MainWindow::buildControls() {
     }
 }
 
+// Window > Messages, before the last menu (Help); the Monitor joins it.
+void MainWindow::addWindowMenu() {
+    log_ = new MessageLog(this);
+    auto* menu = new QMenu(QStringLiteral("&Window"), menuBar());
+    const QList<QAction*> menus = menuBar()->actions();
+    menuBar()->insertMenu(menus.isEmpty() ? nullptr : menus.last(), menu);
+    QAction* messages = menu->addAction(QStringLiteral("M&essages"));
+    messages->setObjectName(QStringLiteral("messagesAction"));
+    messages->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    messages->setShortcutContext(Qt::ApplicationShortcut);
+    connect(messages, &QAction::triggered, this, [this] {
+        log_->show();
+        log_->raise();
+        log_->activateWindow();
+    });
+}
+
 void MainWindow::buildMenus() {
     for (const MenuSpec& spec : description_.menus) {
         QMenu* menu = menuBar()->addMenu(captionText(spec.caption));
@@ -289,7 +308,10 @@ QAction* MainWindow::menuCommand(int id) const {
 
 void MainWindow::showView(const StationView& view) {
     showClassicView(*this, view, shown_ ? &*shown_ : nullptr);
-    if (!shown_ || shown_->messages != view.messages) showStatusLine(view.messages);
+    if (!shown_ || shown_->messages != view.messages) {
+        showStatusLine(view.messages);
+        log_->showMessages(view.messages);
+    }
     shown_ = view;
 }
 

@@ -25,6 +25,7 @@
 class QAction;
 class QLabel;
 class HelpWindow;
+class MessageLog;
 
 class MainWindow : public QMainWindow, public WindowPort, public WindowControls {
     Q_OBJECT
@@ -46,6 +47,8 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     // The table's controls in creation order.
     const std::vector<QWidget*>& controls() const { return controls_; }
     QAction* menuCommand(int id) const;
+    // Window > Messages: every message of the status line with its time.
+    MessageLog* messageLog() const { return log_; }
 
     void showView(const StationView& view) override;
     void setControlText(int id, const std::string& text) override;
@@ -76,6 +79,7 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
 
     void buildControls();
     void buildMenus();
+    void addWindowMenu();
     void give(const StationCommand& given);
     void showStatusLine(const std::vector<StatusMessage>& messages);
     QWidget* controlById(int id) const;
@@ -90,5 +94,6 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     std::map<int, QAction*> menuCommands_;
     std::optional<StationView> shown_;
     QPointer<HelpWindow> help_;
+    MessageLog* log_ = nullptr;
     bool destroyed_ = false;
 };

@@ -104,14 +104,22 @@ MonitorWindow::~MonitorWindow() = default;
 
 QAction* MonitorWindow::addMenuTo(QMainWindow& stationWindow) {
     QMenuBar* bar = stationWindow.menuBar();
-    auto* menu = new QMenu(QStringLiteral("&Window"), bar);
+    // The station window's own Window menu, when it has one, takes the Monitor first.
+    QMenu* menu = nullptr;
     const QList<QAction*> menus = bar->actions();
-    if (menus.isEmpty()) {
-        bar->addMenu(menu);
-    } else {
-        bar->insertMenu(menus.last(), menu);
+    for (QAction* entry : menus) {
+        if (entry->menu() && entry->text() == QLatin1String("&Window")) menu = entry->menu();
     }
-    toggle_ = menu->addAction(QStringLiteral("&Monitor"));
+    if (!menu) {
+        menu = new QMenu(QStringLiteral("&Window"), bar);
+        if (menus.isEmpty()) {
+            bar->addMenu(menu);
+        } else {
+            bar->insertMenu(menus.last(), menu);
+        }
+    }
+    toggle_ = new QAction(QStringLiteral("&Monitor"), menu);
+    menu->insertAction(menu->actions().value(0), toggle_);
     toggle_->setObjectName(QStringLiteral("monitorAction"));
     toggle_->setCheckable(true);
     toggle_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
