@@ -19,7 +19,9 @@ bool ClosingKeys::eventFilter(QObject* watched, QEvent* event) {
     if (window == stationWindow_ || window->windowType() == Qt::Popup) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool closeKey = key->matches(QKeySequence::Close);
-    const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+    constexpr Qt::KeyboardModifiers held =
+        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const bool escape = key->key() == Qt::Key_Escape && !(key->modifiers() & held) &&
                         !qobject_cast<QDialog*>(window);
     if (!closeKey && !escape) return false;
     window->close();

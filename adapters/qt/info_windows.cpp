@@ -99,7 +99,7 @@ void showAboutBox(const std::string& caption, const std::string& text, QWidget* 
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("about"));
     box.setWindowTitle(QString::fromStdString(caption));
-    box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    box.setIconPixmap((parent ? parent->windowIcon() : QApplication::windowIcon()).pixmap(64, 64));
     const QString all = QString::fromStdString(text);
     // The first paragraph is the name and version, the heading of the box.
     const qsizetype split = all.indexOf(QLatin1String("\n\n"));

@@ -31,6 +31,7 @@
 #include "adapters/qt/station_scroll_bar.h"
 #include "adapters/qt/status_line.h"
 #include "adapters/qt/test_picture.h"
+#include "adapters/qt/window_placement.h"
 
 // The resources live in a static library: name them, or the linker leaves them out.
 static void loadResources() {
@@ -54,6 +55,11 @@ QFont stationWindowFont(int points) {
     const double average = QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
     if (average > kBaseUnitX) font.setStretch(static_cast<int>(100.0 * kBaseUnitX / average));
     return font;
+}
+
+// As rich text a long tooltip is broken into lines, not one line across the screen.
+QString wrappedTip(const char* tip) {
+    return QStringLiteral("<p>") + QString::fromUtf8(tip).toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 void setWidgetColours(QWidget* widget, const QColor& text, const QColor& fill) {
@@ -194,7 +200,7 @@ void MainWindow::buildControls() {
         }
         widget->setObjectName(QString::fromUtf8(spec.name));
         if (const char* tip = description_.tipOf ? description_.tipOf(spec.name) : nullptr) {
-            widget->setToolTip(QString::fromUtf8(tip));
+            widget->setToolTip(wrappedTip(tip));
         }
         paintFromPalette(widget, spec, description_);
         widget->setGeometry(toQRect(dialogToPixels(spec.rect)));
@@ -221,7 +227,7 @@ void MainWindow::buildControls() {
     preview->setObjectName(QStringLiteral("txPreview"));
     preview->setGeometry(toQRect(description_.txPreviewArea));
     if (const char* tip = description_.tipOf ? description_.tipOf("txPreview") : nullptr) {
-        preview->setToolTip(QString::fromUtf8(tip));
+        preview->setToolTip(wrappedTip(tip));
     }
 
     statusLine_ = new QLabel(client_);
@@ -249,6 +255,7 @@ void MainWindow::addWindowMenu() {
     messages->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     messages->setShortcutContext(Qt::ApplicationShortcut);
     connect(messages, &QAction::triggered, this, [this] {
+        if (!log_->isVisible()) placeOver(*log_);
         log_->show();
         log_->raise();
         log_->activateWindow();
@@ -423,10 +430,18 @@ void MainWindow::showStatusLine(const std::vector<StatusMessage>& messages) {
 }
 
 void MainWindow::showHelp(const std::string& caption, const std::vector<HelpSection>& sections) {
-    if (!help_) help_ = new HelpWindow(caption, sections, this);
+    if (!help_) {
+        help_ = new HelpWindow(caption, sections, this);
+        placeOver(*help_);
+    }
     help_->show();
     help_->raise();
     help_->activateWindow();
+}
+
+void MainWindow::placeOver(QWidget& window) const {
+    window.move(frameGeometry().center() - window.rect().center());
+    keepOnScreen(window, screen());
 }
 
 void MainWindow::showAbout(const std::string& caption, const std::string& text) {

@@ -80,6 +80,8 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     void buildControls();
     void buildMenus();
     void addWindowMenu();
+    // Centred over this window and wholly on its screen.
+    void placeOver(QWidget& window) const;
     void give(const StationCommand& given);
     void showStatusLine(const std::vector<StatusMessage>& messages);
     QWidget* controlById(int id) const;

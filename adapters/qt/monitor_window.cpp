@@ -72,6 +72,13 @@ MonitorWindow::MonitorWindow(PictureStrip::Save save) {
                        "steps"));
     showTx_ = new QCheckBox(QStringLiteral("Show &TX picture"), this);
     showTx_->setObjectName(QStringLiteral("showTxCheck"));
+    showTx_->setToolTip(QStringLiteral("Shows the picture being sent beside the received one"));
+    picture_->setToolTip(QStringLiteral("The received picture, enlarged"));
+    spectrum_->setToolTip(
+        QStringLiteral("The input's spectrum from 0 to 3 kHz, with its waterfall below (the "
+                       "newest at the top), and the sync, black, white and oscillator (NCO) "
+                       "frequencies marked"));
+    lockState_->setToolTip(QStringLiteral("The lock's state, as beside the Lock switch"));
 
     auto* options = new QHBoxLayout;
     options->addWidget(lockState_, 1);

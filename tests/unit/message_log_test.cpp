@@ -77,6 +77,8 @@ TEST(MessageLog, TheStationsOwnMessagesReachItAndItOpensFromTheWindowMenu) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(log));
     log->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(log));
+    // The list has the focus, as after a click in it.
+    log->findChild<QTreeWidget*>("messages")->setFocus();
     QTest::keyClick(log->windowHandle(), Qt::Key_Escape);
     EXPECT_FALSE(log->isVisible());
     EXPECT_TRUE(rig.window.isVisible());
