@@ -15,9 +15,9 @@ constexpr const char* kFrameRateTip =
     "Frames per second: the sample rate over the frame length, which the two frame sliders "
     "beside the RX screen set";
 constexpr const char* kSlantTip =
-    "Slant, with the lock off: straightens a skewed picture. Up shortens each line by 3 "
-    "samples and the read-out counts up, down lengthens it and the read-out counts down; 0 is "
-    "straight as sent";
+    "Slant, with the lock off: straightens a skewed picture. Up shortens each line by a third of "
+    "a sample and the read-out counts up, down lengthens it and the read-out counts down; 0 is "
+    "where it starts";
 constexpr const char* kBrightnessTip =
     "Brightness, 0 to 512 (151 at start): Up lowers the value and darkens the picture, down "
     "raises it and brightens it; the arrows step 1, a click in the trough 10";
