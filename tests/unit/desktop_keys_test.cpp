@@ -101,6 +101,19 @@ TEST(DesktopHabits, F1OpensTheHelpAndEscapeOrCtrlWClosesIt) {
     EXPECT_FALSE(rig.window.isDestroyed());
 }
 
+// A section written as the manual page's are: paragraphs joined up, and terms with their
+// descriptions, beside them or on the deeper lines below, as a list of definitions.
+TEST(DesktopHabits, HelpShowsParagraphsAndTermsAsTheManualPageDoes) {
+    const QString html = helpSectionHtml(
+        {"The window's controls",
+         "The window shows\nthe pictures & more.\n  Slant adjust\n      straightens a\n"
+         "      skewed picture\n  NCO  the oscillator\n\nKeys: F1 <help>.\n"});
+    EXPECT_EQ(html.toStdString(),
+              "<h2>The window's controls</h2><p>The window shows the pictures &amp; more.</p>"
+              "<dl><dt><b>Slant adjust</b></dt><dd>straightens a skewed picture</dd>"
+              "<dt><b>NCO</b></dt><dd>the oscillator</dd></dl><p>Keys: F1 &lt;help&gt;.</p>");
+}
+
 TEST(DesktopHabits, EscapeAndCtrlWCloseTheMonitorAndDialogsAndCtrlQEndsTheStation) {
     // The Monitor writes what it remembers into a settings folder of this test's own.
     TempFolder config;
