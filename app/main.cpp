@@ -10,6 +10,7 @@
 #include "cli/headless_options.h"
 #include "cli/options.h"
 #include "cli/transmit_options.h"
+#include "cli/usage.h"
 #include "headless/sound_backends.h"
 #include "headless/stop_signal.h"
 
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     CommandArgs rest(args.begin() + 1, args.end());
     for (const std::string& arg : rest) {
         if (arg == "--help" || arg == "-h") {
-            std::fputs(command->usage, stdout);
+            std::fputs(usageText(command->usage).c_str(), stdout);
             return kExitOk;
         }
     }

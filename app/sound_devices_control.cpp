@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/remembered_choices.h"
+#include "headless/sound_backends.h"
 #include "headless/sound_choice.h"
 #include "station/sound_device_change.h"
 #include "station/status_messages.h"
@@ -23,13 +24,36 @@ std::string deviceText(const std::string& name) {
     return name.empty() ? "the server's default" : name;
 }
 
+bool listsDevices(const std::string& backend) {
+    const SoundBackendEntry* entry = soundBackendNamed(backend);
+    return entry && entry->listsDevices;
+}
+
+std::vector<SoundBackendOption> backendOptions() {
+    std::vector<SoundBackendOption> options;
+    for (const SoundBackendEntry& entry : soundBackends()) {
+        options.push_back({entry.name, entry.label, entry.listsDevices});
+    }
+    return options;
+}
+
+// "the built-in loopback cable": the backends to choose without a sound server.
+std::string serverlessBackends() {
+    std::string text;
+    for (const SoundBackendEntry& entry : soundBackends()) {
+        if (entry.listsDevices) continue;
+        if (!text.empty()) text += " or ";
+        text += entry.description;
+    }
+    return text;
+}
+
 }  // namespace
 
 SoundDevicesControl::SoundDevicesControl(MainWindow& window, Station& station,
-                                         SwitchableSound& sound, SettingsFile& settings,
-                                         const SoundDevicesChoice& inUse)
-    : window_(window), station_(station), sound_(sound), settings_(settings), inUse_(inUse) {
-    if (!inUse_.loopback) watch();
+                                         SwitchableSound& sound, SettingsFile& settings)
+    : window_(window), station_(station), sound_(sound), settings_(settings) {
+    if (listsDevices(inUse().backend)) watch();
 }
 
 SoundDevicesControl::~SoundDevicesControl() {
@@ -49,7 +73,7 @@ void SoundDevicesControl::watch() {
 
 void SoundDevicesControl::noteDevice(bool present, const std::string& name, const char* what,
                                      bool& missing) {
-    if (inUse_.loopback || name.empty() || present != missing) return;
+    if (!listsDevices(inUse().backend) || name.empty() || present != missing) return;
     missing = !present;
     postMessage(
         station_,
@@ -61,66 +85,58 @@ void SoundDevicesControl::noteDevice(bool present, const std::string& name, cons
 void SoundDevicesControl::devicesChanged(const SoundDeviceList& devices) {
     latest_ = devices;
     if (dialog_) dialog_->showDevices(devices);
-    const bool inputBack = inputMissing_ && listed(devices.sources, inUse_.input);
-    const bool outputBack = outputMissing_ && listed(devices.sinks, inUse_.output);
-    noteDevice(listed(devices.sources, inUse_.input), inUse_.input, "input", inputMissing_);
-    noteDevice(listed(devices.sinks, inUse_.output), inUse_.output, "output", outputMissing_);
-    // Open what came back now rather than at the next retry.
-    AudioStreaming& audio = station_.audio;
-    if (inputBack && audio.inputWanted && !audio.inputStream) openInputStream(station_);
-    if (outputBack && audio.outputUse != OutputUse::closed && !audio.outputStream) {
-        const bool playing = audio.outputUse == OutputUse::playing;
-        openOutputStream(station_);
-        if (playing) startOutputStream(station_);
-    }
+    const bool inputBack = inputMissing_ && listed(devices.sources, inUse().input);
+    const bool outputBack = outputMissing_ && listed(devices.sinks, inUse().output);
+    noteDevice(listed(devices.sources, inUse().input), inUse().input, "input", inputMissing_);
+    noteDevice(listed(devices.sinks, inUse().output), inUse().output, "output", outputMissing_);
+    if (inputBack || outputBack) reopenMissingStreams(station_);
     publishView(station_);
 }
 
-void SoundDevicesControl::chooseSoundDevices() {
+std::optional<SoundDevices> SoundDevicesControl::chooseSoundDevices() {
     watch();
-    SoundDevicesDialog dialog(inUse_, &window_);
+    SoundDevicesDialog dialog(backendOptions(), inUse(), &window_);
     dialog_ = &dialog;
     if (latest_ && watch_) {
         dialog.showDevices(*latest_);
     } else if (!watch_) {
-        dialog.showNoServer(
-            "No sound server answers: only the built-in loopback cable can be "
-            "chosen");
+        dialog.showNoServer("No sound server answers: only " + serverlessBackends() +
+                            " can be chosen");
     }
     const bool accepted = dialog.exec() == QDialog::Accepted;
     dialog_ = nullptr;
-    if (accepted) use(dialog.choice());
+    if (!accepted) return std::nullopt;
+    return dialog.choice();
 }
 
-void SoundDevicesControl::useLoopbackCable() {
-    SoundDevicesChoice cable = inUse_;
-    cable.loopback = true;
-    use(cable);
-}
-
-bool SoundDevicesControl::use(const SoundDevicesChoice& choice) {
-    SoundChoice sound;
-    sound.kind = choice.loopback ? AudioKind::loopback : AudioKind::pulse;
-    sound.inputDevice = choice.input;
-    sound.outputDevice = choice.output;
-    std::string notice;
-    std::string error;
-    std::unique_ptr<SoundBackend> next = openSoundBackend(sound, notice, error);
-    if (!next) {
-        reportFailure(station_, "The sound devices stay as they were: " + error);
-        publishView(station_);
-        return false;
+std::unique_ptr<SoundBackend> SoundDevicesControl::open(const SoundDevices& devices,
+                                                        std::string& error) {
+    const SoundBackendEntry* entry = soundBackendNamed(devices.backend);
+    if (!entry) {
+        error = "there is no sound backend " + devices.backend;
+        return nullptr;
     }
-    dropSoundStreams(station_);
-    std::unique_ptr<SoundBackend> previous = sound_.replace(std::move(next));
-    reopenSoundStreams(station_);
-    inUse_ = choice;
+    SoundChoice sound;
+    sound.kind = entry->kind;
+    sound.inputDevice = devices.input;
+    sound.outputDevice = devices.output;
+    std::string notice;
+    std::unique_ptr<SoundBackend> next = openSoundBackend(sound, notice, error);
+    if (next) opened_ = devices;
+    return next;
+}
+
+std::unique_ptr<SoundBackend> SoundDevicesControl::replace(std::unique_ptr<SoundBackend> backend) {
+    std::unique_ptr<SoundBackend> previous = sound_.replace(std::move(backend));
     inputMissing_ = outputMissing_ = false;
-    rememberSound(settings_, sound.kind, choice.input, choice.output);
-    tellOperator(station_, choice.loopback ? std::string("Sound: the built-in loopback cable")
-                                           : "Sound: input " + deviceText(choice.input) +
-                                                 ", output " + deviceText(choice.output));
-    if (!choice.loopback) watch();
-    publishView(station_);
-    return true;
+    const SoundBackendEntry* entry = soundBackendNamed(opened_.backend);
+    if (entry) rememberSound(settings_, entry->kind, opened_.input, opened_.output);
+    if (listsDevices(opened_.backend)) watch();
+    return previous;
+}
+
+std::string SoundDevicesControl::describe(const SoundDevices& devices) const {
+    const SoundBackendEntry* entry = soundBackendNamed(devices.backend);
+    if (entry && !entry->listsDevices) return entry->description;
+    return "input " + deviceText(devices.input) + ", output " + deviceText(devices.output);
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The station window's Sound devices: the dialog behind the Input menu's item, the server's
-// device list kept up to date by a watch on its own connection (each list handed to the
-// window's thread by a queued call), the station moved to the devices chosen and those
-// remembered. A device in use that the server loses is named on the status line, and named
+// The station window's Sound devices: the dialog behind the Input menu's item, with an option
+// for each sound backend of the list (headless/sound_backends.h), the server's device list
+// kept up to date by a watch on its own connection (each list handed to the window's thread
+// by a queued call), and the sound layer the station switches to the devices chosen, which
+// are remembered. A device in use that the server loses is named on the status line, and named
 // again when it is back, when the station opens it again.
 #pragma once
 
@@ -16,34 +17,36 @@
 #include "adapters/qt/settings_file.h"
 #include "adapters/qt/sound_devices_dialog.h"
 #include "app/switchable_sound.h"
-#include "ports/sound_devices_chooser.h"
+#include "ports/sound_switch.h"
 #include "station/station.h"
 
-class SoundDevicesControl : public SoundDevicesChooser {
+class SoundDevicesControl : public SoundDevicesChooser, public SoundSwitch {
   public:
+    // The station's view names the devices in use.
     SoundDevicesControl(MainWindow& window, Station& station, SwitchableSound& sound,
-                        SettingsFile& settings, const SoundDevicesChoice& inUse);
+                        SettingsFile& settings);
     ~SoundDevicesControl() override;
 
-    // The menu item: the dialog, and the devices chosen in it used at once.
-    void chooseSoundDevices() override;
-    // The offer beside the status line: the cable, with the devices kept for the dialog.
-    void useLoopbackCable() override;
+    // The menu item: the dialog; what is chosen in it, for the station to use.
+    std::optional<SoundDevices> chooseSoundDevices() override;
     // A list from the server, on the window's thread.
     void devicesChanged(const SoundDeviceList& devices);
-    // Moves the station to these devices; false when they cannot be opened (the status line
-    // says why) and the station stays where it was.
-    bool use(const SoundDevicesChoice& choice);
+
+    std::unique_ptr<SoundBackend> open(const SoundDevices& devices, std::string& error) override;
+    std::unique_ptr<SoundBackend> replace(std::unique_ptr<SoundBackend> backend) override;
+    std::string describe(const SoundDevices& devices) const override;
 
   private:
     void watch();
     void noteDevice(bool listed, const std::string& name, const char* what, bool& missing);
+    const SoundDevices& inUse() const { return station_.view.sound; }
 
     MainWindow& window_;
     Station& station_;
     SwitchableSound& sound_;
     SettingsFile& settings_;
-    SoundDevicesChoice inUse_;
+    // The devices open() opened last, remembered once the station takes them.
+    SoundDevices opened_;
     std::optional<SoundDeviceList> latest_;
     bool inputMissing_ = false;
     bool outputMissing_ = false;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "adapters/ptt/ptt_factory.h"
 #include "adapters/qt/capture_preview.h"
 #include "adapters/qt/event_pump.h"
 #include "adapters/qt/main_window.h"
@@ -21,11 +22,13 @@
 #include "app/switchable_sound.h"
 #include "cli/options.h"
 #include "files/capture_encoder.h"
+#include "headless/sound_backends.h"
 #include "headless/stop_signal.h"
 #include "ports/event_queue.h"
 #include "station/keyed_output.h"
 #include "station/picture_capture.h"
 #include "station/radio_keying.h"
+#include "station/sound_device_change.h"
 #include "station/station.h"
 #include "station/station_commands.h"
 #include "station/station_events.h"
@@ -85,7 +88,6 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
         std::fprintf(stderr, "kora: %s\n", error.c_str());
         return kExitSoundLost;
     }
-    const bool onCable = openedKind == AudioKind::loopback;
     SwitchableSound sound(std::move(opened));
 
     EventQueue queue;
@@ -111,25 +113,33 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     // the device comes back.
     station.ports = StationPorts{&window, &keyedSound, &capture, &queue, &capture, &timer};
     station.ports.pictureEncoder = &encoder;
-    RadioControl radioControl(station, window, radio);
+    RadioControl radioControl(window);
     station.ports.radio = &radioControl;
+    PttFactory pushToTalk;
+    station.ports.pushToTalk = &pushToTalk;
+    station.radio = &radio;
     MonitorWindow monitor([&station](const uint8_t* rows) {
         const bool saved = captureRows(station, rows);
         publishView(station);
         return saved;
     });
     monitor.addMenuTo(window);
+    monitor.setOpenedHandler(
+        [&station](bool open) { runStationCommand(station, SetMonitorOpen{open}); });
     station.ports.monitor = &monitor;
     applyStartValues(station.state);
     runStationCommand(station, SetCaptureFolder{defaultCaptureFolder()});
+    runStationCommand(station, SetRadio{RadioControl::remembered()});
     for (const StationCommand& command : rememberedCommands(remembered)) {
         runStationCommand(station, command);
     }
 
+    noteSoundDevices(station, SoundDevices{soundBackendOf(openedKind).name, choice.inputDevice,
+                                           choice.outputDevice});
     startStationNamingMode(station);
-    SoundDevicesControl soundDevices(window, station, sound, settings,
-                                     {onCable, choice.inputDevice, choice.outputDevice});
+    SoundDevicesControl soundDevices(window, station, sound, settings);
     station.ports.devices = &soundDevices;
+    station.ports.soundSwitch = &soundDevices;
     window.show();
     monitor.showIfWanted(openMonitor, window);
     for (const std::string& text : {settings.notice(), remembered.notice, notice}) {

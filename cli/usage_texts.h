@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The help texts of the kora commands.
+// The help texts of the kora commands; the sound backends are filled in as they are printed
+// (usage.h).
 #pragma once
 
 inline constexpr const char* kEncodeUsage =
@@ -102,7 +103,7 @@ inline constexpr const char* kDecodeUsage =
 
 inline constexpr const char* kReceiveUsage =
     "usage: kora receive -o DIR [--frames N] [--rate 8000|11025]\n"
-    "                    [--input-device NAME] [--audio pulse|loopback]\n"
+    "                    [--input-device NAME] [--audio {audio}]\n"
     "                    [--keep-going] [--record FILE] [--quiet] [--lock auto|off]\n"
     "                    [--roll LINES] [--average N] [--brightness B] [--contrast C]\n"
     "                    [--lowpass F] [--lock off [--frame-length N] [--slant S]\n"
@@ -126,8 +127,7 @@ inline constexpr const char* kReceiveUsage =
     "  --input-device NAME PulseAudio source to record (kora devices lists them; a\n"
     "                      sink's .monitor records what that sink plays); default:\n"
     "                      the default source\n"
-    "  --audio KIND        pulse (default), or loopback for the built-in loopback\n"
-    "                      cable\n"
+    "{audio-help}\n"
     "  --keep-going        when the sound server or the device goes away, say so and\n"
     "                      open the stream again every few seconds until it is back,\n"
     "                      then carry on; for unattended runs\n"
@@ -143,7 +143,7 @@ inline constexpr const char* kReceiveUsage =
 inline constexpr const char* kTransmitUsage =
     "usage: kora transmit IMAGE|--source SOURCE [--frames N | --loop]\n"
     "                     [--rate 8000|11025] [--fit stretch|crop|pad]\n"
-    "                     [--output-device NAME] [--audio pulse|loopback]\n"
+    "                     [--output-device NAME] [--audio {audio}]\n"
     "                     [--keep-going] [--ptt METHOD] [--ptt-lead MS]\n"
     "                     [--ptt-tail MS] [--ptt-invert] [--max-transmit SECONDS]\n"
     "                     [--callsign CALL --cw-id [--cw-wpm WPM] [--cw-tone HZ]]\n"
@@ -169,7 +169,7 @@ inline constexpr const char* kTransmitUsage =
     "  --loop               send until Ctrl-C\n"
     "  --rate R             sample rate, 8000 (default) or 11025\n"
     "  --output-device NAME PulseAudio sink to play to (kora devices lists them)\n"
-    "  --audio KIND         pulse (default) or loopback (see kora receive --help)\n"
+    "  --audio KIND         {audio-brief} (see kora receive --help)\n"
     "  --keep-going         open lost sound again instead of ending (see kora receive\n"
     "                       --help)\n"
     "  --quiet              no progress line (frames sent, rate, time left) on the\n"
@@ -201,7 +201,7 @@ inline constexpr const char* kTransmitUsage =
 inline constexpr const char* kTransceiveUsage =
     "usage: kora transceive IMAGE|--source SOURCE -o DIR [--frames N]\n"
     "                       [--rate 8000|11025] [--input-device NAME]\n"
-    "                       [--output-device NAME] [--audio pulse|loopback]\n"
+    "                       [--output-device NAME] [--audio {audio}]\n"
     "                       [--ptt METHOD] [--ptt-lead MS] [--ptt-tail MS]\n"
     "                       [--ptt-invert] [--max-transmit SECONDS]\n"
     "                       [the receive settings of kora receive] [--quiet]\n"

@@ -27,8 +27,11 @@ std::unique_ptr<SoundBackend> openLoopback(const SoundChoice&, bool, std::string
 }
 
 const SoundBackendEntry kBackends[] = {
-    {AudioKind::pulse, "pulse", &openPulse},
-    {AudioKind::loopback, "loopback", &openLoopback},
+    {AudioKind::pulse, "pulse", "Sound server devices", "the PulseAudio sound server", true,
+     &openPulse},
+    {AudioKind::loopback, "loopback",
+     "Built-in loopback cable (the output is fed back to the input)", "the built-in loopback cable",
+     false, &openLoopback},
 };
 
 }  // namespace

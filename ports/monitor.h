@@ -47,7 +47,8 @@ class MonitorPort {
     virtual void showTxPicture(const int16_t* grey, int columns, int rows) = 0;
     // The lock's state and the text of the station window's indicator.
     virtual void showLock(LockShown state, const std::string& text) = 0;
-    // Whether the tuning aids are on screen; the station analyses its input only then.
-    virtual bool showsTuning() const = 0;
+    // Opens or closes the Monitor, as the station's view says; the station analyses its input
+    // only while it is open.
+    virtual void setOpen(bool open) = 0;
     virtual void showTuning(const TuningReport& report) = 0;
 };

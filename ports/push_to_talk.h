@@ -28,4 +28,5 @@ struct KeyingTimes {
     std::chrono::milliseconds lead{100};
     std::chrono::milliseconds tail{100};
     std::chrono::seconds maxTransmit{600};
+    bool operator==(const KeyingTimes&) const = default;
 };

@@ -1,12 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where the station asks the operator which sound devices to use: the window's front end shows
-// its dialog and moves the station to what is chosen. The headless station has none.
+// The sound devices the station streams through, and where it asks the operator for them: the
+// window's front end shows its dialog and gives what is chosen (nothing when cancelled). The
+// headless station has none.
 #pragma once
+
+#include <optional>
+#include <string>
+
+struct SoundDevices {
+    // The backend by its name in the front end's list of them: "pulse", "loopback", ...
+    std::string backend;
+    // The backend's input and output devices by name; empty for its default.
+    std::string input;
+    std::string output;
+    bool operator==(const SoundDevices&) const = default;
+};
 
 class SoundDevicesChooser {
   public:
     virtual ~SoundDevicesChooser() = default;
-    virtual void chooseSoundDevices() = 0;
-    // Moves the station to the built-in loopback cable, remembered as the sound devices are.
-    virtual void useLoopbackCable() {}
+    virtual std::optional<SoundDevices> chooseSoundDevices() = 0;
 };

@@ -8,6 +8,9 @@
 #include <string>
 #include <variant>
 
+#include "ports/radio_chooser.h"
+#include "ports/sound_devices_chooser.h"
+
 // The settings a scroll bar moves. The frame length has two bars: a coarse vertical one that
 // steps whole lines and a fine horizontal one that steps samples.
 enum class Setting { frameLines, frameSamples, slant, brightness, contrast, ncoFrequency };
@@ -60,10 +63,21 @@ struct AdjustInputLevels {};
 struct AdjustOutputLevels {};
 // Asks the operator which sound devices to use.
 struct ChooseSoundDevices {};
+// Moves the streams to these devices, in the same mode; the devices stay as they were when
+// they cannot be opened.
+struct ChooseDevices {
+    SoundDevices devices;
+};
 // Asks the operator how the radio is keyed.
 struct ChooseRadio {};
-// Moves the station to the built-in loopback cable, as when no sound server answers.
-struct UseLoopbackCable {};
+// Keys the radio so from the next transmission on.
+struct SetRadio {
+    RadioChoice choice;
+};
+// Opens or closes the Monitor.
+struct SetMonitorOpen {
+    bool open;
+};
 struct ToggleLock {};
 struct SetLock {
     bool on;
@@ -82,4 +96,5 @@ using StationCommand =
                  CapturePicture, ChooseCaptureFolder, ToggleCapturePng, SetCaptureFolder,
                  SetCapturePng, ChooseVideoSource, ChooseVideoFormat, AdjustInputLevels,
                  AdjustOutputLevels, ChooseSoundDevices, ChooseRadio, ToggleLock, SetLock,
-                 ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit, UseLoopbackCable>;
+                 ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit, SetRadio, SetMonitorOpen,
+                 ChooseDevices>;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the station shows, as one value: the mode and rate, the lock and its figures, the
-// low-pass option checked, the five read-outs, each setting's bar, the capture choices and the
-// status line's messages.
+// low-pass option checked, the five read-outs, each setting's bar, the capture choices, the
+// radio, the Monitor open or not and the status line's messages.
 // The station publishes it whenever it changes; the window renders it and the headless window
 // keeps it. The read-outs and each bar's thumb are what was last written to them: a scroll
 // moves only the moved bar's thumb, and the fine frame bar rewrites only the frame rate.
@@ -67,6 +67,17 @@ struct StatusMessage {
     bool operator==(const StatusMessage&) const = default;
 };
 
+// The radio as the station keys it.
+struct RadioView {
+    // The push-to-talk chosen, in its --ptt form; "none" when the station keys no radio.
+    std::string pushToTalk = "none";
+    bool keyed = false;
+    // Why the radio cannot be keyed, or why it stopped the latest transmission (it failed,
+    // ran past the maximum transmit time or could not be released); empty when all is well.
+    std::string failure;
+    bool operator==(const RadioView&) const = default;
+};
+
 // The most messages the view keeps; the oldest go first.
 inline constexpr size_t kMessageHistoryLength = 100;
 
@@ -89,6 +100,11 @@ struct StationView {
     // A sound stream the mode needs cannot be opened and is being tried again, and the window
     // can move to the built-in loopback cable meanwhile.
     bool cableOffered = false;
+    // The sound devices the streams open on.
+    SoundDevices sound;
+    RadioView radio;
+    // The Monitor is open; only then is it fed the tuning analysis of the input.
+    bool monitorOpen = false;
     // The latest messages, oldest first; the status line shows the newest.
     std::vector<StatusMessage> messages;
 

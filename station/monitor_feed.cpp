@@ -48,9 +48,15 @@ void feedMonitorLock(Station& station, const LockIndicator& indicator) {
                       lockIndicatorText(indicator));
 }
 
+void setMonitorOpen(Station& station, bool open) {
+    if (station.view.monitorOpen == open) return;
+    station.view.monitorOpen = open;
+    if (station.ports.monitor) station.ports.monitor->setOpen(open);
+}
+
 void feedMonitorInput(Station& station, const uint8_t* samples, size_t count) {
     MonitorPort* monitor = station.ports.monitor;
-    if (!monitor || !monitor->showsTuning()) return;
+    if (!monitor || !station.view.monitorOpen) return;
     std::unique_ptr<InputAnalyser>& analyser = station.monitorFeed.analyser;
     if (!analyser || analyser->inputRate() != station.state.inputRate) {
         analyser = std::make_unique<InputAnalyser>(station.state.inputRate);

@@ -26,5 +26,8 @@ void feedMonitorPicture(Station& station, const uint8_t* bottomUpRows);
 void feedMonitorTxPicture(Station& station);
 // The lock line: manual, or the lock searching or locked as the indicator reads it.
 void feedMonitorLock(Station& station, const LockIndicator& indicator);
-// count recorded samples of the input, the next after those fed before.
+// Opens or closes the Monitor, and with it the feed of the tuning analysis.
+void setMonitorOpen(Station& station, bool open);
+// count recorded samples of the input, the next after those fed before; analysed only while
+// the Monitor is open.
 void feedMonitorInput(Station& station, const uint8_t* samples, size_t count);

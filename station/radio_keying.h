@@ -14,9 +14,7 @@
 #include <string>
 
 #include "ports/push_to_talk.h"
-
-// Opens the push-to-talk device: nullptr with error set when it cannot.
-using PushToTalkOpener = std::function<std::unique_ptr<PushToTalk>(std::string& error)>;
+#include "ports/radio_chooser.h"
 
 class RadioKeying {
   public:

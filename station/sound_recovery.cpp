@@ -60,7 +60,7 @@ bool retrying(const AudioStreaming& audio, SoundDirection direction) {
 void updateCableOffer(Station& station) {
     const AudioStreaming& audio = station.audio;
     station.view.cableOffered =
-        station.ports.devices != nullptr &&
+        station.ports.soundSwitch != nullptr &&
         (retrying(audio, SoundDirection::input) || retrying(audio, SoundDirection::output));
 }
 

@@ -12,6 +12,7 @@
 #include "ports/radio_chooser.h"
 #include "ports/sound.h"
 #include "ports/sound_devices_chooser.h"
+#include "ports/sound_switch.h"
 #include "ports/station_view.h"
 #include "ports/transmit_picture_source.h"
 #include "ports/window.h"
@@ -20,6 +21,7 @@
 #include "station/audio_streaming.h"
 #include "station/monitor_feed.h"
 #include "station/picture_capture.h"
+#include "station/radio_keying.h"
 #include "station/receiver_lock.h"
 #include "station/station_mode.h"
 #include "station/station_state.h"
@@ -40,10 +42,13 @@ struct StationPorts {
     PictureEncoder* pictureEncoder = nullptr;
     // The Monitor window, when there is one.
     MonitorPort* monitor = nullptr;
-    // The Sound devices dialog, when the window has one.
+    // The Sound devices dialog, when the window has one, and the sound layer it changes.
     SoundDevicesChooser* devices = nullptr;
+    SoundSwitch* soundSwitch = nullptr;
     // The Radio dialog, when the window has one.
     RadioChooser* radio = nullptr;
+    // Turns a radio chosen into what keys it; without one the station keys no radio.
+    PushToTalkFactory* pushToTalk = nullptr;
 };
 
 struct Station {
@@ -62,4 +67,9 @@ struct Station {
     StationView view;
     std::optional<StationView> published;
     StationPorts ports;
+    // The keying the output streams key the radio with (it outlives the station); none when
+    // the station keys no radio.
+    RadioKeying* radio = nullptr;
+    // Why the radio chosen cannot be keyed; empty when it can.
+    std::string radioFailure;
 };

@@ -4,8 +4,11 @@
 
 #include "station/info_boxes.h"
 #include "station/lock_controls.h"
+#include "station/monitor_feed.h"
 #include "station/picture_capture.h"
+#include "station/radio_setting.h"
 #include "station/scroll_handling.h"
+#include "station/sound_device_change.h"
 #include "station/sound_level_program.h"
 #include "station/status_messages.h"
 #include "station/tx_screen.h"
@@ -152,13 +155,19 @@ void run(Station& station, const AdjustOutputLevels&) {
     startSoundLevelProgram(station, SoundLevels::output);
 }
 void run(Station& station, const ChooseSoundDevices&) {
-    if (station.ports.devices) station.ports.devices->chooseSoundDevices();
+    chooseSoundDevices(station);
 }
-void run(Station& station, const UseLoopbackCable&) {
-    if (station.ports.devices) station.ports.devices->useLoopbackCable();
+void run(Station& station, const ChooseDevices& choose) {
+    useSoundDevices(station, choose.devices);
 }
 void run(Station& station, const ChooseRadio&) {
-    if (station.ports.radio) station.ports.radio->chooseRadio();
+    chooseRadio(station);
+}
+void run(Station& station, const SetRadio& set) {
+    useRadio(station, set.choice);
+}
+void run(Station& station, const SetMonitorOpen& set) {
+    setMonitorOpen(station, set.open);
 }
 void run(Station& station, const ToggleLock&) {
     toggleLock(station);

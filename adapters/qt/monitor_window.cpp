@@ -134,7 +134,7 @@ QAction* MonitorWindow::addMenuTo(QMainWindow& stationWindow) {
     stationWindow_ = &stationWindow;
     connect(toggle_, &QAction::triggered, this, [this, &stationWindow](bool wanted) {
         if (wanted) {
-            open(stationWindow);
+            open(&stationWindow);
             raise();
             activateWindow();
         } else {
@@ -146,18 +146,29 @@ QAction* MonitorWindow::addMenuTo(QMainWindow& stationWindow) {
 
 void MonitorWindow::showIfWanted(bool wanted, QWidget& stationWindow) {
     if (!wanted && !loadMonitorSettings().open) return;
-    open(stationWindow);
+    open(&stationWindow);
 }
 
-void MonitorWindow::open(QWidget& stationWindow) {
-    stationWindow_ = &stationWindow;
-    if (!placeRemembered_) placeBeside(stationWindow);
-    keepOnScreen(*this, stationWindow.screen());
+void MonitorWindow::open(QWidget* stationWindow) {
+    if (stationWindow) stationWindow_ = stationWindow;
+    if (!placeRemembered_ && stationWindow) placeBeside(*stationWindow);
+    keepOnScreen(*this, stationWindow_ ? stationWindow_->screen() : nullptr);
     show();
     // The window system adds the decorations once the window is shown.
     QTimer::singleShot(0, this, [this] {
         if (isVisible()) keepOnScreen(*this, stationWindow_ ? stationWindow_->screen() : nullptr);
     });
+}
+
+void MonitorWindow::setOpen(bool wanted) {
+    if (wanted == isVisible()) return;
+    settingOpen_ = true;
+    if (wanted) {
+        open(stationWindow_);
+    } else {
+        close();
+    }
+    settingOpen_ = false;
 }
 
 void MonitorWindow::placeBeside(QWidget& stationWindow) {
@@ -213,10 +224,6 @@ void MonitorWindow::showLock(LockShown state, const std::string& text) {
     lockState_->setStyleSheet(QStringLiteral("color: %1").arg(lockColour(state)));
 }
 
-bool MonitorWindow::showsTuning() const {
-    return isVisible();
-}
-
 void MonitorWindow::showTuning(const TuningReport& report) {
     if (report.slices.empty() || report.sliceSeconds <= 0) return;
     latest_ = report;
@@ -256,6 +263,7 @@ void MonitorWindow::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         openNextTime_ = true;
         if (toggle_) toggle_->setChecked(true);
+        if (opened_ && !settingOpen_) opened_(true);
     }
     QWidget::showEvent(event);
 }
@@ -263,6 +271,7 @@ void MonitorWindow::showEvent(QShowEvent* event) {
 void MonitorWindow::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) {
         if (toggle_) toggle_->setChecked(false);
+        if (opened_ && !settingOpen_) opened_(false);
         waiting_.clear();
         pace_.stop();
     }

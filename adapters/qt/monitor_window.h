@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "adapters/qt/picture_strip.h"
@@ -44,6 +45,9 @@ class MonitorWindow : public QWidget, public MonitorPort {
     // closed it (its close box, its menu item, Escape or Ctrl+W) while the station stayed
     // open: one still open when the station closes opens again at the next start.
     void rememberState();
+    // Runs each time the operator opens or closes the Monitor (its menu item, its close box,
+    // showIfWanted), with whether it is open now.
+    void setOpenedHandler(std::function<void(bool open)> opened) { opened_ = std::move(opened); }
 
     PictureView* pictureView() const { return picture_; }
     PictureStrip* strip() const { return strip_; }
@@ -57,7 +61,7 @@ class MonitorWindow : public QWidget, public MonitorPort {
     void addReceivedPicture(const uint8_t* bottomUpRows) override;
     void showTxPicture(const int16_t* grey, int columns, int rows) override;
     void showLock(LockShown state, const std::string& text) override;
-    bool showsTuning() const override;
+    void setOpen(bool open) override;
     void showTuning(const TuningReport& report) override;
 
   protected:
@@ -68,7 +72,7 @@ class MonitorWindow : public QWidget, public MonitorPort {
   private:
     void showNextSlice();
     void placeBeside(QWidget& stationWindow);
-    void open(QWidget& stationWindow);
+    void open(QWidget* stationWindow);
 
     PictureView* picture_ = nullptr;
     PictureStrip* strip_ = nullptr;
@@ -85,4 +89,7 @@ class MonitorWindow : public QWidget, public MonitorPort {
     bool placeRemembered_ = false;
     bool openNextTime_ = false;
     QPointer<QWidget> stationWindow_;
+    std::function<void(bool open)> opened_;
+    // Set while the station opens or closes it, which it need not be told of.
+    bool settingOpen_ = false;
 };

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The "Radio" dialog: how the station keys the radio's push-to-talk (none, CAT through Hamlib,
-// rigctld, a serial line's RTS or DTR, a CM108 GPIO), the line's polarity, and the lead, tail
-// and maximum transmit times. Only the fields of the chosen method are shown. OK is refused,
-// with the reason under the fields, while the method's fields do not make a whole setting.
-// Widgets are named after the setting they hold ("method", "device", "rigModel", "baud",
-// "host", "port", "gpio", "invert", "lead", "tail", "maxTransmit", "problem").
+// The "Radio" dialog: how the station keys the radio's push-to-talk (none, CAT through Hamlib
+// with the rig chosen by maker and model from Hamlib's own list, rigctld, a serial line's RTS
+// or DTR, a CM108 GPIO), the line's polarity, and the lead, tail and maximum transmit times.
+// Only the fields of the chosen method are shown. OK is refused, with the reason under the
+// fields, while the method's fields do not make a whole setting. Test keys the radio as the
+// fields say for about a second, then releases it, and says what happened.
+// Widgets are named after the setting they hold ("method", "device", "rigMaker", "rigModel",
+// "baud", "host", "port", "gpio", "invert", "lead", "tail", "maxTransmit", "problem",
+// "testButton", "testResult").
 #pragma once
 
 #include <QDialog>
+#include <chrono>
+#include <memory>
 
 #include "adapters/ptt/radio_setup.h"
 
@@ -16,6 +21,7 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 
 class RadioDialog : public QDialog {
@@ -28,15 +34,25 @@ class RadioDialog : public QDialog {
 
     void accept() override;
 
+    // How long Test keeps the radio keyed.
+    static constexpr std::chrono::milliseconds kTestKeyedFor{1000};
+
   private:
     void showMethodFields();
+    // The makers and, under the one of model, its models, model chosen.
+    void showRigModel(int model);
+    void showModelsOf(const QString& maker, int model);
+    void showProblem(const std::string& error);
+    void startTest();
+    void finishTest();
     PttMethod chosenMethod() const;
     bool readFields(RadioSetup& setup, std::string& error) const;
 
     RadioSetup setup_;
     QFormLayout* form_ = nullptr;
     QComboBox* method_ = nullptr;
-    QSpinBox* rigModel_ = nullptr;
+    QComboBox* rigMaker_ = nullptr;
+    QComboBox* rigModel_ = nullptr;
     QLineEdit* device_ = nullptr;
     QComboBox* baud_ = nullptr;
     QLineEdit* host_ = nullptr;
@@ -47,4 +63,8 @@ class RadioDialog : public QDialog {
     QSpinBox* tail_ = nullptr;
     QSpinBox* maxTransmit_ = nullptr;
     QLabel* problem_ = nullptr;
+    QPushButton* test_ = nullptr;
+    QLabel* testResult_ = nullptr;
+    // The push-to-talk Test keys, until it is released.
+    std::unique_ptr<PushToTalk> testing_;
 };

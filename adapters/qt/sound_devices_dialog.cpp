@@ -26,14 +26,10 @@ bool listed(const std::vector<SoundDevice>& devices, const std::string& name) {
 
 }  // namespace
 
-SoundDevicesDialog::SoundDevicesDialog(const SoundDevicesChoice& inUse, QWidget* parent)
-    : QDialog(parent), inUse_(inUse) {
+SoundDevicesDialog::SoundDevicesDialog(const std::vector<SoundBackendOption>& backends,
+                                       const SoundDevices& inUse, QWidget* parent)
+    : QDialog(parent), inUse_(inUse), backends_(backends) {
     setWindowTitle(QStringLiteral("Sound devices"));
-    server_ = new QRadioButton(QStringLiteral("Sound server devices"));
-    loopback_ = new QRadioButton(
-        QStringLiteral("Built-in loopback cable (the output is fed back to the input)"));
-    loopback_->setObjectName(QStringLiteral("loopbackOption"));
-    (inUse.loopback ? loopback_ : server_)->setChecked(true);
     inputs_ = new QListWidget;
     inputs_->setObjectName(QStringLiteral("inputList"));
     outputs_ = new QListWidget;
@@ -46,27 +42,47 @@ SoundDevicesDialog::SoundDevicesDialog(const SoundDevicesChoice& inUse, QWidget*
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(server_);
-    layout->addWidget(new QLabel(QStringLiteral("Input (what is received):")));
-    layout->addWidget(inputs_);
-    layout->addWidget(new QLabel(QStringLiteral("Output (what is transmitted):")));
-    layout->addWidget(outputs_);
-    layout->addWidget(missing_);
-    layout->addWidget(loopback_);
+    for (const SoundBackendOption& backend : backends_) {
+        auto* option = new QRadioButton(QString::fromStdString(backend.label));
+        option->setObjectName(QString::fromStdString(backend.name + "Option"));
+        option->setChecked(backend.name == inUse.backend);
+        options_.push_back(option);
+        layout->addWidget(option);
+        if (!backend.listsDevices || server_) continue;
+        server_ = option;
+        layout->addWidget(new QLabel(QStringLiteral("Input (what is received):")));
+        layout->addWidget(inputs_);
+        layout->addWidget(new QLabel(QStringLiteral("Output (what is transmitted):")));
+        layout->addWidget(outputs_);
+        layout->addWidget(missing_);
+    }
+    if (!server_) layout->addWidget(missing_);
     layout->addWidget(buttons);
     const auto enableLists = [this] {
-        inputs_->setEnabled(server_->isChecked());
-        outputs_->setEnabled(server_->isChecked());
+        inputs_->setEnabled(listing());
+        outputs_->setEnabled(listing());
     };
-    connect(server_, &QRadioButton::toggled, this, enableLists);
+    for (QRadioButton* option : options_)
+        connect(option, &QRadioButton::toggled, this, enableLists);
     enableLists();
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     resize(520, 460);
 }
 
+bool SoundDevicesDialog::listing() const {
+    return server_ && server_->isChecked();
+}
+
+QRadioButton* SoundDevicesDialog::option(const std::string& backend) const {
+    for (size_t i = 0; i < backends_.size(); ++i) {
+        if (backends_[i].name == backend) return options_[i];
+    }
+    return nullptr;
+}
 void SoundDevicesDialog::fill(QListWidget* list, const std::vector<SoundDevice>& devices,
                               const std::string& inUse) {
+    const bool inUseListed = server_ && option(inUse_.backend) == server_;
     // Keep what the operator selected, else select what is in use.
     const std::string keep = list->currentItem() ? selectedName(list) : inUse;
     list->clear();
@@ -83,7 +99,7 @@ void SoundDevicesDialog::fill(QListWidget* list, const std::vector<SoundDevice>&
     for (int row = 0; row < list->count(); ++row) {
         QListWidgetItem* item = list->item(row);
         const std::string name = item->data(kNameRole).toString().toStdString();
-        if (!inUse_.loopback && name == inUse) {
+        if (inUseListed && name == inUse) {
             QFont bold = item->font();
             bold.setBold(true);
             item->setFont(bold);
@@ -94,14 +110,15 @@ void SoundDevicesDialog::fill(QListWidget* list, const std::vector<SoundDevice>&
 }
 
 void SoundDevicesDialog::showDevices(const SoundDeviceList& devices) {
-    server_->setEnabled(true);
+    if (server_) server_->setEnabled(true);
+    const bool inUseListed = server_ && option(inUse_.backend) == server_;
     fill(inputs_, devices.sources, inUse_.input);
     fill(outputs_, devices.sinks, inUse_.output);
     QStringList missing;
-    if (!inUse_.loopback && !inUse_.input.empty() && !listed(devices.sources, inUse_.input)) {
+    if (inUseListed && !inUse_.input.empty() && !listed(devices.sources, inUse_.input)) {
         missing << QStringLiteral("input ") + QString::fromStdString(inUse_.input);
     }
-    if (!inUse_.loopback && !inUse_.output.empty() && !listed(devices.sinks, inUse_.output)) {
+    if (inUseListed && !inUse_.output.empty() && !listed(devices.sinks, inUse_.output)) {
         missing << QStringLiteral("output ") + QString::fromStdString(inUse_.output);
     }
     missing_->setText(missing.isEmpty()
@@ -114,15 +131,27 @@ void SoundDevicesDialog::showDevices(const SoundDeviceList& devices) {
 void SoundDevicesDialog::showNoServer(const std::string& why) {
     inputs_->clear();
     outputs_->clear();
-    loopback_->setChecked(true);
-    server_->setEnabled(false);
+    if (server_) {
+        server_->setEnabled(false);
+        if (server_->isChecked()) {
+            for (QRadioButton* other : options_) {
+                if (other == server_) continue;
+                other->setChecked(true);
+                break;
+            }
+        }
+    }
     missing_->setText(QString::fromStdString(why));
     missing_->show();
 }
 
-SoundDevicesChoice SoundDevicesDialog::choice() const {
-    if (loopback_->isChecked()) return {true, {}, {}};
-    return {false, selectedName(inputs_), selectedName(outputs_)};
+SoundDevices SoundDevicesDialog::choice() const {
+    for (size_t i = 0; i < options_.size(); ++i) {
+        if (!options_[i]->isChecked()) continue;
+        if (options_[i] != server_) return {backends_[i].name, {}, {}};
+        return {backends_[i].name, selectedName(inputs_), selectedName(outputs_)};
+    }
+    return inUse_;
 }
 
 QString SoundDevicesDialog::missingText() const {

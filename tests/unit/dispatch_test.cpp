@@ -213,8 +213,14 @@ TEST(LockSettings, TheReceiverIsToldAtOnceWhenASettingChanges) {
 // station without them (the headless one) does nothing.
 TEST(Commands, TheSoundDevicesAndRadioItemsOpenTheFrontEndsDialogs) {
     struct Dialogs : SoundDevicesChooser, RadioChooser {
-        void chooseSoundDevices() override { asked.push_back("devices"); }
-        void chooseRadio() override { asked.push_back("radio"); }
+        std::optional<SoundDevices> chooseSoundDevices() override {
+            asked.push_back("devices");
+            return std::nullopt;
+        }
+        std::optional<RadioChoice> chooseRadio() override {
+            asked.push_back("radio");
+            return std::nullopt;
+        }
         std::vector<std::string> asked;
     };
     StationRig rig;

@@ -25,7 +25,7 @@ class CountingMonitor : public MonitorPort {
     void addReceivedPicture(const uint8_t*) override {}
     void showTxPicture(const int16_t*, int, int) override {}
     void showLock(LockShown, const std::string&) override {}
-    bool showsTuning() const override { return true; }
+    void setOpen(bool) override {}
     void showTuning(const TuningReport& report) override { slices += report.slices.size(); }
     size_t slices = 0;
 };
@@ -50,7 +50,10 @@ struct Delivery {
 
 struct LiveRig : StationRig {
     CountingMonitor monitor;
-    LiveRig() { station.ports.monitor = &monitor; }
+    LiveRig() {
+        station.ports.monitor = &monitor;
+        command(SetMonitorOpen{true});
+    }
 
     // Records the next buffer of the signal, handing it over as the delivery says.
     void recordBuffer(const std::vector<uint8_t>& signal, int index, const Delivery& delivery) {

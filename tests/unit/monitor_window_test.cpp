@@ -88,6 +88,8 @@ class MonitorLoopback : public testing::Test {
             return saved;
         });
         monitor->addMenuTo(rig.window);
+        monitor->setOpenedHandler(
+            [this](bool open) { runStationCommand(rig.station, SetMonitorOpen{open}); });
         rig.station.ports.monitor = monitor.get();
         monitor->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(monitor.get()));
@@ -270,13 +272,21 @@ TEST_F(MonitorLoopback, MenuItemAndShortcutOpenAndCloseIt) {
     EXPECT_FALSE(monitor->isVisible());
     EXPECT_FALSE(item->isChecked());
     // Closed, it analyses nothing.
-    EXPECT_FALSE(monitor->showsTuning());
+    EXPECT_FALSE(rig.station.view.monitorOpen);
     // The key press as the window system delivers it to the active station window.
     rig.window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.window));
     QTest::keyClick(rig.window.windowHandle(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_TRUE(monitor->isVisible());
     EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(rig.station.view.monitorOpen);
+    // The station's command closes and opens it as the menu item does.
+    runStationCommand(rig.station, SetMonitorOpen{false});
+    EXPECT_FALSE(monitor->isVisible());
+    EXPECT_FALSE(item->isChecked());
+    runStationCommand(rig.station, SetMonitorOpen{true});
+    EXPECT_TRUE(monitor->isVisible());
+    EXPECT_TRUE(rig.station.view.monitorOpen);
     // The menu sits before Help.
     const QList<QAction*> menus = rig.window.menuBar()->actions();
     ASSERT_GE(menus.size(), 2);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The list of sound backends: each named once, its name what --audio and the settings file
-// take, and the usage texts offering exactly those names.
+// take, and the usage texts offering and describing exactly those, as printed.
 #include "headless/sound_backends.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/headless_options.h"
+#include "cli/usage.h"
 #include "cli/usage_texts.h"
 
 namespace {
@@ -49,8 +50,17 @@ TEST(SoundBackends, AnUnknownNameIsRefusedNamingTheBackends) {
 TEST(SoundBackends, TheUsageTextsOfferEveryBackend) {
     const std::string offered = "[--audio " + soundBackendNames("|", "|") + "]";
     for (const char* usage : {kReceiveUsage, kTransmitUsage, kTransceiveUsage}) {
-        EXPECT_NE(std::string(usage).find(offered), std::string::npos) << usage;
+        const std::string printed = usageText(usage);
+        EXPECT_NE(printed.find(offered), std::string::npos) << printed;
+        EXPECT_EQ(printed.find('{'), std::string::npos) << printed;
     }
+    EXPECT_NE(usageText(kReceiveUsage)
+                  .find("  --audio KIND        pulse (default), or loopback for the built-in "
+                        "loopback\n                      cable\n"),
+              std::string::npos);
+    EXPECT_NE(usageText(kTransmitUsage)
+                  .find("  --audio KIND         pulse (default) or loopback (see kora receive"),
+              std::string::npos);
 }
 
 TEST(SoundBackends, TheCableOpensWithoutAServer) {

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <cstdlib>
 
+#include "station/sound_device_change.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/recording_station_window.h"
 
@@ -35,7 +36,8 @@ TEST(SoundDevicesControl, NamesADeviceThatGoesAndOpensItWhenItIsBack) {
     WindowRig rig;
     SwitchableSound sound(std::make_unique<station_fakes::RecordingBackend>(rig.log));
     SettingsFile settings;
-    SoundDevicesControl control(rig.window, rig.station, sound, settings, {false, "usb.mono", ""});
+    noteSoundDevices(rig.station, SoundDevices{"pulse", "usb.mono", ""});
+    SoundDevicesControl control(rig.window, rig.station, sound, settings);
     const auto status = [&] { return rig.widget<QLabel>("statusLine")->toolTip().toStdString(); };
     const std::string before = status();
 

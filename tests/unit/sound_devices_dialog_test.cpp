@@ -26,6 +26,11 @@ SoundDeviceList devices(bool withUsb) {
     return list;
 }
 
+const std::vector<SoundBackendOption> kBackends = {
+    {"pulse", "Sound server devices", true},
+    {"loopback", "Built-in loopback cable (the output is fed back to the input)", false},
+};
+
 QStringList texts(const QListWidget* list) {
     QStringList all;
     for (int row = 0; row < list->count(); ++row) all << list->item(row)->text();
@@ -36,7 +41,7 @@ QStringList texts(const QListWidget* list) {
 
 TEST(SoundDevicesDialog, ListsByDescriptionAndMarksTheDevicesInUse) {
     testApplication();
-    SoundDevicesDialog dialog({false, "usb.mono", ""}, nullptr);
+    SoundDevicesDialog dialog(kBackends, {"pulse", "usb.mono", ""}, nullptr);
     dialog.showDevices(devices(true));
     EXPECT_EQ(texts(dialog.inputList()),
               QStringList({"The server's default", "Built-in Audio Analog Stereo (default)",
@@ -45,15 +50,12 @@ TEST(SoundDevicesDialog, ListsByDescriptionAndMarksTheDevicesInUse) {
     EXPECT_EQ(dialog.outputList()->currentItem()->text(), "The server's default  \u2190 in use");
     EXPECT_EQ(dialog.inputList()->currentItem()->toolTip(), "usb.mono");
     EXPECT_EQ(dialog.missingText(), "");
-    const SoundDevicesChoice choice = dialog.choice();
-    EXPECT_FALSE(choice.loopback);
-    EXPECT_EQ(choice.input, "usb.mono");
-    EXPECT_EQ(choice.output, "");
+    EXPECT_EQ(dialog.choice(), (SoundDevices{"pulse", "usb.mono", ""}));
 }
 
 TEST(SoundDevicesDialog, FollowsTheServerAndNamesADeviceInUseThatHasGone) {
     testApplication();
-    SoundDevicesDialog dialog({false, "usb.mono", "usb.sink"}, nullptr);
+    SoundDevicesDialog dialog(kBackends, {"pulse", "usb.mono", "usb.sink"}, nullptr);
     dialog.showDevices(devices(false));
     EXPECT_TRUE(dialog.missingText().contains("input usb.mono"))
         << dialog.missingText().toStdString();
@@ -69,18 +71,26 @@ TEST(SoundDevicesDialog, FollowsTheServerAndNamesADeviceInUseThatHasGone) {
     EXPECT_EQ(dialog.choice().output, "usb.sink");
 }
 
-TEST(SoundDevicesDialog, OffersTheLoopbackCable) {
+TEST(SoundDevicesDialog, OffersEachBackendAndTheLoopbackCable) {
     testApplication();
-    SoundDevicesDialog dialog({true, "", ""}, nullptr);
+    SoundDevicesDialog dialog(kBackends, {"loopback", "", ""}, nullptr);
+    ASSERT_NE(dialog.option("pulse"), nullptr);
+    EXPECT_EQ(dialog.option("pulse")->text(), "Sound server devices");
+    EXPECT_EQ(dialog.findChild<QRadioButton*>("loopbackOption"), dialog.option("loopback"));
     dialog.showDevices(devices(true));
-    EXPECT_TRUE(dialog.loopbackOption()->isChecked());
+    EXPECT_TRUE(dialog.option("loopback")->isChecked());
     EXPECT_FALSE(dialog.inputList()->isEnabled());
-    EXPECT_TRUE(dialog.choice().loopback);
+    EXPECT_EQ(dialog.choice(), (SoundDevices{"loopback", "", ""}));
+    // Choosing the server's option lists its devices.
+    dialog.option("pulse")->setChecked(true);
+    EXPECT_TRUE(dialog.inputList()->isEnabled());
+    EXPECT_EQ(dialog.choice().backend, "pulse");
     // Nothing is marked in use while the cable is.
     for (const QString& text : texts(dialog.inputList())) EXPECT_FALSE(text.contains("in use"));
 
-    SoundDevicesDialog noServer({false, "", ""}, nullptr);
+    SoundDevicesDialog noServer(kBackends, {"pulse", "", ""}, nullptr);
     noServer.showNoServer("No sound server answered");
-    EXPECT_TRUE(noServer.choice().loopback);
+    EXPECT_EQ(noServer.choice().backend, "loopback");
+    EXPECT_FALSE(noServer.option("pulse")->isEnabled());
     EXPECT_EQ(noServer.missingText(), "No sound server answered");
 }

@@ -106,16 +106,21 @@ TEST(SoundRecovery, AStreamLostBeforeItOpenedWasNotOpened) {
 }
 
 // The cable is offered while a stream the mode needs is tried again, only where the window
-// can move to it, and no longer once the stream is back or no longer needed; taking it asks
-// the window's devices for the cable.
+// can move the station to other devices, and no longer once the stream is back or no longer
+// needed.
 TEST(SoundRecovery, TheCableIsOfferedWhileTheSoundIsAway) {
-    struct Devices : SoundDevicesChooser {
-        void chooseSoundDevices() override {}
-        void useLoopbackCable() override { ++cables; }
-        int cables = 0;
-    } devices;
+    struct Switch : SoundSwitch {
+        std::unique_ptr<SoundBackend> open(const SoundDevices&, std::string& error) override {
+            error = "not in this test";
+            return nullptr;
+        }
+        std::unique_ptr<SoundBackend> replace(std::unique_ptr<SoundBackend> backend) override {
+            return backend;
+        }
+        std::string describe(const SoundDevices&) const override { return ""; }
+    } sounds;
     RecoveringRig rig;
-    rig.station.ports.devices = &devices;
+    rig.station.ports.soundSwitch = &sounds;
     rig.start();
     EXPECT_FALSE(rig.window.view.cableOffered);
 
@@ -125,8 +130,6 @@ TEST(SoundRecovery, TheCableIsOfferedWhileTheSoundIsAway) {
     EXPECT_TRUE(rig.window.view.cableOffered);
     rig.passPause();
     EXPECT_TRUE(rig.window.view.cableOffered) << "a failed retry keeps the offer";
-    rig.command(UseLoopbackCable{});
-    EXPECT_EQ(devices.cables, 1);
 
     rig.sound.failInput = false;
     rig.passPause();
