@@ -9,7 +9,8 @@
 
 #include "ports/window.h"
 
-inline constexpr const char* kHelpCaption = "kora Help";
+// The desktop adds the program's name to a window's title ("Help — kora").
+inline constexpr const char* kHelpCaption = "Help";
 inline constexpr const char* kAboutCaption = "About kora";
 
 // The help's sections, titled as the help shows them.

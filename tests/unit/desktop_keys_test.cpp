@@ -84,7 +84,7 @@ TEST(DesktopHabits, F1OpensTheHelpAndEscapeOrCtrlWClosesIt) {
         pressIn(rig.window, Qt::Key_F1);
         HelpWindow* help = helpWindow();
         ASSERT_NE(help, nullptr);
-        EXPECT_EQ(help->windowTitle(), "kora Help");
+        EXPECT_EQ(help->windowTitle(), "Help");
         auto* sections = help->findChild<QListWidget*>("helpSections");
         ASSERT_EQ(sections->count(), 6);
         EXPECT_EQ(sections->item(3)->text(), "The Monitor");

@@ -254,7 +254,7 @@ TEST(Commands, HelpIsTheManualPagesSectionsInTheHelpsOrder) {
     rig.start();
     rig.command(ShowHelp{});
     EXPECT_TRUE(rig.window.boxes.empty());
-    EXPECT_EQ(rig.window.helpCaption, "kora Help");
+    EXPECT_EQ(rig.window.helpCaption, "Help");
     std::vector<std::string> titles;
     for (const HelpSection& section : rig.window.help) titles.push_back(section.title);
     EXPECT_THAT(titles, ElementsAre("Getting started", "The lock", "The window's controls",
