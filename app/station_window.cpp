@@ -8,6 +8,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 #include "adapters/ptt/ptt_factory.h"
 #include "adapters/qt/capture_preview.h"
@@ -58,16 +59,25 @@ WindowActions rememberingActions(Station& station, SettingsFile& settings) {
 
 int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
                      const GivenSoundOptions& given, PictureFit fit, bool openMonitor) {
-    QApplication application(argc, argv);
+    // A program that made its application already (a test) runs the window in it.
+    std::optional<QApplication> application;
+    if (!qApp) application.emplace(argc, argv);
     // Desktops match the window to the installed desktop entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(KORA_APP_ID));
+    // One name on every window: the desktop adds it to each window's title.
+    QGuiApplication::setApplicationName(QStringLiteral("kora"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("kora"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(KORA_VERSION));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Only the window's destruction ends the program, not a closed message box.
     QApplication::setQuitOnLastWindowClosed(false);
 
     SettingsFile settings;
     const RememberedChoices remembered = readRememberedChoices(settings);
-    const SoundChoice choice = withRememberedSound(givenChoice, given, remembered);
+    SoundChoice choice = withRememberedSound(givenChoice, given, remembered);
+    // The window opens whatever the sound server does: a server that is away is a notice and
+    // a retry, as when it goes while the station runs, with the cable offered meanwhile.
+    choice.serverMayBeAway = true;
 
     std::string notice;
     std::string error;

@@ -97,6 +97,9 @@ struct StationView {
     // As chosen; empty for the working folder.
     std::string captureFolder;
     bool capturePng = false;
+    // A sound stream the mode needs cannot be opened and is being tried again, and the window
+    // can move to the built-in loopback cable meanwhile.
+    bool cableOffered = false;
     // The sound devices the streams open on.
     SoundDevices sound;
     RadioView radio;

@@ -27,6 +27,13 @@ struct BottomUpImage {
 inline constexpr size_t kRxScreenBytes = 120 * 288;
 using RxScreenRows = std::span<const uint8_t, kRxScreenBytes>;
 
+// One section of the help: its title and its text, paragraphs apart by an empty line; a line
+// indented by two spaces is a term, the two or more spaces after it starting its description.
+struct HelpSection {
+    std::string title;
+    std::string text;
+};
+
 class WindowPort {
   public:
     virtual ~WindowPort() = default;
@@ -39,6 +46,16 @@ class WindowPort {
     virtual void receivedFrame(RxScreenRows rows) { (void)rows; }
     // Shows a message box and returns once it is closed; events keep being dispatched.
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
+    // The help, in sections; a window without a help window of its own shows a message box.
+    virtual void showHelp(const std::string& caption, const std::vector<HelpSection>& sections) {
+        std::string text;
+        for (const HelpSection& section : sections) text += section.title + "\n\n" + section.text;
+        messageBox(caption, text);
+    }
+    // The About box: the program, its version, its licence and the libraries it uses.
+    virtual void showAbout(const std::string& caption, const std::string& text) {
+        messageBox(caption, text);
+    }
     // Asks for a folder, starting at start; nothing when the operator cancels or the window
     // cannot ask.
     virtual std::optional<std::string> chooseFolder(const std::string& caption,

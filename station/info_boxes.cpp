@@ -2,47 +2,70 @@
 
 #include "station/info_boxes.h"
 
+#include <sstream>
+
+#include "station/manual_text.h"
+
 namespace {
 
-constexpr const char* kHelpLines[] = {
-    "1. Tune the radio as for SSTV: the signal lies between 1200 Hz (sync), 1500 Hz (black) and "
-    "2010 Hz (white)",
-    "2. LOCK (on at start) finds the line sync by itself: it frames, straightens and tunes the "
-    "picture. The indicator beside it says Searching, or Locked with the clock offset (ppm), the "
-    "mistuning (Hz) and the signal-to-noise ratio (dB). Roll up and Roll down move the locked "
-    "picture by a line; Average smooths a noisy picture over 4 frames",
-    "3. With the lock off, adjust horizontal frame drift and position by the horizontal slider "
-    "under the RX picture (use its arrows or the arrow keys for fine steps rather than dragging "
-    "the thumb) and frame the picture vertically using the vertical slider",
-    "4. SLANT ADJUST straightens a skewed picture; NCO ADJUST moves the local oscillator (used to "
-    "improve resolution). Both work with the lock off",
-    "5. CAPTURE PICTURE saves the RX picture as the next free kora N.BMP in the capture folder "
-    "(kora in your Pictures folder until you choose another in the File menu, where PNG can be "
-    "chosen too); the status line gives the file's full path",
-    "6. TX+RX transmits and receives at the same time. To see your own picture, connect the "
-    "output to the input: with a cable, by recording the output's monitor, or with the built-in "
-    "loopback cable (start kora with --audio loopback)",
-    "7. ADJUST INPUT (Input menu) and ADJUST OUTPUT open the sound-level program on the recording "
-    "and the playback devices. Adjust as for SSTV ie. neither too high nor too low",
-    "8. Set low pass filter to suit band conditions - 1500Hz for strong signals; with the lock "
-    "on, Auto chooses from the signal-to-noise ratio",
-    "9. Keyboard: Alt and the underlined letter presses a button or option (Alt+T Transmit, "
-    "Alt+R Receive, Alt+L Lock, Alt+C Capture picture); Tab moves between the controls, and the "
-    "arrow and Page keys step the slider that has the focus",
+struct HelpHeading {
+    const char* heading;
+    const char* title;
 };
+
+constexpr HelpHeading kHelpHeadings[] = {
+    {"GETTING STARTED", "Getting started"},
+    {"THE LOCK", "The lock"},
+    {"THE STATION WINDOW", "The window's controls"},
+    {"THE MONITOR", "The Monitor"},
+    {"THE RADIO", "The radio"},
+    {"THE COMMAND LINE", "The command line"},
+};
+
+bool isHeading(const std::string& line) {
+    if (line.size() < 2 || line[0] < 'A' || line[0] > 'Z') return false;
+    for (char c : line) {
+        if (c != ' ' && (c < 'A' || c > 'Z')) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
-std::string helpText() {
-    std::string text;
-    for (const char* line : kHelpLines) {
-        text += line;
-        text += "\r\n";
+std::vector<HelpSection> manualSections(const std::string& manual) {
+    std::vector<HelpSection> sections;
+    std::istringstream lines(manual);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (isHeading(line)) {
+            sections.push_back({line, ""});
+        } else if (!sections.empty() && (!line.empty() || !sections.back().text.empty())) {
+            sections.back().text += line + "\n";
+        }
     }
-    return text + " ";
+    for (HelpSection& section : sections) {
+        while (section.text.ends_with("\n\n")) section.text.pop_back();
+    }
+    return sections;
+}
+
+std::vector<HelpSection> helpSections() {
+    const std::vector<HelpSection> manual = manualSections(kManualText);
+    std::vector<HelpSection> help;
+    for (const HelpHeading& wanted : kHelpHeadings) {
+        for (const HelpSection& section : manual) {
+            if (section.title == wanted.heading) help.push_back({wanted.title, section.text});
+        }
+    }
+    return help;
 }
 
 std::string aboutText() {
-    return "Narrow Bandwidth Monochrome TV transmitter/viewer, FM subcarrier\r\n\r\n"
-           "kora " KORA_VERSION;
+    return "kora " KORA_VERSION
+           "\n\nA station for narrow-band television carried as sound: a 60-line monochrome "
+           "picture sent and received as a frequency-modulated audio tone, at 1.4 or 1.9 frames "
+           "a second.\n\n"
+           "kora is free software under the GNU General Public License, version 3 or (at your "
+           "option) any later version (GPL-3.0-or-later). It comes with no warranty.\n\n"
+           "Built with " KORA_LIBRARIES ".";
 }

@@ -49,6 +49,21 @@ bool concernsOpenStream(AudioStreaming& audio, const SoundNotice& notice) {
     return fromOpenStream(audio, notice);
 }
 
+bool retrying(const AudioStreaming& audio, SoundDirection direction) {
+    const StreamRecovery& recovery =
+        isInput(direction) ? audio.inputRecovery : audio.outputRecovery;
+    return recovery.failures > 0 && wanted(audio, direction);
+}
+
+// The cable is offered while a stream the mode needs is being tried again, when the window
+// can move to it.
+void updateCableOffer(Station& station) {
+    const AudioStreaming& audio = station.audio;
+    station.view.cableOffered =
+        station.ports.soundSwitch != nullptr &&
+        (retrying(audio, SoundDirection::input) || retrying(audio, SoundDirection::output));
+}
+
 }  // namespace
 
 std::chrono::milliseconds retryPause(uint32_t failures) {
@@ -67,6 +82,7 @@ void handleSoundOpened(Station& station, const SoundOpened& opened) {
         if (!opened.device.empty()) text += " on " + opened.device;
         tellOperator(station, text);
     }
+    updateCableOffer(station);
     if (isInput(opened.sound.direction)) handleInputOpened(station, opened.sound);
 }
 
@@ -113,6 +129,7 @@ static void dropLostStream(Station& station, const SoundLost& lost) {
 
 void handleSoundLost(Station& station, const SoundLost& lost) {
     dropLostStream(station, lost);
+    updateCableOffer(station);
     // The lock's figures were of the sound that stopped.
     if (lost.sound.direction == SoundDirection::input) showLockFigures(station);
 }
@@ -120,6 +137,7 @@ void handleSoundLost(Station& station, const SoundLost& lost) {
 void handleSoundRetryDue(Station& station, const SoundRetryDue& due) {
     AudioStreaming& audio = station.audio;
     StreamRecovery& recovery = recoveryOf(audio, due.direction);
+    updateCableOffer(station);
     if (due.attempt != recovery.attempt || streamOf(audio, due.direction) ||
         !wanted(audio, due.direction)) {
         return;

@@ -182,10 +182,10 @@ void run(Station& station, const Roll& roll) {
     rollPicture(station, roll.lines);
 }
 void run(Station& station, const ShowHelp&) {
-    station.ports.window->messageBox(kHelpCaption, helpText());
+    station.ports.window->showHelp(kHelpCaption, helpSections());
 }
 void run(Station& station, const ShowAbout&) {
-    station.ports.window->messageBox(kAboutCaption, aboutText());
+    station.ports.window->showAbout(kAboutCaption, aboutText());
 }
 void run(Station& station, const Exit&) {
     station.ports.window->close();

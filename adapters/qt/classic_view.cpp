@@ -79,6 +79,9 @@ void showClassicView(WindowControls& window, const StationView& view, const Stat
         }
         if (!old || old->thumb != now.thumb) window.setScrollPos(id, now.thumb);
     }
+    if (changed([&](const StationView& old) { return old.cableOffered != view.cableOffered; })) {
+        window.setShown(kUseCableButtonId, view.cableOffered);
+    }
     if (changed([&](const StationView& old) { return old.capturePng != view.capturePng; })) {
         window.setCheck(kCapturePngCommandId, view.capturePng);
     }

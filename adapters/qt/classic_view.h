@@ -20,6 +20,8 @@ class WindowControls {
     virtual void setCheck(int id, bool checked) = 0;
     // Greys a control out (false) or makes it usable again.
     virtual void setEnabled(int id, bool enabled) = 0;
+    // Shows a control that is there only while it applies, or hides it.
+    virtual void setShown(int id, bool shown) = 0;
 };
 
 void showClassicView(WindowControls& window, const StationView& view, const StationView* before);

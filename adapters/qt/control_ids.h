@@ -33,6 +33,8 @@ inline constexpr int kLockIndicatorId = 501;
 inline constexpr int kRollUpButtonId = 502;
 inline constexpr int kRollDownButtonId = 503;
 inline constexpr int kAverageCheckId = 504;
+// Shown while the sound cannot be opened: moves the station to the built-in loopback cable.
+inline constexpr int kUseCableButtonId = 505;
 
 inline constexpr int kExitCommandId = 402;
 inline constexpr int kAdjustInputCommandId = 411;

@@ -23,11 +23,15 @@
 
 #include "adapters/qt/classic_look.h"
 #include "adapters/qt/classic_view.h"
+#include "adapters/qt/closing_keys.h"
 #include "adapters/qt/control_colours_qt.h"
+#include "adapters/qt/info_windows.h"
+#include "adapters/qt/message_log.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
 #include "adapters/qt/status_line.h"
 #include "adapters/qt/test_picture.h"
+#include "adapters/qt/window_placement.h"
 
 // The resources live in a static library: name them, or the linker leaves them out.
 static void loadResources() {
@@ -51,6 +55,11 @@ QFont stationWindowFont(int points) {
     const double average = QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
     if (average > kBaseUnitX) font.setStretch(static_cast<int>(100.0 * kBaseUnitX / average));
     return font;
+}
+
+// As rich text a long tooltip is broken into lines, not one line across the screen.
+QString wrappedTip(const char* tip) {
+    return QStringLiteral("<p>") + QString::fromUtf8(tip).toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 void setWidgetColours(QWidget* widget, const QColor& text, const QColor& fill) {
@@ -135,6 +144,8 @@ MainWindow::MainWindow(const WindowDescription& description, Dispatch dispatch,
     setCentralWidget(client_);
     buildControls();
     buildMenus();
+    new ClosingKeys(this);
+    addWindowMenu();
 
     const PixelRect client =
         dialogToPixels({0, 0, description_.widthUnits, description_.heightUnits});
@@ -188,6 +199,9 @@ void MainWindow::buildControls() {
                 break;
         }
         widget->setObjectName(QString::fromUtf8(spec.name));
+        if (const char* tip = description_.tipOf ? description_.tipOf(spec.name) : nullptr) {
+            widget->setToolTip(wrappedTip(tip));
+        }
         paintFromPalette(widget, spec, description_);
         widget->setGeometry(toQRect(dialogToPixels(spec.rect)));
         if (spec.kind != ControlKind::label && spec.kind != ControlKind::picture &&
@@ -212,6 +226,9 @@ void MainWindow::buildControls() {
     auto* preview = new TestPicture(client_);
     preview->setObjectName(QStringLiteral("txPreview"));
     preview->setGeometry(toQRect(description_.txPreviewArea));
+    if (const char* tip = description_.tipOf ? description_.tipOf("txPreview") : nullptr) {
+        preview->setToolTip(wrappedTip(tip));
+    }
 
     statusLine_ = new QLabel(client_);
     statusLine_->setObjectName(QStringLiteral("statusLine"));
@@ -227,6 +244,24 @@ void MainWindow::buildControls() {
     }
 }
 
+// Window > Messages, before the last menu (Help); the Monitor joins it.
+void MainWindow::addWindowMenu() {
+    log_ = new MessageLog(this);
+    auto* menu = new QMenu(QStringLiteral("&Window"), menuBar());
+    const QList<QAction*> menus = menuBar()->actions();
+    menuBar()->insertMenu(menus.isEmpty() ? nullptr : menus.last(), menu);
+    QAction* messages = menu->addAction(QStringLiteral("M&essages"));
+    messages->setObjectName(QStringLiteral("messagesAction"));
+    messages->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    messages->setShortcutContext(Qt::ApplicationShortcut);
+    connect(messages, &QAction::triggered, this, [this] {
+        if (!log_->isVisible()) placeOver(*log_);
+        log_->show();
+        log_->raise();
+        log_->activateWindow();
+    });
+}
+
 void MainWindow::buildMenus() {
     for (const MenuSpec& spec : description_.menus) {
         QMenu* menu = menuBar()->addMenu(captionText(spec.caption));
@@ -237,6 +272,12 @@ void MainWindow::buildMenus() {
             }
             QAction* action = menu->addAction(captionText(item.caption));
             connect(action, &QAction::triggered, this, [this, id = item.id] { command(id); });
+            // Such keys work from the Monitor and the other windows of the station too.
+            if (const char* key =
+                    description_.shortcutOf ? description_.shortcutOf(item.id) : nullptr) {
+                action->setShortcut(QKeySequence(QString::fromUtf8(key)));
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            }
             menuCommands_[item.id] = action;
         }
     }
@@ -274,7 +315,10 @@ QAction* MainWindow::menuCommand(int id) const {
 
 void MainWindow::showView(const StationView& view) {
     showClassicView(*this, view, shown_ ? &*shown_ : nullptr);
-    if (!shown_ || shown_->messages != view.messages) showStatusLine(view.messages);
+    if (!shown_ || shown_->messages != view.messages) {
+        showStatusLine(view.messages);
+        log_->showMessages(view.messages);
+    }
     shown_ = view;
 }
 
@@ -324,6 +368,10 @@ void MainWindow::setCheck(int id, bool checked) {
 
 void MainWindow::setEnabled(int id, bool enabled) {
     if (QWidget* widget = controlById(id)) widget->setEnabled(enabled);
+}
+
+void MainWindow::setShown(int id, bool shown) {
+    if (QWidget* widget = controlById(id)) widget->setVisible(shown);
 }
 
 void MainWindow::paintRxPicture(RxScreenRows rows) {
@@ -381,6 +429,25 @@ void MainWindow::showStatusLine(const std::vector<StatusMessage>& messages) {
     statusLine_->setToolTip(previous + '\n' + latest);
 }
 
+void MainWindow::showHelp(const std::string& caption, const std::vector<HelpSection>& sections) {
+    if (!help_) {
+        help_ = new HelpWindow(caption, sections, this);
+        placeOver(*help_);
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void MainWindow::placeOver(QWidget& window) const {
+    window.move(frameGeometry().center() - window.rect().center());
+    keepOnScreen(window, screen());
+}
+
+void MainWindow::showAbout(const std::string& caption, const std::string& text) {
+    showAboutBox(caption, text, this);
+}
+
 std::optional<std::string> MainWindow::chooseFolder(const std::string& caption,
                                                     const std::string& start) {
     const QString folder = QFileDialog::getExistingDirectory(this, QString::fromStdString(caption),
@@ -412,12 +479,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // Enter presses the focused push button; otherwise it and Escape, a dialog's OK and
-    // Cancel, do nothing in this window.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->animateClick();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) return;
+    // Enter and Escape, a dialog's OK and Cancel, do nothing in this window: it has no default
+    // button. Space presses the push button that has the focus.
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return;
     QMainWindow::keyPressEvent(event);
 }

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,6 +24,8 @@
 
 class QAction;
 class QLabel;
+class HelpWindow;
+class MessageLog;
 
 class MainWindow : public QMainWindow, public WindowPort, public WindowControls {
     Q_OBJECT
@@ -44,6 +47,8 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     // The table's controls in creation order.
     const std::vector<QWidget*>& controls() const { return controls_; }
     QAction* menuCommand(int id) const;
+    // Window > Messages: every message of the status line with its time.
+    MessageLog* messageLog() const { return log_; }
 
     void showView(const StationView& view) override;
     void setControlText(int id, const std::string& text) override;
@@ -52,10 +57,14 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     void setCheck(int id, bool checked) override;
     void setEnabled(int id, bool enabled) override;
     using QMainWindow::setEnabled;
+    void setShown(int id, bool shown) override;
     void paintRxPicture(RxScreenRows rows) override;
     // The client area at (x, y), width x height, as displayed; false when it is empty.
     bool copyClientArea(int x, int y, int width, int height, BottomUpImage& out);
     void messageBox(const std::string& caption, const std::string& text) override;
+    // The help opens in a window of its own, raised when it is open already.
+    void showHelp(const std::string& caption, const std::vector<HelpSection>& sections) override;
+    void showAbout(const std::string& caption, const std::string& text) override;
     std::optional<std::string> chooseFolder(const std::string& caption,
                                             const std::string& start) override;
     void close() override;
@@ -70,6 +79,9 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
 
     void buildControls();
     void buildMenus();
+    void addWindowMenu();
+    // Centred over this window and wholly on its screen.
+    void placeOver(QWidget& window) const;
     void give(const StationCommand& given);
     void showStatusLine(const std::vector<StatusMessage>& messages);
     QWidget* controlById(int id) const;
@@ -83,5 +95,7 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     std::map<int, QWidget*> byId_;
     std::map<int, QAction*> menuCommands_;
     std::optional<StationView> shown_;
+    QPointer<HelpWindow> help_;
+    MessageLog* log_ = nullptr;
     bool destroyed_ = false;
 };

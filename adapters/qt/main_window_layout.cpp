@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "adapters/qt/control_ids.h"
+#include "adapters/qt/control_tips.h"
 #include "adapters/qt/window_commands.h"
 
 namespace {
@@ -162,6 +163,14 @@ constexpr ControlSpec kControls[] = {
      kButton,
      platform},
     {"averageCheck", checkBox, kAverageCheckId, "A&verage", {340, 72, 45, 12}, kButton, option},
+    // Beside the lock's state, shown only while the sound cannot be opened.
+    {"useCableButton",
+     pushButton,
+     kUseCableButtonId,
+     "Use loop&back cable",
+     {182, 196, 72, 14},
+     kButton,
+     platform},
 };
 
 constexpr MenuItemSpec kFileItems[] = {{"Capture &folder...", kCaptureFolderCommandId},
@@ -204,5 +213,6 @@ WindowDescription stationWindowDescription() {
                              mainWindowControls(), mainWindowMenus(),     kWindowBackground,
                              &paletteColours,      kTitleLabelId,         kTitleFontFamily,
                              kWindowFontPoints,    &windowCommandOf,      kTxPreviewArea,
-                             kRxPictureArea,       kStatusLineRect};
+                             kRxPictureArea,       kStatusLineRect,       &controlTip,
+                             &menuShortcut};
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The station window as data: its attributes, its 39 controls in creation order (which is
+// The station window as data: its attributes, its 40 controls in creation order (which is
 // also the tab order and, top first, the stacking order) with the palette entry each is
 // painted with, and its menu bar. The window layer builds the window, colours included, from
 // the description made of these tables.

@@ -20,6 +20,7 @@
 #include "adapters/qt/monitor_settings.h"
 #include "adapters/qt/picture_view.h"
 #include "adapters/qt/spectrum_view.h"
+#include "adapters/qt/window_placement.h"
 
 namespace {
 
@@ -71,6 +72,13 @@ MonitorWindow::MonitorWindow(PictureStrip::Save save) {
                        "steps"));
     showTx_ = new QCheckBox(QStringLiteral("Show &TX picture"), this);
     showTx_->setObjectName(QStringLiteral("showTxCheck"));
+    showTx_->setToolTip(QStringLiteral("Shows the picture being sent beside the received one"));
+    picture_->setToolTip(QStringLiteral("The received picture, enlarged"));
+    spectrum_->setToolTip(
+        QStringLiteral("The input's spectrum from 0 to 3 kHz, with its waterfall below (the "
+                       "newest at the top), and the sync, black, white and oscillator (NCO) "
+                       "frequencies marked"));
+    lockState_->setToolTip(QStringLiteral("The lock's state, as beside the Lock switch"));
 
     auto* options = new QHBoxLayout;
     options->addWidget(lockState_, 1);
@@ -103,14 +111,22 @@ MonitorWindow::~MonitorWindow() = default;
 
 QAction* MonitorWindow::addMenuTo(QMainWindow& stationWindow) {
     QMenuBar* bar = stationWindow.menuBar();
-    auto* menu = new QMenu(QStringLiteral("&Window"), bar);
+    // The station window's own Window menu, when it has one, takes the Monitor first.
+    QMenu* menu = nullptr;
     const QList<QAction*> menus = bar->actions();
-    if (menus.isEmpty()) {
-        bar->addMenu(menu);
-    } else {
-        bar->insertMenu(menus.last(), menu);
+    for (QAction* entry : menus) {
+        if (entry->menu() && entry->text() == QLatin1String("&Window")) menu = entry->menu();
     }
-    toggle_ = menu->addAction(QStringLiteral("&Monitor"));
+    if (!menu) {
+        menu = new QMenu(QStringLiteral("&Window"), bar);
+        if (menus.isEmpty()) {
+            bar->addMenu(menu);
+        } else {
+            bar->insertMenu(menus.last(), menu);
+        }
+    }
+    toggle_ = new QAction(QStringLiteral("&Monitor"), menu);
+    menu->insertAction(menu->actions().value(0), toggle_);
     toggle_->setObjectName(QStringLiteral("monitorAction"));
     toggle_->setCheckable(true);
     toggle_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -134,8 +150,14 @@ void MonitorWindow::showIfWanted(bool wanted, QWidget& stationWindow) {
 }
 
 void MonitorWindow::open(QWidget* stationWindow) {
+    if (stationWindow) stationWindow_ = stationWindow;
     if (!placeRemembered_ && stationWindow) placeBeside(*stationWindow);
+    keepOnScreen(*this, stationWindow_ ? stationWindow_->screen() : nullptr);
     show();
+    // The window system adds the decorations once the window is shown.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) keepOnScreen(*this, stationWindow_ ? stationWindow_->screen() : nullptr);
+    });
 }
 
 void MonitorWindow::setOpen(bool wanted) {
@@ -173,7 +195,7 @@ void MonitorWindow::placeBeside(QWidget& stationWindow) {
 
 void MonitorWindow::rememberState() {
     MonitorSettings settings;
-    settings.open = isVisible();
+    settings.open = openNextTime_;
     settings.geometry = saveGeometry();
     settings.smooth = smooth_->isChecked();
     settings.showTx = showTx_->isChecked();
@@ -228,6 +250,9 @@ void MonitorWindow::showNextSlice() {
 }
 
 void MonitorWindow::closeEvent(QCloseEvent* event) {
+    // The windows still open when the station window has gone are closed along with it.
+    const bool withStation = stationWindow_ && !stationWindow_->isVisible();
+    if (!withStation) openNextTime_ = false;
     event->accept();
     hide();
     rememberState();
@@ -236,6 +261,7 @@ void MonitorWindow::closeEvent(QCloseEvent* event) {
 void MonitorWindow::showEvent(QShowEvent* event) {
     // A window the desktop minimises or restores stays open.
     if (!event->spontaneous()) {
+        openNextTime_ = true;
         if (toggle_) toggle_->setChecked(true);
         if (opened_ && !settingOpen_) opened_(true);
     }

@@ -8,6 +8,7 @@
 // "picture", "strip", "spectrum", "level", "lockState", "smoothCheck", "showTxCheck".
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -37,9 +38,12 @@ class MonitorWindow : public QWidget, public MonitorPort {
     QAction* addMenuTo(QMainWindow& stationWindow);
     // Shows the Monitor if it was open when the station last closed (or `open` asks for it).
     // Without a remembered place it opens to the right of the station window, which moves left
-    // as far as needed to make room on the screen.
+    // as far as needed to make room on the screen. However it opens, it lies wholly within its
+    // screen's free area: a remembered place now off the screen is brought back onto it.
     void showIfWanted(bool open, QWidget& stationWindow);
-    // Writes what the Monitor remembers, its being open included.
+    // Writes what the Monitor remembers. It is open for the next start unless the operator
+    // closed it (its close box, its menu item, Escape or Ctrl+W) while the station stayed
+    // open: one still open when the station closes opens again at the next start.
     void rememberState();
     // Runs each time the operator opens or closes the Monitor (its menu item, its close box,
     // showIfWanted), with whether it is open now.
@@ -83,7 +87,8 @@ class MonitorWindow : public QWidget, public MonitorPort {
     std::deque<TuningSlice> waiting_;
     TuningReport latest_;
     bool placeRemembered_ = false;
-    QWidget* stationWindow_ = nullptr;
+    bool openNextTime_ = false;
+    QPointer<QWidget> stationWindow_;
     std::function<void(bool open)> opened_;
     // Set while the station opens or closes it, which it need not be told of.
     bool settingOpen_ = false;

@@ -129,4 +129,8 @@ struct WindowDescription {
     PixelRect txPreviewArea;
     PixelRect rxPictureArea;
     DialogRect statusLine;
+    // The tooltip of a control by its name, and the key of a menu item by its id, each nullptr
+    // for none.
+    const char* (*tipOf)(const char* name) = nullptr;
+    const char* (*shortcutOf)(int id) = nullptr;
 };

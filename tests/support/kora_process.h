@@ -31,6 +31,7 @@ class KoraProcess {
     KoraProcess& operator=(const KoraProcess&) = delete;
 
     void signal(int number) const;
+    pid_t pid() const { return pid_; }
     // The exit status, 128 + its number when a signal ended the process; nothing when it did
     // not start or still runs at the deadline (it is then killed).
     std::optional<int> wait(std::chrono::milliseconds timeout);

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "adapters/qt/control_ids.h"
+#include "station/info_boxes.h"
+#include "station/manual_text.h"
 #include "station/station_events.h"
 #include "station_fakes.h"
 
@@ -247,36 +249,61 @@ TEST(Commands, VideoButtonsOpenTheCaptureDialogs) {
     EXPECT_EQ(rig.station.state.inputRate, 8000);
 }
 
-TEST(Commands, HelpBox) {
+TEST(Commands, HelpIsTheManualPagesSectionsInTheHelpsOrder) {
     StationRig rig;
     rig.start();
     rig.command(ShowHelp{});
-    ASSERT_EQ(rig.window.boxes.size(), 1u);
-    EXPECT_EQ(rig.window.boxes[0].first, "HELP notes");
-    const std::string& text = rig.window.boxes[0].second;
-    // Numbered lines, each ended by CR LF, and one blank after the last.
-    EXPECT_TRUE(text.starts_with("1. ")) << text;
-    EXPECT_TRUE(text.ends_with(".\r\n ") || text.ends_with("focus\r\n ")) << text;
-    for (const char* names : {"built-in loopback cable", "LOCK", "Searching", "Keyboard",
-                              "ADJUST INPUT (Input menu)"}) {
-        EXPECT_NE(text.find(names), std::string::npos) << names;
+    EXPECT_TRUE(rig.window.boxes.empty());
+    EXPECT_EQ(rig.window.helpCaption, "Help");
+    std::vector<std::string> titles;
+    for (const HelpSection& section : rig.window.help) titles.push_back(section.title);
+    EXPECT_THAT(titles, ElementsAre("Getting started", "The lock", "The window's controls",
+                                    "The Monitor", "The radio", "The command line"));
+    // Each is the manual page's text as it is, not a copy of it.
+    const std::vector<HelpSection> manual = manualSections(kManualText);
+    for (const HelpSection& section : rig.window.help) {
+        EXPECT_TRUE(std::ranges::any_of(manual, [&](const HelpSection& page) {
+            return page.text == section.text;
+        })) << section.title;
+        EXPECT_FALSE(section.text.empty()) << section.title;
     }
-    // Nothing of a machine this station does not run on.
-    for (const char* foreign : {"fastCPU", "external cable", "KORAx", "main program"}) {
-        EXPECT_EQ(text.find(foreign), std::string::npos) << foreign;
+    std::string all;
+    for (const HelpSection& section : rig.window.help) all += section.text;
+    for (const char* told : {"loopback cable", "Searching", "Ctrl+Q", "F1", "Escape", "Ctrl+W",
+                             "Enter presses\nnothing", "Push-to-talk", "kora --help"}) {
+        EXPECT_NE(all.find(told), std::string::npos) << told;
+    }
+    for (const char* foreign : {"fastCPU", "KORAx", "main program", "HELP notes"}) {
+        EXPECT_EQ(all.find(foreign), std::string::npos) << foreign;
     }
 }
 
-TEST(Commands, AboutBox) {
+TEST(Commands, ManualSectionsSplitAtTheirHeadings) {
+    const std::vector<HelpSection> sections = manualSections(
+        "FIRST PART\nOne line,\n  a term  and its description\n\n\nSECOND\n\nText after a gap."
+        "\n\nNot a HEADING\nFILES\n");
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[0].title, "FIRST PART");
+    EXPECT_EQ(sections[0].text, "One line,\n  a term  and its description\n");
+    EXPECT_EQ(sections[1].title, "SECOND");
+    EXPECT_EQ(sections[1].text, "Text after a gap.\n\nNot a HEADING\n");
+    EXPECT_EQ(sections[2].title, "FILES");
+    EXPECT_EQ(sections[2].text, "");
+}
+
+TEST(Commands, AboutNamesTheVersionTheLicenceAndTheLibraries) {
     StationRig rig;
     rig.start();
     rig.command(ShowAbout{});
     ASSERT_EQ(rig.window.boxes.size(), 1u);
-    EXPECT_EQ(rig.window.boxes[0].first, "KORA Sender/Viewer");
-    EXPECT_EQ(rig.window.boxes[0].second,
-              std::string("Narrow Bandwidth Monochrome TV transmitter/viewer, FM subcarrier\r\n"
-                          "\r\nkora ") +
-                  KORA_VERSION);
+    EXPECT_EQ(rig.window.boxes[0].first, "About kora");
+    const std::string& text = rig.window.boxes[0].second;
+    EXPECT_TRUE(text.starts_with(std::string("kora ") + KORA_VERSION + "\n\n")) << text;
+    for (const char* named : {"GPL-3.0-or-later", "Qt 6.", "PulseAudio ", "GStreamer 1.",
+                              "libsndfile 1.", "libsoxr 0.", "Hamlib "}) {
+        EXPECT_NE(text.find(named), std::string::npos) << named << " in " << text;
+    }
+    EXPECT_EQ(text.find("KORA"), std::string::npos) << text;
 }
 
 TEST(Commands, ExitClosesTheWindowAndStoppingQuits) {

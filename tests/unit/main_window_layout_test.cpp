@@ -117,7 +117,7 @@ TEST(MainWindowLayout, TitleFontHeightTruncates) {
 }
 
 TEST(MainWindowLayout, TableHoldsEveryControlOnce) {
-    ASSERT_EQ(mainWindowControls().size(), 39u);
+    ASSERT_EQ(mainWindowControls().size(), 40u);
     std::set<int> ids;
     std::set<std::string> names;
     for (const ControlSpec& spec : mainWindowControls()) {
@@ -129,9 +129,9 @@ TEST(MainWindowLayout, TableHoldsEveryControlOnce) {
             EXPECT_NE((spec.style & kVertical) != 0, (spec.style & kHorizontal) != 0) << spec.name;
         }
     }
-    EXPECT_EQ(ids.size(), 28u);
+    EXPECT_EQ(ids.size(), 29u);
     EXPECT_STREQ(mainWindowControls().front().name, "titleLabel");
-    EXPECT_STREQ(mainWindowControls().back().name, "averageCheck");
+    EXPECT_STREQ(mainWindowControls().back().name, "useCableButton");
     EXPECT_EQ(findControl(kUnnamedId), nullptr);
     EXPECT_EQ(findControl(12345), nullptr);
     EXPECT_STREQ(findControl(kNcoReadoutId)->name, "ncoReadout");

@@ -484,7 +484,7 @@ TEST(MainWindow, RxPictureLandsAt391And30BottomRowFirst) {
     EXPECT_FALSE(rig.window.copyClientArea(0, 0, 0, 10, copy));
 }
 
-TEST(MainWindow, StationKeepsWorkingWhileTheHelpBoxIsOpen) {
+TEST(MainWindow, StationKeepsWorkingWhileTheAboutBoxIsOpen) {
     WindowRig rig;
     rig.window.command(kTxRxButtonId);
     WindowRig::settle();
@@ -516,7 +516,6 @@ TEST(MainWindow, StationKeepsWorkingWhileTheHelpBoxIsOpen) {
         }
         ASSERT_NE(box, nullptr);
         caption = box->windowTitle();
-        EXPECT_EQ(box->icon(), QMessageBox::Information);
         // A received frame and a played buffer while the box is open.
         rig.input()->finishOldest();
         rig.output()->finishOldest();
@@ -529,11 +528,11 @@ TEST(MainWindow, StationKeepsWorkingWhileTheHelpBoxIsOpen) {
         rxWhileOpen = rig.clientPixel(391, 30);
         playedWhileOpen = rig.output()->finished.size();
         paintsWhileOpen = clientPaints;
-        box->button(QMessageBox::Ok)->click();
+        box->button(QMessageBox::Close)->click();
     });
-    rig.window.menuCommand(kHelpCommandId)->trigger();
+    rig.window.menuCommand(kAboutCommandId)->trigger();
 
-    EXPECT_EQ(caption, "HELP notes");
+    EXPECT_EQ(caption, "About kora");
     EXPECT_NE(rxWhileOpen, kBlueBackground) << "no frame painted while the box was open";
     EXPECT_GT(paintsWhileOpen, 0);
     EXPECT_EQ(brightnessWhileOpen, 152);

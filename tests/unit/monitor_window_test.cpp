@@ -330,7 +330,8 @@ TEST_F(MonitorSettingsFile, WhatItWasSurvivesARestart) {
     EXPECT_EQ(second->size(), QSize(640, 520));
     EXPECT_EQ(second->pos(), QPoint(100, 60));
 
-    // Closed by its close box, it stays closed at the next start.
+    // Closed by its close box while the station stays open, it stays closed at the next start.
+    stationWindow.show();
     second->close();
     second.reset();
     auto third = makeMonitor();

@@ -105,4 +105,51 @@ TEST(SoundRecovery, AStreamLostBeforeItOpenedWasNotOpened) {
                             "recording device (source) named \"usb\""));
 }
 
+// The cable is offered while a stream the mode needs is tried again, only where the window
+// can move the station to other devices, and no longer once the stream is back or no longer
+// needed.
+TEST(SoundRecovery, TheCableIsOfferedWhileTheSoundIsAway) {
+    struct Switch : SoundSwitch {
+        std::unique_ptr<SoundBackend> open(const SoundDevices&, std::string& error) override {
+            error = "not in this test";
+            return nullptr;
+        }
+        std::unique_ptr<SoundBackend> replace(std::unique_ptr<SoundBackend> backend) override {
+            return backend;
+        }
+        std::string describe(const SoundDevices&) const override { return ""; }
+    } sounds;
+    RecoveringRig rig;
+    rig.station.ports.soundSwitch = &sounds;
+    rig.start();
+    EXPECT_FALSE(rig.window.view.cableOffered);
+
+    rig.sound.failInput = true;
+    rig.sound.error = "no server";
+    rig.lose(SoundDirection::input, "The sound server went away");
+    EXPECT_TRUE(rig.window.view.cableOffered);
+    rig.passPause();
+    EXPECT_TRUE(rig.window.view.cableOffered) << "a failed retry keeps the offer";
+
+    rig.sound.failInput = false;
+    rig.passPause();
+    EXPECT_EQ(rig.inputState(), "recording");
+    EXPECT_FALSE(rig.window.view.cableOffered);
+
+    // An output lost in receive mode is not needed: nothing is offered once it is not.
+    rig.command(Transmit{});
+    rig.sound.failOutput = true;
+    rig.lose(SoundDirection::output, "gone");
+    EXPECT_TRUE(rig.window.view.cableOffered);
+    rig.command(Receive{});
+    rig.passPause();
+    EXPECT_FALSE(rig.window.view.cableOffered);
+
+    // A window that cannot move to the cable is offered none.
+    RecoveringRig alone;
+    alone.start();
+    alone.lose(SoundDirection::input, "gone");
+    EXPECT_FALSE(alone.window.view.cableOffered);
+}
+
 }  // namespace

@@ -178,6 +178,10 @@ class RecordingWindow : public WindowPort {
     void messageBox(const std::string& caption, const std::string& text) override {
         boxes.emplace_back(caption, text);
     }
+    void showHelp(const std::string& caption, const std::vector<HelpSection>& sections) override {
+        helpCaption = caption;
+        help = sections;
+    }
     std::optional<std::string> chooseFolder(const std::string& caption,
                                             const std::string& start) override {
         folderQuestions.push_back(caption + " from " + start);
@@ -192,6 +196,8 @@ class RecordingWindow : public WindowPort {
     int paints = 0;
     std::vector<uint8_t> lastPainted;
     std::vector<std::pair<std::string, std::string>> boxes;
+    std::string helpCaption;
+    std::vector<HelpSection> help;
     // The text of every status message published, in order.
     std::vector<std::string> statuses;
     uint64_t messagesSeen = 0;
