@@ -104,6 +104,8 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     station.ports.monitor = &monitor;
     applyStartValues(station.state);
     runStationCommand(station, SetCaptureFolder{defaultCaptureFolder()});
+    // The window keeps every picture received unless the operator turned that off.
+    runStationCommand(station, SetAutoSave{true});
     for (const StationCommand& command : rememberedCommands(remembered)) {
         runStationCommand(station, command);
     }

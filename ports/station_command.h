@@ -54,6 +54,17 @@ struct SetCaptureFolder {
 struct SetCapturePng {
     bool on;
 };
+// Every locked picture that changed saved into the capture folder, or not; and the shortest
+// time between two, in seconds.
+struct ToggleAutoSave {};
+struct SetAutoSave {
+    bool on;
+};
+// The window asks the operator for the seconds.
+inline constexpr int32_t kDefaultAutoSaveSeconds = 10;
+struct SetAutoSaveInterval {
+    int32_t seconds;
+};
 struct ChooseVideoSource {};
 struct ChooseVideoFormat {};
 struct AdjustInputLevels {};
@@ -80,4 +91,5 @@ using StationCommand =
                  CapturePicture, ChooseCaptureFolder, ToggleCapturePng, SetCaptureFolder,
                  SetCapturePng, ChooseVideoSource, ChooseVideoFormat, AdjustInputLevels,
                  AdjustOutputLevels, ChooseSoundDevices, ChooseRadio, ToggleLock, SetLock,
-                 ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit>;
+                 ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit, ToggleAutoSave, SetAutoSave,
+                 SetAutoSaveInterval>;

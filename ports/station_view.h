@@ -67,6 +67,9 @@ struct StationView {
     // As chosen; empty for the working folder.
     std::string captureFolder;
     bool capturePng = false;
+    // Locked pictures saved as they change, at most one per this many seconds.
+    bool autoSave = false;
+    int32_t autoSaveSeconds = 0;
 
     const SettingBar& bar(Setting setting) const { return bars[static_cast<size_t>(setting)]; }
     SettingBar& bar(Setting setting) { return bars[static_cast<size_t>(setting)]; }

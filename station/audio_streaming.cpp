@@ -7,6 +7,7 @@
 
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
+#include "station/auto_save.h"
 #include "station/lock_controls.h"
 #include "station/monitor_feed.h"
 #include "station/output_refill.h"
@@ -50,10 +51,12 @@ void followInput(Station& station, const uint8_t* samples, size_t count) {
     if (count == 0) return;
     feedMonitorInput(station, samples, count);
     if (!station.lock.enabled) return;
+    countAutoSaveSamples(station, count);
     receiveLocked(station.lock, station.state, samples, count, [&station](const uint8_t* rows) {
         if (station.ports.window)
             station.ports.window->receivedFrame(RxScreenRows(rows, kRxScreenBytes));
         feedMonitorPicture(station, rows);
+        autoSaveFrame(station, rows);
     });
     if (lockFiguresDue(station.lock, station.state, count)) showLockFigures(station);
 }

@@ -18,6 +18,7 @@
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
 #include "station/audio_streaming.h"
+#include "station/auto_save.h"
 #include "station/monitor_feed.h"
 #include "station/picture_capture.h"
 #include "station/receiver_lock.h"
@@ -55,6 +56,7 @@ struct Station {
     TxPicture txPicture;
     StationMode mode = StationMode::receive;
     CaptureChoices captures;
+    AutoSave autoSave;
     MonitorFeed monitorFeed;
     // From the first start on; before it the view is not published.
     bool started = false;

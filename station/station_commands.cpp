@@ -2,6 +2,9 @@
 
 #include "station/station_commands.h"
 
+#include <algorithm>
+
+#include "station/auto_save.h"
 #include "station/info_boxes.h"
 #include "station/lock_controls.h"
 #include "station/picture_capture.h"
@@ -78,6 +81,7 @@ void startStation(Station& station) {
     station.mode = kStartingMode;
     showStationMode(station);
     showCaptureChoices(station);
+    showAutoSaveChoices(station);
     publishView(station);
 }
 
@@ -137,6 +141,18 @@ void run(Station& station, const SetCaptureFolder& folder) {
 void run(Station& station, const SetCapturePng& png) {
     station.captures.png = png.on;
     showCaptureChoices(station);
+}
+void run(Station& station, const ToggleAutoSave&) {
+    station.autoSave.choices.on = !station.autoSave.choices.on;
+    showAutoSaveChoices(station);
+}
+void run(Station& station, const SetAutoSave& save) {
+    station.autoSave.choices.on = save.on;
+    showAutoSaveChoices(station);
+}
+void run(Station& station, const SetAutoSaveInterval& interval) {
+    station.autoSave.choices.intervalSeconds = std::max<int32_t>(0, interval.seconds);
+    showAutoSaveChoices(station);
 }
 void run(Station& station, const ChooseVideoSource&) {
     showVideoSourceDialog(station);

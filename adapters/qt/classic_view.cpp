@@ -82,4 +82,7 @@ void showClassicView(WindowControls& window, const StationView& view, const Stat
     if (changed([&](const StationView& old) { return old.capturePng != view.capturePng; })) {
         window.setCheck(kCapturePngCommandId, view.capturePng);
     }
+    if (changed([&](const StationView& old) { return old.autoSave != view.autoSave; })) {
+        window.setCheck(kAutoSaveCommandId, view.autoSave);
+    }
 }

@@ -46,3 +46,6 @@ inline constexpr int kCapturePngCommandId = 421;
 inline constexpr int kSoundDevicesCommandId = 422;
 // Opens the Radio dialog, which the window's front end provides.
 inline constexpr int kRadioCommandId = 423;
+// Auto-save on or off, and its interval asked for in a small dialog.
+inline constexpr int kAutoSaveCommandId = 430;
+inline constexpr int kAutoSaveIntervalCommandId = 431;

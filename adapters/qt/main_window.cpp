@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QIcon>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -247,7 +248,19 @@ void MainWindow::dispatch(const Event& event) {
 
 void MainWindow::command(int id) {
     if (destroyed_) return;
-    if (const std::optional<StationCommand> given = description_.commandOf(id)) give(*given);
+    std::optional<StationCommand> given = description_.commandOf(id);
+    if (!given) return;
+    if (auto* interval = std::get_if<SetAutoSaveInterval>(&*given)) {
+        bool ok = false;
+        const int seconds = QInputDialog::getInt(
+            this, QStringLiteral("Auto-save interval"),
+            QStringLiteral("Seconds at least between two pictures saved automatically\n"
+                           "(0 saves every picture that changed):"),
+            shown_ ? shown_->autoSaveSeconds : interval->seconds, 0, 86400, 1, &ok);
+        if (!ok) return;
+        interval->seconds = seconds;
+    }
+    give(*given);
 }
 
 void MainWindow::give(const StationCommand& given) {

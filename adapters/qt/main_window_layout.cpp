@@ -166,6 +166,8 @@ constexpr ControlSpec kControls[] = {
 
 constexpr MenuItemSpec kFileItems[] = {{"Capture &folder...", kCaptureFolderCommandId},
                                        {"Save captures as &PNG", kCapturePngCommandId},
+                                       {"Save pictures &automatically", kAutoSaveCommandId},
+                                       {"Auto-save &interval...", kAutoSaveIntervalCommandId},
                                        {nullptr, 0},
                                        {"&Exit", kExitCommandId}};
 constexpr MenuItemSpec kInputItems[] = {{"Sound &devices...", kSoundDevicesCommandId},

@@ -22,6 +22,8 @@ const WindowCommand kWindowCommands[] = {
     {kCapturePictureButtonId, CapturePicture{}},
     {kCaptureFolderCommandId, ChooseCaptureFolder{}},
     {kCapturePngCommandId, ToggleCapturePng{}},
+    {kAutoSaveCommandId, ToggleAutoSave{}},
+    {kAutoSaveIntervalCommandId, SetAutoSaveInterval{kDefaultAutoSaveSeconds}},
     {kVideoSourceButtonId, ChooseVideoSource{}},
     {kVideoFormatButtonId, ChooseVideoFormat{}},
     {kAdjustOutputButtonId, AdjustOutputLevels{}},
