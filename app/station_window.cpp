@@ -20,6 +20,8 @@
 #include "app/switchable_sound.h"
 #include "cli/options.h"
 #include "files/capture_encoder.h"
+#include "files/input_recording.h"
+#include "files/recording_player.h"
 #include "headless/stop_signal.h"
 #include "ports/event_queue.h"
 #include "station/keyed_output.h"
@@ -97,6 +99,10 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     // the device comes back.
     station.ports = StationPorts{&window, &keyedSound, &capture, &queue, &capture, &timer};
     station.ports.pictureEncoder = &encoder;
+    InputRecording inputRecording;
+    FileRecordingPlayer recordingPlayer;
+    station.ports.inputRecorder = &inputRecording;
+    station.ports.recordingPlayer = &recordingPlayer;
     RadioControl radioControl(window, radio);
     station.ports.radio = &radioControl;
     MonitorWindow monitor([&station](const uint8_t* rows) { return captureRows(station, rows); });

@@ -10,6 +10,7 @@
 #include "ports/events.h"
 #include "ports/monitor.h"
 #include "ports/radio_chooser.h"
+#include "ports/recordings.h"
 #include "ports/sound.h"
 #include "ports/sound_devices_chooser.h"
 #include "ports/station_view.h"
@@ -22,6 +23,7 @@
 #include "station/monitor_feed.h"
 #include "station/picture_capture.h"
 #include "station/receiver_lock.h"
+#include "station/recordings.h"
 #include "station/station_mode.h"
 #include "station/station_state.h"
 #include "tx/tx_picture.h"
@@ -45,6 +47,9 @@ struct StationPorts {
     SoundDevicesChooser* devices = nullptr;
     // The Radio dialog, when the window has one.
     RadioChooser* radio = nullptr;
+    // The sound files the input is recorded into and recordings are received from.
+    InputRecorder* inputRecorder = nullptr;
+    RecordingPlayer* recordingPlayer = nullptr;
 };
 
 struct Station {
@@ -57,6 +62,7 @@ struct Station {
     StationMode mode = StationMode::receive;
     CaptureChoices captures;
     AutoSave autoSave;
+    Recordings recordings;
     MonitorFeed monitorFeed;
     // From the first start on; before it the view is not published.
     bool started = false;

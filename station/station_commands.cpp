@@ -8,6 +8,7 @@
 #include "station/info_boxes.h"
 #include "station/lock_controls.h"
 #include "station/picture_capture.h"
+#include "station/recordings.h"
 #include "station/scroll_handling.h"
 #include "station/sound_level_program.h"
 #include "station/tx_screen.h"
@@ -60,6 +61,7 @@ void returnToReceive(Station& station) {
 
 void changeSampleRate(Station& station, int32_t rate) {
     prepareForEvent(station);
+    stopRecordingInput(station);
     closeInputStream(station);
     closeOutputStream(station);
     resetForSampleRate(station.state, rate);
@@ -82,6 +84,7 @@ void startStation(Station& station) {
     showStationMode(station);
     showCaptureChoices(station);
     showAutoSaveChoices(station);
+    showRecordings(station);
     publishView(station);
 }
 
@@ -92,6 +95,7 @@ void startStationNamingMode(Station& station) {
 
 void stopStation(Station& station) {
     prepareForEvent(station);
+    stopRecordingInput(station);
     closeAudio(station);
     station.ports.window->quit();
 }
@@ -153,6 +157,24 @@ void run(Station& station, const SetAutoSave& save) {
 void run(Station& station, const SetAutoSaveInterval& interval) {
     station.autoSave.choices.intervalSeconds = std::max<int32_t>(0, interval.seconds);
     showAutoSaveChoices(station);
+}
+void run(Station& station, const RecordInput&) {
+    recordInput(station);
+}
+void run(Station& station, const StartRecordingInput& start) {
+    startRecordingInput(station, start.path);
+}
+void run(Station& station, const StopRecordingInput&) {
+    stopRecordingInput(station);
+}
+void run(Station& station, const OpenRecording& open) {
+    openRecording(station, open.path);
+}
+void run(Station& station, const CloseRecording&) {
+    closeRecording(station, false);
+}
+void run(Station& station, const ToggleRealTimePlayback&) {
+    toggleRealTimePlayback(station);
 }
 void run(Station& station, const ChooseVideoSource&) {
     showVideoSourceDialog(station);

@@ -22,6 +22,8 @@ void handleStationEvent(Station& station, const Event& event) {
         station.ports.window->showStatus(status->text);
     } else if (const auto* due = std::get_if<SoundRetryDue>(&event)) {
         handleSoundRetryDue(station, *due);
+    } else if (const auto* ended = std::get_if<RecordingEnded>(&event)) {
+        handleInputEnded(station, *ended);
     }
     publishView(station);
 }

@@ -25,6 +25,7 @@
 #include "adapters/qt/classic_look.h"
 #include "adapters/qt/classic_view.h"
 #include "adapters/qt/control_colours_qt.h"
+#include "adapters/qt/recording_drop.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
 #include "adapters/qt/test_picture.h"
@@ -135,6 +136,11 @@ MainWindow::MainWindow(const WindowDescription& description, Dispatch dispatch,
     setCentralWidget(client_);
     buildControls();
     buildMenus();
+    // A sound file dropped on the RX screen, or near it, is received.
+    new RecordingDrop(client_, toQRect(description_.rxPictureArea).adjusted(-40, -30, 40, 40),
+                      [this](const QString& path) {
+                          if (!destroyed_) give(OpenRecording{path.toStdString()});
+                      });
 
     const PixelRect client =
         dialogToPixels({0, 0, description_.widthUnits, description_.heightUnits});
@@ -334,6 +340,7 @@ void MainWindow::setCheck(int id, bool checked) {
 }
 
 void MainWindow::setEnabled(int id, bool enabled) {
+    if (QAction* item = menuCommand(id)) item->setEnabled(enabled);
     if (QWidget* widget = controlById(id)) widget->setEnabled(enabled);
 }
 
@@ -407,6 +414,26 @@ std::optional<std::string> MainWindow::chooseFolder(const std::string& caption,
                                                              QString::fromStdString(start));
     if (folder.isEmpty()) return std::nullopt;
     return folder.toStdString();
+}
+
+std::optional<std::string> MainWindow::chooseFileToOpen(const std::string& caption,
+                                                        const std::string& start,
+                                                        const std::string& filter) {
+    const QString file =
+        QFileDialog::getOpenFileName(this, QString::fromStdString(caption),
+                                     QString::fromStdString(start), QString::fromStdString(filter));
+    if (file.isEmpty()) return std::nullopt;
+    return file.toStdString();
+}
+
+std::optional<std::string> MainWindow::chooseFileToSave(const std::string& caption,
+                                                        const std::string& suggested,
+                                                        const std::string& filter) {
+    const QString file = QFileDialog::getSaveFileName(this, QString::fromStdString(caption),
+                                                      QString::fromStdString(suggested),
+                                                      QString::fromStdString(filter));
+    if (file.isEmpty()) return std::nullopt;
+    return file.toStdString();
 }
 
 void MainWindow::close() {
