@@ -150,10 +150,20 @@ const QImage* PictureStrip::thumbnail(const QString& path) {
     return thumbnails_.object(path);
 }
 
+QFont PictureStrip::captionFont() const {
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    return small;
+}
+
+int PictureStrip::captionHeight() const {
+    return QFontMetrics(captionFont()).height();
+}
+
 QSize PictureStrip::slotSize() const {
     // As high as the strip allows under the time and above the scroll bar, of the picture's
     // shape.
-    const int free = height() - 3 * kSpacing - fontMetrics().height() - history_->height();
+    const int free = height() - 3 * kSpacing - captionHeight() - history_->height();
     const int slotWidth = std::max(kSmallestSlot, free * kWidth / kHeight);
     return QSize(slotWidth, slotWidth * kHeight / kWidth);
 }
@@ -193,15 +203,14 @@ void PictureStrip::updateHistory() {
 }
 
 QSize PictureStrip::sizeHint() const {
-    return QSize(
-        kPreferredSlots * (kWidth / 2 + kSpacing) + kSpacing,
-        kHeight / 2 + 3 * kSpacing + fontMetrics().height() + history_->sizeHint().height());
+    return QSize(kPreferredSlots * (kWidth / 2 + kSpacing) + kSpacing,
+                 kHeight / 2 + 3 * kSpacing + captionHeight() + history_->sizeHint().height());
 }
 
 QSize PictureStrip::minimumSizeHint() const {
-    return QSize(4 * (kSmallestSlot + kSpacing) + kSpacing,
-                 kSmallestSlot * kHeight / kWidth + 3 * kSpacing + fontMetrics().height() +
-                     history_->sizeHint().height());
+    return QSize(4 * (kSmallestSlot + kSpacing) + kSpacing, kSmallestSlot * kHeight / kWidth +
+                                                                3 * kSpacing + captionHeight() +
+                                                                history_->sizeHint().height());
 }
 
 void PictureStrip::resizeEvent(QResizeEvent* event) {
@@ -224,7 +233,8 @@ void PictureStrip::showEvent(QShowEvent* event) {
 void PictureStrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const int textHeight = fontMetrics().height();
+    painter.setFont(captionFont());
+    const int textHeight = painter.fontMetrics().height();
     for (int place = 0; place < slotsShown(); ++place) {
         const int index = firstShown() + place;
         const QSize size = slotSize();
@@ -253,11 +263,16 @@ void PictureStrip::paintEvent(QPaintEvent*) {
                 painter.drawRect(slot.adjusted(1, 1, -1, -1));
             }
         } else {
-            text = timeAt(index).toString(QStringLiteral("HH:mm:ss"));
+            // The seconds where they fit, else the minute.
+            const QDateTime time = timeAt(index);
+            text = time.toString(QStringLiteral("HH:mm:ss"));
+            if (painter.fontMetrics().horizontalAdvance(text) > caption.width()) {
+                text = time.toString(QStringLiteral("HH:mm"));
+            }
         }
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(caption, Qt::AlignCenter,
-                         fontMetrics().elidedText(text, Qt::ElideRight, caption.width()));
+                         painter.fontMetrics().elidedText(text, Qt::ElideRight, caption.width()));
         if (index == noteIndex_ && !note_.isEmpty()) {
             const QRect band(slot.left(), slot.center().y() - textHeight / 2 - 2, slot.width(),
                              textHeight + 4);

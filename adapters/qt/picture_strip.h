@@ -88,6 +88,8 @@ class PictureStrip : public QWidget {
         QDateTime time;
     };
 
+    QFont captionFont() const;
+    int captionHeight() const;
     QSize slotSize() const;
     int indexAt(const QPoint& point) const;
     void listFolder();
