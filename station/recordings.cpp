@@ -158,7 +158,9 @@ void closeRecording(Station& station, bool ended, const std::string& error) {
     if (inputWanted) openInputStream(station);
     showRecordings(station);
     if (!error.empty()) {
-        showStatus(station, "Received " + path + " up to a read error: " + error);
+        showStatus(station, (ended ? "Received " + path + " up to a read error: "
+                                   : "Stopped receiving " + path + ": ") +
+                                error);
     } else {
         showStatus(station, (ended ? "Received " : "Stopped receiving ") + path);
     }
