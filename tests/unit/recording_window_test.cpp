@@ -56,12 +56,13 @@ TxPicture bars(int phase) {
 }
 
 // A station recording of pictures, each sent for its frames, as the input recorder writes it.
-void writeRecording(const std::string& path, const std::vector<std::pair<TxPicture, int>>& sent) {
+void writeRecording(const std::string& path, const std::vector<std::pair<TxPicture, int>>& sent,
+                    int32_t rate = kLowRate) {
     InputRecording recording;
     std::string error;
-    ASSERT_TRUE(recording.open(path, kLowRate, error)) << error;
+    ASSERT_TRUE(recording.open(path, rate, error)) << error;
     for (const auto& [picture, frames] : sent) {
-        const std::vector<uint8_t> samples = lock_reception::ownSignal(picture, kLowRate, frames);
+        const std::vector<uint8_t> samples = lock_reception::ownSignal(picture, rate, frames);
         ASSERT_TRUE(recording.append(samples.data(), samples.size(), error)) << error;
     }
     ASSERT_TRUE(recording.finish(error)) << error;
@@ -169,6 +170,18 @@ TEST_F(RecordingWindow, AnOpenedRecordingGivesThePicturesDecodeGives) {
     EXPECT_EQ(rig.station.state.inputRate, kLowRate);
     EXPECT_FALSE(playsRecording(rig.station));
     EXPECT_NE(rig.station.audio.inputStream, nullptr);
+}
+
+TEST_F(RecordingWindow, ARecordingAtTheOtherRateIsReceivedAtItsOwnWhileTransmitting) {
+    const std::string recording = folder.file("fast.flac");
+    writeRecording(recording, {{bars(3), 4}}, kHighRate);
+    rig.window.command(kTransmitButtonId);
+    runStationCommand(rig.station, OpenRecording{recording});
+    EXPECT_EQ(rig.station.state.inputRate, kHighRate);
+    EXPECT_EQ(rig.station.view.mode, StationMode::receive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.station.view.playingRecording.empty(); }, 60000));
+    EXPECT_EQ(keeper.pictures, decoded(recording));
+    EXPECT_GE(keeper.pictures.size(), 3u);
 }
 
 TEST_F(RecordingWindow, ASoundFileDroppedOnTheRxScreenIsReceived) {
