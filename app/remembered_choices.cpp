@@ -13,6 +13,10 @@ constexpr const char* kRateKey = "station/rate";
 constexpr const char* kLockKey = "station/lock";
 constexpr const char* kCaptureFolderKey = "captures/folder";
 constexpr const char* kCaptureFormatKey = "captures/format";
+constexpr const char* kAutoSaveKey = "captures/autoSave";
+constexpr const char* kAutoSaveSecondsKey = "captures/autoSaveSeconds";
+// A day between two pictures is as long as makes sense.
+constexpr int32_t kLongestAutoSaveSeconds = 86400;
 constexpr const char* kAudioKey = "sound/audio";
 constexpr const char* kInputKey = "sound/input";
 constexpr const char* kOutputKey = "sound/output";
@@ -48,6 +52,15 @@ std::optional<bool> parseSwitch(const std::string& text, const char* on, const c
 std::optional<std::string> parseFolder(const std::string& text) {
     if (text.empty() || !std::filesystem::path(text).is_absolute()) return std::nullopt;
     return text;
+}
+
+std::optional<int32_t> parseSeconds(const std::string& text) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int32_t seconds = std::stoi(text);
+    if (seconds > kLongestAutoSaveSeconds) return std::nullopt;
+    return seconds;
 }
 
 std::optional<AudioKind> parseAudio(const std::string& text) {
@@ -107,6 +120,9 @@ RememberedChoices readRememberedChoices(const SettingsFile& file) {
     remembered.captureFolder = reader.read<std::string>(kCaptureFolderKey, parseFolder);
     remembered.capturePng = reader.read<bool>(
         kCaptureFormatKey, [](const std::string& text) { return parseSwitch(text, "PNG", "BMP"); });
+    remembered.autoSave = reader.read<bool>(
+        kAutoSaveKey, [](const std::string& text) { return parseSwitch(text, "on", "off"); });
+    remembered.autoSaveSeconds = reader.read<int32_t>(kAutoSaveSecondsKey, parseSeconds);
     remembered.audio = reader.read<AudioKind>(kAudioKey, parseAudio);
     remembered.inputDevice = reader.read<std::string>(kInputKey, parseDevice);
     remembered.outputDevice = reader.read<std::string>(kOutputKey, parseDevice);
@@ -140,6 +156,10 @@ std::vector<StationCommand> rememberedCommands(const RememberedChoices& remember
     if (remembered.captureFolder)
         commands.emplace_back(SetCaptureFolder{*remembered.captureFolder});
     if (remembered.capturePng) commands.emplace_back(SetCapturePng{*remembered.capturePng});
+    if (remembered.autoSave) commands.emplace_back(SetAutoSave{*remembered.autoSave});
+    if (remembered.autoSaveSeconds) {
+        commands.emplace_back(SetAutoSaveInterval{*remembered.autoSaveSeconds});
+    }
     return commands;
 }
 
@@ -152,6 +172,8 @@ void rememberStationChoices(SettingsFile& file, const StationView& view,
         file.setText(kCaptureFolderKey, folder);
     }
     file.setText(kCaptureFormatKey, view.capturePng ? "PNG" : "BMP");
+    file.setText(kAutoSaveKey, view.autoSave ? "on" : "off");
+    file.setText(kAutoSaveSecondsKey, std::to_string(view.autoSaveSeconds));
 }
 
 void rememberSound(SettingsFile& file, AudioKind audio, const std::string& inputDevice,

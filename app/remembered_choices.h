@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the station window remembers from one run to the next, in the settings file: the rate,
-// the lock on or off, the capture folder and format, the sound devices (or the loopback cable)
-// and the video source. The operator's trims are not kept: they start at their start values.
-// A value that is not one of ours is ignored, and one notice names every such value.
+// the lock on or off, the capture folder and format, auto-save and its interval, the sound devices
+// (or the loopback cable) and the video source. The operator's trims are not kept: they start at
+// their start values. A value that is not one of ours is ignored, and one notice names every such
+// value.
 #pragma once
 
 #include <optional>
@@ -27,6 +28,8 @@ struct RememberedChoices {
     std::optional<bool> lock;
     std::optional<std::string> captureFolder;
     std::optional<bool> capturePng;
+    std::optional<bool> autoSave;
+    std::optional<int32_t> autoSaveSeconds;
     std::optional<AudioKind> audio;
     std::optional<std::string> inputDevice;
     std::optional<std::string> outputDevice;

@@ -22,6 +22,8 @@
 #include "app/switchable_sound.h"
 #include "cli/options.h"
 #include "files/capture_encoder.h"
+#include "files/input_recording.h"
+#include "files/recording_player.h"
 #include "headless/sound_backends.h"
 #include "headless/stop_signal.h"
 #include "ports/event_queue.h"
@@ -113,6 +115,10 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     station.ports = StationPorts{&window, &keyedSound, &capture, &queue, &capture, &timer};
     station.ports.pictureEncoder = &encoder;
     RadioControl radioControl(window);
+    InputRecording inputRecording;
+    FileRecordingPlayer recordingPlayer;
+    station.ports.inputRecorder = &inputRecording;
+    station.ports.recordingPlayer = &recordingPlayer;
     station.ports.radio = &radioControl;
     PttFactory pushToTalk;
     station.ports.pushToTalk = &pushToTalk;
@@ -129,6 +135,8 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     applyStartValues(station.state);
     runStationCommand(station, SetCaptureFolder{defaultCaptureFolder()});
     runStationCommand(station, SetRadio{RadioControl::remembered()});
+    // The window keeps every picture received unless the operator turned that off.
+    runStationCommand(station, SetAutoSave{true});
     for (const StationCommand& command : rememberedCommands(remembered)) {
         runStationCommand(station, command);
     }

@@ -13,20 +13,22 @@
 #include <string>
 #include <vector>
 
-class InputRecording {
+#include "ports/recordings.h"
+
+class InputRecording : public InputRecorder {
   public:
     InputRecording() = default;
     InputRecording(const InputRecording&) = delete;
     InputRecording& operator=(const InputRecording&) = delete;
-    ~InputRecording();
+    ~InputRecording() override;
 
     // false with error set when the file cannot be made, or path names a folder that does not
     // exist; a file already there is replaced.
-    bool open(const std::string& path, int rate, std::string& error);
-    bool isOpen() const { return file_ != nullptr; }
-    bool append(const uint8_t* samples, size_t count, std::string& error);
-    bool finish(std::string& error);
-    int64_t samplesWritten() const { return written_; }
+    bool open(const std::string& path, int rate, std::string& error) override;
+    bool isOpen() const override { return file_ != nullptr; }
+    bool append(const uint8_t* samples, size_t count, std::string& error) override;
+    bool finish(std::string& error) override;
+    int64_t samplesWritten() const override { return written_; }
 
   private:
     std::string path_;

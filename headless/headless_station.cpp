@@ -264,14 +264,17 @@ void HeadlessSession::printSummary(uint64_t inputStarved, uint64_t outputStarved
     std::fflush(stdout);
 }
 
-// Every input sample once, as the station takes it: the pieces handed over as they arrive, and
-// from a full buffer what they did not cover. Taken before the station requeues the buffer.
+// Every input sample once, as received: the pieces handed over as they arrive, and from a full
+// buffer what they did not cover, the samples an offset skips included. Taken before the
+// station requeues the buffer.
 void HeadlessSession::recordInput(const Event& event) {
     const AudioStreaming& audio = station_.audio;
     const uint8_t* samples = nullptr;
     size_t count = 0;
     if (const auto* arrived = std::get_if<InputSamples>(&event)) {
-        if (!fromOpenStream(audio, arrived->sound)) return;
+        // The samples an offset leaves out come first, from a stream of their own.
+        const bool skipped = arrived->sound.buffer == kSkippedSamplesBuffer;
+        if (!skipped && !fromOpenStream(audio, arrived->sound)) return;
         samples = arrived->samples.data();
         count = arrived->samples.size();
     } else if (const auto* full = std::get_if<BufferRecorded>(&event)) {

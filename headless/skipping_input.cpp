@@ -2,20 +2,38 @@
 
 #include "headless/skipping_input.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-// Passes the wrapped stream's events on as the wrapping stream's, the one the station holds;
-// the skipped samples' buffer, as it fills and when it comes back, is not the station's business.
+// Passes the wrapped stream's events on as the wrapping stream's, the one the station holds.
+// The skipped samples are not the station's business, but they were received: they pass as
+// InputSamples of the skipped buffer under the wrapped stream's own serial, which the station
+// passes over and a recording of the input takes, those handed over as they arrived and then,
+// when the buffer comes back, the rest.
 class RenamingSink : public EventSink {
   public:
-    RenamingSink(EventSink& events, uint64_t serial) : events_(events), serial_(serial) {}
+    RenamingSink(EventSink& events, uint64_t serial, const std::vector<uint8_t>& skipped)
+        : events_(events), serial_(serial), skipped_(skipped) {}
     void post(Event event) override {
         SoundNotice* notice = soundNoticeOf(event);
-        const bool aboutSkipped = std::holds_alternative<BufferRecorded>(event) ||
-                                  std::holds_alternative<InputSamples>(event);
-        if (aboutSkipped && notice->buffer == kSkippedSamplesBuffer) return;
+        if (notice && notice->buffer == kSkippedSamplesBuffer) {
+            if (std::holds_alternative<InputSamples>(event)) {
+                handedOver_ += notice->samples;
+                events_.post(std::move(event));
+                return;
+            }
+            if (std::holds_alternative<BufferRecorded>(event)) {
+                const size_t recorded = std::min<size_t>(notice->samples, skipped_.size());
+                const size_t from = std::min(handedOver_, recorded);
+                if (recorded > from) {
+                    events_.post(inputSamples(notice->stream, kSkippedSamplesBuffer,
+                                              skipped_.data() + from, recorded - from));
+                }
+                return;
+            }
+        }
         if (notice) notice->stream = serial_;
         events_.post(std::move(event));
     }
@@ -23,12 +41,16 @@ class RenamingSink : public EventSink {
   private:
     EventSink& events_;
     uint64_t serial_;
+    const std::vector<uint8_t>& skipped_;
+    size_t handedOver_ = 0;
 };
 
 class SkippingStream : public SoundStream {
   public:
     SkippingStream(SoundBackend& backend, uint32_t rate, EventSink& events, uint32_t samples)
-        : events_(events, serial()), skipped_(samples), stream_(backend.openInput(rate, events_)) {}
+        : skipped_(samples),
+          events_(events, serial(), skipped_),
+          stream_(backend.openInput(rate, events_)) {}
     bool opened() const { return stream_ != nullptr; }
 
     bool queue(std::span<uint8_t> bytes, SoundBufferId id) override {
@@ -42,8 +64,8 @@ class SkippingStream : public SoundStream {
   private:
     // Declared in this order so that the wrapped stream closes before its sink and the
     // skipped samples' buffer go.
-    RenamingSink events_;
     std::vector<uint8_t> skipped_;
+    RenamingSink events_;
     std::unique_ptr<SoundStream> stream_;
     bool skipQueued_ = false;
 };

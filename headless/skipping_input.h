@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A sound backend whose input streams leave out the first samples they record: the samples
 // go into a buffer of its own, queued ahead of the station's buffers, so that the station's
-// first frame starts that many samples later. That buffer's notifications are kept from the
-// station. Output streams are the wrapped backend's own.
+// first frame starts that many samples later. The station never hears of that buffer: its
+// samples come as InputSamples naming it and the wrapped stream, not the station's, so that a
+// recording of the input can still take them. Output streams are the wrapped backend's own.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What reaches the station through its queue, one typed value for each kind: a sound stream
 // opened, samples recorded, a buffer recorded, a buffer played, a stream lost, a status text, a
-// retry due, the server's devices listed. Operator
+// retry due, the server's devices listed, a recording played to its end. Operator
 // commands do not travel as events: the widgets call the station. Sound and video threads post
 // these; the station takes them one at a time on its own thread.
 #pragma once
@@ -38,6 +38,13 @@ struct BufferRecorded {
 struct BufferPlayed {
     SoundNotice sound;
 };
+// A recording played as the input has ended: the samples of its last buffer that it could not
+// fill, and error when it ended at a read error.
+struct RecordingEnded {
+    SoundNotice sound;
+    std::vector<uint8_t> tail;
+    std::string error;
+};
 // A sound stream failed, its device vanished, or it could not be opened (stream 0).
 struct SoundLost {
     SoundNotice sound;
@@ -65,7 +72,7 @@ struct SoundRetryDue {
 };
 
 using Event = std::variant<SoundOpened, InputSamples, BufferRecorded, BufferPlayed, SoundLost,
-                           StatusText, SoundRetryDue, DevicesListed>;
+                           StatusText, SoundRetryDue, DevicesListed, RecordingEnded>;
 
 inline Event soundOpened(SoundDirection direction, uint64_t stream, std::string device = {}) {
     return SoundOpened{SoundNotice{direction, stream, 0, 0}, std::move(device)};

@@ -45,6 +45,10 @@ class MonitorPort {
     // The picture sent with the frame now going out: rows x columns grey levels 0..255, the
     // top row first.
     virtual void showTxPicture(const int16_t* grey, int columns, int rows) = 0;
+    // A picture was saved into the capture folder, at this path.
+    virtual void pictureSaved(const std::string& path) { (void)path; }
+    // The folder captures are saved in, an absolute path; told when it is chosen.
+    virtual void showCaptureFolder(const std::string& folder) { (void)folder; }
     // The lock's state and the text of the station window's indicator.
     virtual void showLock(LockShown state, const std::string& text) = 0;
     // Opens or closes the Monitor, as the station's view says; the station analyses its input

@@ -57,6 +57,30 @@ struct SetCaptureFolder {
 struct SetCapturePng {
     bool on;
 };
+// Every locked picture that changed saved into the capture folder, or not; and the shortest
+// time between two, in seconds.
+struct ToggleAutoSave {};
+struct SetAutoSave {
+    bool on;
+};
+// The window asks the operator for the seconds.
+inline constexpr int32_t kDefaultAutoSaveSeconds = 10;
+struct SetAutoSaveInterval {
+    int32_t seconds;
+};
+// The input recorded into a sound file, asked for, or the recording stopped when one is made.
+struct RecordInput {};
+struct StartRecordingInput {
+    std::string path;
+};
+struct StopRecordingInput {};
+// A recording received as if live: asked for, or this file; and stopped, back to the input.
+struct OpenRecording {
+    std::string path;
+};
+struct CloseRecording {};
+// Recordings played in real time instead of as fast as they are received.
+struct ToggleRealTimePlayback {};
 struct ChooseVideoSource {};
 struct ChooseVideoFormat {};
 struct AdjustInputLevels {};
@@ -97,4 +121,6 @@ using StationCommand =
                  SetCapturePng, ChooseVideoSource, ChooseVideoFormat, AdjustInputLevels,
                  AdjustOutputLevels, ChooseSoundDevices, ChooseRadio, ToggleLock, SetLock,
                  ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit, SetRadio, SetMonitorOpen,
-                 ChooseDevices>;
+                 ChooseDevices, ToggleAutoSave, SetAutoSave, SetAutoSaveInterval, RecordInput,
+                 StartRecordingInput, StopRecordingInput, OpenRecording, CloseRecording,
+                 ToggleRealTimePlayback>;

@@ -107,6 +107,14 @@ struct StationView {
     bool monitorOpen = false;
     // The latest messages, oldest first; the status line shows the newest.
     std::vector<StatusMessage> messages;
+    // Locked pictures saved as they change, at most one per this many seconds.
+    bool autoSave = false;
+    int32_t autoSaveSeconds = 0;
+    // The file the input is recorded into, and the recording received instead of the input;
+    // empty when none.
+    std::string inputRecording;
+    std::string playingRecording;
+    bool realTimePlayback = false;
 
     const SettingBar& bar(Setting setting) const { return bars[static_cast<size_t>(setting)]; }
     SettingBar& bar(Setting setting) { return bars[static_cast<size_t>(setting)]; }

@@ -64,6 +64,24 @@ class WindowPort {
         (void)start;
         return std::nullopt;
     }
+    // Asks for a file to read (filter: "Sound files (*.wav *.flac)"), or for the name of one to
+    // write, starting at suggested; nothing when the operator cancels or the window cannot ask.
+    virtual std::optional<std::string> chooseFileToOpen(const std::string& caption,
+                                                        const std::string& start,
+                                                        const std::string& filter) {
+        (void)caption;
+        (void)start;
+        (void)filter;
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> chooseFileToSave(const std::string& caption,
+                                                        const std::string& suggested,
+                                                        const std::string& filter) {
+        (void)caption;
+        (void)suggested;
+        (void)filter;
+        return std::nullopt;
+    }
     // Closes the window; the station is stopped as it goes.
     virtual void close() = 0;
     // Ends the event loop once the current event is handled.

@@ -7,9 +7,11 @@
 
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
+#include "station/auto_save.h"
 #include "station/lock_controls.h"
 #include "station/monitor_feed.h"
 #include "station/output_refill.h"
+#include "station/recordings.h"
 #include "station/station.h"
 
 // The window's RX screen shows the rows the receivers lay out.
@@ -46,15 +48,23 @@ void reportOpenFailure(Station& station, SoundDirection direction) {
 
 // The lock and the tuning aids follow the input sample by sample, whether the samples come as
 // they arrive or with their buffer.
-void followInput(Station& station, const uint8_t* samples, size_t count) {
-    if (count == 0) return;
-    feedMonitorInput(station, samples, count);
-    if (!station.lock.enabled) return;
-    receiveLocked(station.lock, station.state, samples, count, [&station](const uint8_t* rows) {
+// A whole frame of the lock: shown, kept and saved.
+LineLockReceiver::FrameHandler lockedFrameHandler(Station& station) {
+    return [&station](const uint8_t* rows) {
         if (station.ports.window)
             station.ports.window->receivedFrame(RxScreenRows(rows, kRxScreenBytes));
         feedMonitorPicture(station, rows);
-    });
+        autoSaveFrame(station, rows);
+    };
+}
+
+void followInput(Station& station, const uint8_t* samples, size_t count) {
+    if (count == 0) return;
+    recordInputSamples(station, samples, count);
+    feedMonitorInput(station, samples, count);
+    if (!station.lock.enabled) return;
+    countAutoSaveSamples(station, count);
+    receiveLocked(station.lock, station.state, samples, count, lockedFrameHandler(station));
     if (lockFiguresDue(station.lock, station.state, count)) showLockFigures(station);
 }
 
@@ -89,13 +99,22 @@ void openInputStream(Station& station) {
     AudioStreaming& audio = station.audio;
     closeInputStream(station);
     audio.inputWanted = true;
-    if (station.ports.sound && station.ports.events) {
-        audio.inputStream = station.ports.sound->openInput(
-            static_cast<uint32_t>(station.state.inputRate), *station.ports.events);
+    SoundBackend* sound = inputSoundOf(station);
+    if (sound && station.ports.events) {
+        audio.inputStream =
+            sound->openInput(static_cast<uint32_t>(station.state.inputRate), *station.ports.events);
     }
     audio.inputTakenLive = 0;
     restartReceiverLock(station.lock);
-    if (!audio.inputStream) reportOpenFailure(station, SoundDirection::input);
+    // A recording starts where its first frame does, as the sender started it.
+    station.lock.streamIsRecording = playsRecording(station);
+    if (!audio.inputStream) {
+        if (sound == station.ports.sound) {
+            reportOpenFailure(station, SoundDirection::input);
+        } else {
+            closeRecording(station, false, sound->lastError());
+        }
+    }
 }
 
 void closeInputStream(Station& station) {
@@ -183,6 +202,20 @@ void handleInputData(Station& station, const SoundNotice& notice) {
     if (audio.inputStream) {
         queueBuffer(*audio.inputStream, *buffer, inputLength(state), notice.buffer);
     }
+}
+
+void handleInputEnded(Station& station, const RecordingEnded& ended) {
+    if (!fromOpenStream(station.audio, ended.sound)) return;
+    // As a decode of the recording does: the lock takes the samples that fill no frame of the
+    // manual chain, and then lays out what its filters still hold.
+    if (station.lock.enabled) {
+        followInput(station, ended.tail.data(), ended.tail.size());
+        if (station.lock.receiver) {
+            station.lock.receiver->finish(lockedFrameHandler(station));
+            paintLockedPicture(station);
+        }
+    }
+    closeRecording(station, true, ended.error);
 }
 
 void handleOutputDone(Station& station, const SoundNotice& notice) {

@@ -75,5 +75,7 @@ void handleInputSamples(Station& station, const InputSamples& arrived);
 // BufferRecorded: demodulate, reconstruct and paint the buffer (or, with the lock, hand it
 // what did not arrive before and paint the lock's picture), then queue it again.
 void handleInputData(Station& station, const SoundNotice& notice);
+// RecordingEnded: the rest of the recording received, and the input back in its place.
+void handleInputEnded(Station& station, const RecordingEnded& ended);
 // BufferPlayed: refill the buffer with the next frame and queue it again.
 void handleOutputDone(Station& station, const SoundNotice& notice);

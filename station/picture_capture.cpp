@@ -36,16 +36,6 @@ const uint8_t* shownRows(const Station& station) {
     return paintedRows(station.rxPicture);
 }
 
-fs::path captureFolder(const Station& station) {
-    std::error_code error;
-    const fs::path chosen =
-        station.captures.folder.empty() ? fs::path(".") : fs::path(station.captures.folder);
-    const fs::path absolute = fs::absolute(chosen, error);
-    if (error) return chosen;
-    fs::path normal = absolute.lexically_normal();
-    // "/home/op/./" names the folder as "/home/op".
-    if (!normal.has_filename() && normal != normal.root_path()) normal = normal.parent_path();
-    return normal;
 }
 
 // The bytes of the file in the chosen format; empty when they cannot be made.
@@ -59,6 +49,27 @@ std::vector<uint8_t> pictureBytes(Station& station, const uint8_t* rows) {
 
 }  // namespace
 
+std::string captureFolderPath(const Station& station) {
+    std::error_code error;
+    const fs::path chosen =
+        station.captures.folder.empty() ? fs::path(".") : fs::path(station.captures.folder);
+    const fs::path absolute = fs::absolute(chosen, error);
+    if (error) return chosen.string();
+    fs::path normal = absolute.lexically_normal();
+    // "/home/op/./" names the folder as "/home/op".
+    if (!normal.has_filename() && normal != normal.root_path()) normal = normal.parent_path();
+    return normal.string();
+}
+
+void tellCaptureOutcome(Station& station, const std::string& status, const std::string& saved) {
+    if (saved.empty()) {
+        reportFailure(station, status);
+    } else {
+        tellOperator(station, status);
+    }
+    if (!saved.empty() && station.ports.monitor) station.ports.monitor->pictureSaved(saved);
+}
+
 std::string captureFileName(int number, bool png) {
     return "kora " + std::to_string(number) + (png ? ".PNG" : ".BMP");
 }
@@ -68,7 +79,7 @@ bool capturePicture(Station& station) {
 }
 
 bool captureRows(Station& station, const uint8_t* rows) {
-    const fs::path folder = captureFolder(station);
+    const fs::path folder = captureFolderPath(station);
     int32_t& number = station.state.captureCount;
     ++number;
     while (numberTaken(folder, number)) ++number;
@@ -96,17 +107,17 @@ bool captureRows(Station& station, const uint8_t* rows) {
         reportFailure(station, "Could not save " + error);
         return false;
     }
-    tellOperator(station, "Saved " + path);
+    tellCaptureOutcome(station, "Saved " + path, path);
     return true;
 }
 
 void chooseCaptureFolder(Station& station) {
     const std::optional<std::string> chosen =
-        station.ports.window->chooseFolder("Capture folder", captureFolder(station).string());
+        station.ports.window->chooseFolder("Capture folder", captureFolderPath(station));
     if (!chosen || chosen->empty()) return;
     station.captures.folder = *chosen;
     showCaptureChoices(station);
-    tellOperator(station, "Captures are saved in " + captureFolder(station).string());
+    tellOperator(station, "Captures are saved in " + captureFolderPath(station));
 }
 
 void toggleCaptureFormat(Station& station) {
@@ -117,4 +128,5 @@ void toggleCaptureFormat(Station& station) {
 void showCaptureChoices(Station& station) {
     station.view.capturePng = station.captures.png;
     station.view.captureFolder = station.captures.folder;
+    if (station.ports.monitor) station.ports.monitor->showCaptureFolder(captureFolderPath(station));
 }

@@ -22,6 +22,12 @@ struct CaptureChoices {
 
 std::string captureFileName(int number, bool png = false);
 
+// The capture folder as an absolute path, "." for the working folder made absolute.
+std::string captureFolderPath(const Station& station);
+// The outcome of a save on the status line; saved names the file written, when one was, which
+// the Monitor's gallery then shows.
+void tellCaptureOutcome(Station& station, const std::string& status, const std::string& saved);
+
 // True when a file was written.
 bool capturePicture(Station& station);
 
@@ -29,7 +35,7 @@ bool capturePicture(Station& station);
 void chooseCaptureFolder(Station& station);
 // Switches between BMP and PNG captures; the menu item shows the one in use.
 void toggleCaptureFormat(Station& station);
-// The capture items of the menu shown for station.captures.
+// The capture items of the menu shown for station.captures; the Monitor is told the folder.
 void showCaptureChoices(Station& station);
 // The same for a picture of the RX screen's layout kept elsewhere (the Monitor's strip).
 bool captureRows(Station& station, const uint8_t* bottomUpRows);

@@ -12,7 +12,7 @@ void receiveLocked(ReceiverLock& lock, const StationState& state, const uint8_t*
                    size_t count, const LineLockReceiver::FrameHandler& onFrame) {
     if (!lock.receiver || lock.receiver->inputRate() != state.inputRate) {
         // A live stream opens at any point of a transmission, so its start is no frame start.
-        lock.receiver = std::make_unique<LineLockReceiver>(state.inputRate, false);
+        lock.receiver = std::make_unique<LineLockReceiver>(state.inputRate, lock.streamIsRecording);
         lock.receiver->roll(lock.roll);
         lock.receiver->setSettings(receiverSettingsOf(lock, state));
     }

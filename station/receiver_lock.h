@@ -17,6 +17,8 @@ struct ReceiverLock {
     LockSettings settings;
     // Lines the operator has rolled the picture by, kept across new receivers.
     int32_t roll = 0;
+    // The input stream is a recording, whose start is a frame's start.
+    bool streamIsRecording = false;
     // Made for the input rate when the first buffer of an input stream arrives.
     std::unique_ptr<LineLockReceiver> receiver;
     // Input samples taken since the lock's figures were last shown.

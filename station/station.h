@@ -10,6 +10,7 @@
 #include "ports/events.h"
 #include "ports/monitor.h"
 #include "ports/radio_chooser.h"
+#include "ports/recordings.h"
 #include "ports/sound.h"
 #include "ports/sound_devices_chooser.h"
 #include "ports/sound_switch.h"
@@ -19,10 +20,12 @@
 #include "rx/demodulator.h"
 #include "rx/rx_picture.h"
 #include "station/audio_streaming.h"
+#include "station/auto_save.h"
 #include "station/monitor_feed.h"
 #include "station/picture_capture.h"
 #include "station/radio_keying.h"
 #include "station/receiver_lock.h"
+#include "station/recordings.h"
 #include "station/station_mode.h"
 #include "station/station_state.h"
 #include "tx/tx_picture.h"
@@ -55,6 +58,9 @@ struct StationPorts {
 struct MissingDevices {
     bool input = false;
     bool output = false;
+    // The sound files the input is recorded into and recordings are received from.
+    InputRecorder* inputRecorder = nullptr;
+    RecordingPlayer* recordingPlayer = nullptr;
 };
 
 struct Station {
@@ -66,6 +72,8 @@ struct Station {
     TxPicture txPicture;
     StationMode mode = StationMode::receive;
     CaptureChoices captures;
+    AutoSave autoSave;
+    Recordings recordings;
     MonitorFeed monitorFeed;
     // From the first start on; before it the view is not published.
     bool started = false;

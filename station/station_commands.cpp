@@ -2,11 +2,15 @@
 
 #include "station/station_commands.h"
 
+#include <algorithm>
+
+#include "station/auto_save.h"
 #include "station/info_boxes.h"
 #include "station/lock_controls.h"
 #include "station/monitor_feed.h"
 #include "station/picture_capture.h"
 #include "station/radio_setting.h"
+#include "station/recordings.h"
 #include "station/scroll_handling.h"
 #include "station/sound_device_change.h"
 #include "station/sound_level_program.h"
@@ -61,6 +65,7 @@ void returnToReceive(Station& station) {
 
 void changeSampleRate(Station& station, int32_t rate) {
     prepareForEvent(station);
+    stopRecordingInput(station);
     closeInputStream(station);
     closeOutputStream(station);
     resetForSampleRate(station.state, rate);
@@ -82,6 +87,8 @@ void startStation(Station& station) {
     station.mode = kStartingMode;
     showStationMode(station);
     showCaptureChoices(station);
+    showAutoSaveChoices(station);
+    showRecordings(station);
     publishView(station);
 }
 
@@ -92,6 +99,7 @@ void startStationNamingMode(Station& station) {
 
 void stopStation(Station& station) {
     prepareForEvent(station);
+    stopRecordingInput(station);
     closeAudio(station);
     station.ports.window->quit();
 }
@@ -141,6 +149,36 @@ void run(Station& station, const SetCaptureFolder& folder) {
 void run(Station& station, const SetCapturePng& png) {
     station.captures.png = png.on;
     showCaptureChoices(station);
+}
+void run(Station& station, const ToggleAutoSave&) {
+    station.autoSave.choices.on = !station.autoSave.choices.on;
+    showAutoSaveChoices(station);
+}
+void run(Station& station, const SetAutoSave& save) {
+    station.autoSave.choices.on = save.on;
+    showAutoSaveChoices(station);
+}
+void run(Station& station, const SetAutoSaveInterval& interval) {
+    station.autoSave.choices.intervalSeconds = std::max<int32_t>(0, interval.seconds);
+    showAutoSaveChoices(station);
+}
+void run(Station& station, const RecordInput&) {
+    recordInput(station);
+}
+void run(Station& station, const StartRecordingInput& start) {
+    startRecordingInput(station, start.path);
+}
+void run(Station& station, const StopRecordingInput&) {
+    stopRecordingInput(station);
+}
+void run(Station& station, const OpenRecording& open) {
+    openRecording(station, open.path);
+}
+void run(Station& station, const CloseRecording&) {
+    closeRecording(station, false);
+}
+void run(Station& station, const ToggleRealTimePlayback&) {
+    toggleRealTimePlayback(station);
 }
 void run(Station& station, const ChooseVideoSource&) {
     showVideoSourceDialog(station);

@@ -26,6 +26,8 @@ void handleStationEvent(Station& station, const Event& event) {
         handleSoundRetryDue(station, *due);
     } else if (const auto* listed = std::get_if<DevicesListed>(&event)) {
         handleDevicesListed(station, *listed);
+    } else if (const auto* ended = std::get_if<RecordingEnded>(&event)) {
+        handleInputEnded(station, *ended);
     }
     publishView(station);
 }

@@ -85,4 +85,21 @@ void showClassicView(WindowControls& window, const StationView& view, const Stat
     if (changed([&](const StationView& old) { return old.capturePng != view.capturePng; })) {
         window.setCheck(kCapturePngCommandId, view.capturePng);
     }
+    if (changed([&](const StationView& old) { return old.autoSave != view.autoSave; })) {
+        window.setCheck(kAutoSaveCommandId, view.autoSave);
+    }
+    if (changed(
+            [&](const StationView& old) { return old.inputRecording != view.inputRecording; })) {
+        window.setCheck(kRecordInputCommandId, !view.inputRecording.empty());
+    }
+    if (changed([&](const StationView& old) {
+            return old.playingRecording != view.playingRecording;
+        })) {
+        window.setEnabled(kCloseRecordingCommandId, !view.playingRecording.empty());
+    }
+    if (changed([&](const StationView& old) {
+            return old.realTimePlayback != view.realTimePlayback;
+        })) {
+        window.setCheck(kRealTimePlaybackCommandId, view.realTimePlayback);
+    }
 }

@@ -48,3 +48,11 @@ inline constexpr int kCapturePngCommandId = 421;
 inline constexpr int kSoundDevicesCommandId = 422;
 // Opens the Radio dialog, which the window's front end provides.
 inline constexpr int kRadioCommandId = 423;
+// Auto-save on or off, and its interval asked for in a small dialog.
+inline constexpr int kAutoSaveCommandId = 430;
+inline constexpr int kAutoSaveIntervalCommandId = 431;
+// Recordings: one received in place of the input, and the input recorded.
+inline constexpr int kOpenRecordingCommandId = 440;
+inline constexpr int kCloseRecordingCommandId = 441;
+inline constexpr int kRealTimePlaybackCommandId = 442;
+inline constexpr int kRecordInputCommandId = 443;

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QIcon>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -27,6 +28,7 @@
 #include "adapters/qt/control_colours_qt.h"
 #include "adapters/qt/info_windows.h"
 #include "adapters/qt/message_log.h"
+#include "adapters/qt/recording_drop.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
 #include "adapters/qt/status_line.h"
@@ -146,6 +148,11 @@ MainWindow::MainWindow(const WindowDescription& description, Dispatch dispatch,
     buildMenus();
     new ClosingKeys(this);
     addWindowMenu();
+    // A sound file dropped on the RX screen, or near it, is received.
+    new RecordingDrop(client_, toQRect(description_.rxPictureArea).adjusted(-40, -30, 40, 40),
+                      [this](const QString& path) {
+                          if (!destroyed_) give(OpenRecording{path.toStdString()});
+                      });
 
     const PixelRect client =
         dialogToPixels({0, 0, description_.widthUnits, description_.heightUnits});
@@ -289,7 +296,19 @@ void MainWindow::dispatch(const Event& event) {
 
 void MainWindow::command(int id) {
     if (destroyed_) return;
-    if (const std::optional<StationCommand> given = description_.commandOf(id)) give(*given);
+    std::optional<StationCommand> given = description_.commandOf(id);
+    if (!given) return;
+    if (auto* interval = std::get_if<SetAutoSaveInterval>(&*given)) {
+        bool ok = false;
+        const int seconds = QInputDialog::getInt(
+            this, QStringLiteral("Auto-save interval"),
+            QStringLiteral("Seconds at least between two pictures saved automatically\n"
+                           "(0 saves every picture that changed):"),
+            shown_ ? shown_->autoSaveSeconds : interval->seconds, 0, 86400, 1, &ok);
+        if (!ok) return;
+        interval->seconds = seconds;
+    }
+    give(*given);
 }
 
 void MainWindow::give(const StationCommand& given) {
@@ -367,6 +386,7 @@ void MainWindow::setCheck(int id, bool checked) {
 }
 
 void MainWindow::setEnabled(int id, bool enabled) {
+    if (QAction* item = menuCommand(id)) item->setEnabled(enabled);
     if (QWidget* widget = controlById(id)) widget->setEnabled(enabled);
 }
 
@@ -454,6 +474,26 @@ std::optional<std::string> MainWindow::chooseFolder(const std::string& caption,
                                                              QString::fromStdString(start));
     if (folder.isEmpty()) return std::nullopt;
     return folder.toStdString();
+}
+
+std::optional<std::string> MainWindow::chooseFileToOpen(const std::string& caption,
+                                                        const std::string& start,
+                                                        const std::string& filter) {
+    const QString file =
+        QFileDialog::getOpenFileName(this, QString::fromStdString(caption),
+                                     QString::fromStdString(start), QString::fromStdString(filter));
+    if (file.isEmpty()) return std::nullopt;
+    return file.toStdString();
+}
+
+std::optional<std::string> MainWindow::chooseFileToSave(const std::string& caption,
+                                                        const std::string& suggested,
+                                                        const std::string& filter) {
+    const QString file = QFileDialog::getSaveFileName(this, QString::fromStdString(caption),
+                                                      QString::fromStdString(suggested),
+                                                      QString::fromStdString(filter));
+    if (file.isEmpty()) return std::nullopt;
+    return file.toStdString();
 }
 
 void MainWindow::close() {

@@ -67,6 +67,12 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     void showAbout(const std::string& caption, const std::string& text) override;
     std::optional<std::string> chooseFolder(const std::string& caption,
                                             const std::string& start) override;
+    std::optional<std::string> chooseFileToOpen(const std::string& caption,
+                                                const std::string& start,
+                                                const std::string& filter) override;
+    std::optional<std::string> chooseFileToSave(const std::string& caption,
+                                                const std::string& suggested,
+                                                const std::string& filter) override;
     void close() override;
     void quit() override;
 

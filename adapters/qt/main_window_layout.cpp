@@ -173,10 +173,18 @@ constexpr ControlSpec kControls[] = {
      platform},
 };
 
-constexpr MenuItemSpec kFileItems[] = {{"Capture &folder...", kCaptureFolderCommandId},
-                                       {"Save captures as &PNG", kCapturePngCommandId},
-                                       {nullptr, 0},
-                                       {"&Exit", kExitCommandId}};
+constexpr MenuItemSpec kFileItems[] = {
+    {"&Open recording...", kOpenRecordingCommandId},
+    {"&Close recording", kCloseRecordingCommandId},
+    {"Play recordings in real &time", kRealTimePlaybackCommandId},
+    {"&Record input...", kRecordInputCommandId},
+    {nullptr, 0},
+    {"Capture &folder...", kCaptureFolderCommandId},
+    {"Save captures as &PNG", kCapturePngCommandId},
+    {"Save pictures &automatically", kAutoSaveCommandId},
+    {"Auto-save &interval...", kAutoSaveIntervalCommandId},
+    {nullptr, 0},
+    {"&Exit", kExitCommandId}};
 constexpr MenuItemSpec kInputItems[] = {{"Sound &devices...", kSoundDevicesCommandId},
                                         {"&Adjust input", kAdjustInputCommandId}};
 constexpr MenuItemSpec kRateItems[] = {

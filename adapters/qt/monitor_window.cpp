@@ -210,6 +210,14 @@ void MonitorWindow::addReceivedPicture(const uint8_t* bottomUpRows) {
     strip_->add(bottomUpRows);
 }
 
+void MonitorWindow::pictureSaved(const std::string& path) {
+    strip_->pictureSaved(QString::fromStdString(path));
+}
+
+void MonitorWindow::showCaptureFolder(const std::string& folder) {
+    strip_->setFolder(QString::fromStdString(folder));
+}
+
 void MonitorWindow::showTxPicture(const int16_t* grey, int columns, int rows) {
     picture_->setTxGrey(grey, columns, rows);
 }

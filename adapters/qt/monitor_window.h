@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Monitor: a resizable window beside the station window that shows the received picture
-// large (and the sent one beside it when asked), the last twelve received pictures, and the
+// large (and the sent one beside it when asked), the last pictures received and the gallery of
+// the pictures saved, and the
 // tuning aids: the input's spectrum and waterfall, its level and the lock's state. The analysis
 // arrives as the input does, a slice at a time or a whole buffer's slices at once; they are
 // shown one by one at the pace they were recorded, fifteen a second. It remembers whether it
@@ -59,6 +60,8 @@ class MonitorWindow : public QWidget, public MonitorPort {
 
     void showRxRows(const uint8_t* bottomUpRows) override;
     void addReceivedPicture(const uint8_t* bottomUpRows) override;
+    void pictureSaved(const std::string& path) override;
+    void showCaptureFolder(const std::string& folder) override;
     void showTxPicture(const int16_t* grey, int columns, int rows) override;
     void showLock(LockShown state, const std::string& text) override;
     void setOpen(bool open) override;

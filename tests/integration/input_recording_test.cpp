@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kora receive --record through the real sound server: the recording made while receiving
-// decodes with kora decode to the very pictures receive wrote, with the lock and without, as
-// FLAC and as WAV; and a recording whose run was killed still decodes.
+// decodes with kora decode to the very pictures receive wrote, with the lock and without, from
+// an offset, as FLAC and as WAV; and a recording whose run was killed still decodes.
 #include <signal.h>
 
 #include <cstring>
@@ -48,6 +48,8 @@ TEST_F(InputRecordingTest, TheRecordingDecodesToThePicturesReceived) {
         {"locked.flac", {}},
         {"locked.wav", {}},
         {"manual.flac", {"--lock", "off", "--slant", "864"}},
+        // The samples the offset skips are received, so recorded: the same offset decodes them.
+        {"offset.flac", {"--lock", "off", "--offset", "6000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -37,6 +37,9 @@ TEST(WindowInitialisation, PublishesTheStartValuesAsOneView) {
     expected.bar(Setting::ncoFrequency) = {1000, 3500, 1700};
     expected.captureFolder = rig.station.view.captureFolder;
     expected.capturePng = false;
+    // Off until a front end turns it on: the window does, the command line does not.
+    expected.autoSave = false;
+    expected.autoSaveSeconds = kDefaultAutoSaveSeconds;
     ASSERT_EQ(rig.window.views.size(), 1u);
     EXPECT_EQ(rig.window.view, expected);
     const StationState& state = rig.station.state;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Monitor beside the station window on the loopback cable: it shows exactly the RX screen's
-// rows enlarged by a whole number (and the sent picture beside them), keeps the last twelve
-// pictures and saves one on a click, puts a tone at its marker on the spectrum, lights the
-// clipping mark for a clipped input only, opens and closes from its menu item and shortcut, and
-// remembers what it was across a restart, ignoring a damaged settings file.
+// rows enlarged by a whole number (and the sent picture beside them), keeps the last pictures
+// and saves one on a click into the gallery of the capture folder, which it lists lazily, puts a
+// tone at its marker on the spectrum, lights the clipping mark for a clipped input only, opens and
+// closes from its menu item and shortcut, and remembers what it was across a restart, ignoring a
+// damaged settings file.
 #include "adapters/qt/monitor_window.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 
 #include "adapters/qt/level_meter.h"
 #include "adapters/qt/picture_strip.h"
@@ -176,19 +180,22 @@ TEST_F(MonitorLoopback, ShowsTheLockAsTheStationWindowDoes) {
     EXPECT_EQ(monitor->lockState()->text(), "Lock: Manual");
 }
 
-TEST_F(MonitorLoopback, StripKeepsTheLastTwelvePicturesAndAClickSavesOne) {
+TEST_F(MonitorLoopback, StripKeepsTheLastPicturesAndAClickSavesOneIntoTheGallery) {
+    runStationCommand(rig.station, SetCaptureFolder{captures.path()});
     // On the manual chain every buffer is a whole picture.
     rig.startManualTxRx();
-    rig.passFrames(14);
+    rig.passFrames(6);
     PictureStrip* strip = monitor->strip();
-    ASSERT_EQ(strip->count(), PictureStrip::kPictures);
+    ASSERT_EQ(strip->recentCount(), PictureStrip::kRecent);
+    EXPECT_EQ(strip->savedCount(), 0);
     EXPECT_EQ(strip->picture(0).convertToFormat(QImage::Format_RGB888), rxScreen());
 
-    const QImage chosen = strip->picture(3).convertToFormat(QImage::Format_RGB888);
-    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->slotRect(3).center());
-    EXPECT_TRUE(strip->saved(3));
-    EXPECT_FALSE(strip->saved(2));
-    // The capture names the file it wrote on the status line.
+    const QImage chosen = strip->picture(2).convertToFormat(QImage::Format_RGB888);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->slotRect(2).center());
+    EXPECT_TRUE(strip->saved(2));
+    EXPECT_FALSE(strip->saved(1));
+    // Said where the click was, and on the status line with the file's name.
+    EXPECT_EQ(strip->note(), "Saved");
     const QString status = rig.window.findChild<QLabel*>("statusLine")->toolTip();
     const qsizetype at = status.lastIndexOf("Saved ");
     ASSERT_GE(at, 0) << status.toStdString();
@@ -196,6 +203,73 @@ TEST_F(MonitorLoopback, StripKeepsTheLastTwelvePicturesAndAClickSavesOne) {
     const QImage written(path);
     ASSERT_FALSE(written.isNull()) << path.toStdString();
     EXPECT_EQ(written.convertToFormat(QImage::Format_RGB888), chosen);
+    // The picture saved heads the gallery, after the received ones.
+    ASSERT_EQ(strip->savedCount(), 1);
+    EXPECT_EQ(strip->pathAt(PictureStrip::kRecent), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(strip->picture(PictureStrip::kRecent).convertToFormat(QImage::Format_RGB888), chosen);
+
+    // A folder that cannot be made: the note says so.
+    const std::string blocked = captures.file("blocked");
+    QFile file(QString::fromStdString(blocked));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    runStationCommand(rig.station, SetCaptureFolder{blocked + "/inside"});
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->slotRect(0).center());
+    EXPECT_EQ(strip->note(), "Not saved");
+    EXPECT_FALSE(strip->saved(0));
+}
+
+// A long history in the folder: listed newest first with the times, loaded only as far as it
+// is shown, opened on a click, the folder shown from the button.
+TEST(PictureGallery, ListsTheFolderNewestFirstAndLoadsOnlyWhatIsShown) {
+    testApplication();
+    TempFolder folder;
+    constexpr int kSaved = 120;
+    const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+    for (int n = 0; n < kSaved; ++n) {
+        QImage picture(96, 120, QImage::Format_RGB888);
+        picture.fill(QColor(n * 2, n * 2, n * 2));
+        const QString path =
+            QString::fromStdString(folder.file("kora " + std::to_string(n) + ".PNG"));
+        ASSERT_TRUE(picture.save(path));
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(written.setFileTime(start.addSecs(n * 10), QFileDevice::FileModificationTime));
+    }
+    std::ofstream(folder.file("notes.txt")) << "not a picture";
+    std::vector<QString> opened;
+    PictureStrip strip([](const uint8_t*) { return true; });
+    strip.setOpener([&opened](const QString& path) { opened.push_back(path); });
+    strip.resize(800, 120);
+    strip.setFolder(QString::fromStdString(folder.path()));
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    strip.repaint();
+
+    ASSERT_EQ(strip.savedCount(), kSaved);
+    EXPECT_TRUE(strip.pathAt(0).endsWith("/kora 119.PNG")) << strip.pathAt(0).toStdString();
+    EXPECT_EQ(strip.timeAt(0), start.addSecs(1190));
+    EXPECT_TRUE(strip.pathAt(kSaved - 1).endsWith("/kora 0.PNG"));
+    EXPECT_EQ(strip.picture(0).pixelColor(10, 10), QColor(238, 238, 238));
+    // Only the pictures in sight were read.
+    const int shown = strip.slotsShown();
+    ASSERT_LT(shown, 40);
+    EXPECT_LE(strip.thumbnailsLoaded(), shown + 1);
+    // Going back in time reads the pictures that come into sight and keeps a few dozen.
+    for (int first = 0; first < kSaved; first += shown) {
+        strip.scrollTo(first);
+        strip.repaint();
+    }
+    EXPECT_EQ(strip.firstShown(), kSaved - shown);
+    EXPECT_LE(strip.thumbnailsLoaded(), PictureStrip::kThumbnailsKept);
+    EXPECT_EQ(strip.picture(kSaved - 1).pixelColor(10, 10), QColor(0, 0, 0));
+
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.slotRect(kSaved - 1).center());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], strip.pathAt(kSaved - 1));
+    QTest::mouseClick(strip.findChild<QPushButton*>("stripFolder"), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(QDir(opened[1]), QDir(QString::fromStdString(folder.path())));
 }
 
 TEST_F(MonitorLoopback, SpectrumPutsAToneAtItsMarker) {

@@ -46,6 +46,8 @@ TEST_F(RememberedChoicesTest, ChoicesSurviveARestartAndTheTrimsStartAfresh) {
         run.command(ToggleLock{});
         run.command(ToggleCapturePng{});
         run.command(SetCaptureFolder{"/srv/pictures/kora"});
+        run.command(SetAutoSave{true});
+        run.command(SetAutoSaveInterval{45});
         run.scroll(Setting::brightness, ScrollAction::pageDown);
         SettingsFile file;
         EXPECT_EQ(file.path(), settingsPath());
@@ -87,6 +89,8 @@ TEST_F(RememberedChoicesTest, ChoicesSurviveARestartAndTheTrimsStartAfresh) {
     EXPECT_TRUE(next.window.view.capturePng);
     EXPECT_EQ(next.station.captures.folder, "/srv/pictures/kora");
     EXPECT_EQ(next.window.view.captureFolder, "/srv/pictures/kora");
+    EXPECT_TRUE(next.station.autoSave.choices.on);
+    EXPECT_EQ(next.window.view.autoSaveSeconds, 45);
     ASSERT_TRUE(remembered.videoSource);
     EXPECT_EQ(remembered.videoSource->kind, VideoSourceKind::imageFile);
     EXPECT_EQ(remembered.videoSource->path, "/srv/card.png");
@@ -120,7 +124,7 @@ TEST_F(RememberedChoicesTest, ADamagedFileIsKeptAsideAndIgnoredWithANotice) {
 TEST_F(RememberedChoicesTest, ForeignValuesAreIgnoredOneByOneAndNamed) {
     writeSettings(
         "[station]\nrate=9600\nlock=on\n"
-        "[captures]\nfolder=relative/folder\nformat=GIF\n"
+        "[captures]\nfolder=relative/folder\nformat=GIF\nautoSave=yes\nautoSaveSeconds=-5\n"
         "[sound]\naudio=jack\ninput=alsa_input.usb\n"
         "[video]\nsource=\"scanner:/dev/sg0\"\n"
         "[monitor]\ngeometry=whatever\n");
@@ -131,12 +135,15 @@ TEST_F(RememberedChoicesTest, ForeignValuesAreIgnoredOneByOneAndNamed) {
     EXPECT_EQ(remembered.lock, true);
     EXPECT_FALSE(remembered.captureFolder);
     EXPECT_FALSE(remembered.capturePng);
+    EXPECT_FALSE(remembered.autoSave);
+    EXPECT_FALSE(remembered.autoSaveSeconds);
     EXPECT_FALSE(remembered.audio);
     EXPECT_EQ(remembered.inputDevice, "alsa_input.usb");
     EXPECT_FALSE(remembered.videoSource);
     for (const char* named :
          {"station/rate=9600", "captures/folder=relative/folder", "captures/format=GIF",
-          "sound/audio=jack", "video/source=scanner:/dev/sg0"}) {
+          "captures/autoSave=yes", "captures/autoSaveSeconds=-5", "sound/audio=jack",
+          "video/source=scanner:/dev/sg0"}) {
         EXPECT_NE(remembered.notice.find(named), std::string::npos) << remembered.notice;
     }
     // Other parts of the window keep their own groups; they are not ours to judge.
