@@ -36,8 +36,6 @@ const uint8_t* shownRows(const Station& station) {
     return paintedRows(station.rxPicture);
 }
 
-}
-
 // The bytes of the file in the chosen format; empty when they cannot be made.
 std::vector<uint8_t> pictureBytes(Station& station, const uint8_t* rows) {
     if (!station.captures.png) {

@@ -52,15 +52,15 @@ struct StationPorts {
     RadioChooser* radio = nullptr;
     // Turns a radio chosen into what keys it; without one the station keys no radio.
     PushToTalkFactory* pushToTalk = nullptr;
+    // The sound files the input is recorded into and recordings are received from.
+    InputRecorder* inputRecorder = nullptr;
+    RecordingPlayer* recordingPlayer = nullptr;
 };
 
 // The sound devices in use that the server no longer lists.
 struct MissingDevices {
     bool input = false;
     bool output = false;
-    // The sound files the input is recorded into and recordings are received from.
-    InputRecorder* inputRecorder = nullptr;
-    RecordingPlayer* recordingPlayer = nullptr;
 };
 
 struct Station {

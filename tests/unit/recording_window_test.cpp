@@ -38,7 +38,7 @@ class PictureKeeper : public MonitorPort {
     }
     void showTxPicture(const int16_t*, int, int) override {}
     void showLock(LockShown, const std::string&) override {}
-    bool showsTuning() const override { return false; }
+    void setOpen(bool) override {}
     void showTuning(const TuningReport&) override {}
 
     std::vector<std::vector<uint8_t>> pictures;
