@@ -16,6 +16,7 @@ int runTransceive(const CommandArgs& args) {
     for (const OptionSpec& spec : pictureSeriesOptions()) specs.push_back(spec);
     for (const OptionSpec& spec : radioOptions()) specs.push_back(spec);
     for (const OptionSpec& spec : identificationOptions()) specs.push_back(spec);
+    for (const OptionSpec& spec : captionOptions()) specs.push_back(spec);
     specs.insert(specs.end(), {{"-o"},
                                {"--frames"},
                                {"--rate"},

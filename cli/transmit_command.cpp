@@ -14,6 +14,7 @@ int runTransmit(const CommandArgs& args) {
     std::string error;
     std::vector<OptionSpec> specs = radioOptions();
     for (const OptionSpec& spec : identificationOptions()) specs.push_back(spec);
+    for (const OptionSpec& spec : captionOptions()) specs.push_back(spec);
     specs.insert(specs.end(), {{"--frames"},
                                {"--rate"},
                                {"--output-device"},

@@ -363,6 +363,7 @@ int HeadlessSession::run() {
     station_.ports = StationPorts{&window_, keyedSound_.get(), &capture_,
                                   &queue_,  &window_,          run_.keepGoing ? &timer_ : nullptr};
     applyStartValues(station_.state);
+    runStationCommand(station_, SetIdentification{run_.identity});
     if (run_.rate != station_.state.inputRate) resetForSampleRate(station_.state, run_.rate);
 
     startStation(station_);

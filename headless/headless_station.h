@@ -16,6 +16,7 @@
 #include "files/picture_fit.h"
 #include "headless/receive_run.h"
 #include "headless/sound_choice.h"
+#include "ports/identification.h"
 #include "ports/window.h"
 #include "signal/signal_format.h"
 
@@ -54,6 +55,8 @@ struct HeadlessRun {
     // the station's identification named identificationText; empty for none.
     std::vector<int16_t> identification;
     std::string identificationText;
+    // The callsign and caption drawn into every picture sent.
+    Identification identity;
     // The receive settings: the lock's choices, or the manual chain's values (frameLength,
     // slant, brightness, contrast, ncoFrequency, lowPassCutoff, lineCount) applied over the
     // window initialisation's, and the samples to skip.

@@ -2,8 +2,8 @@
 // The window of the headless station, which has no screen. The received picture is handed to a
 // picture hook as it is painted, and each frame the lock completes to a frame hook (either
 // writes it to a file). As the picture source it gives the picture it was shown, the dialog's
-// grey where a smaller one leaves the 93 x 120 uncovered. The station's view is kept; message
-// boxes show nothing; status lines go to standard error.
+// grey where a smaller one leaves the 93 x 120 uncovered, with the caption it was told drawn in.
+// The station's view is kept; message boxes show nothing; status lines go to standard error.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "ports/events.h"
 #include "ports/transmit_picture_source.h"
 #include "ports/window.h"
+#include "tx/caption.h"
 
 class HeadlessWindow : public WindowPort, public TransmitPictureSource {
   public:
@@ -43,11 +44,13 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     void quit() override { quit_ = true; }
 
     bool composeTxPicture(BottomUpImage& picture) override;
+    void identify(const Identification& identification) override;
 
   private:
     std::function<void()> closed_;
-    // The picture as sent, kept from one frame to the next.
-    BottomUpImage picture_;
+    // The picture as shown, kept from one frame to the next.
+    BottomUpImage shown_;
+    Caption caption_;
     PictureHook pictureHook_;
     PictureHook frameHook_;
     bool quit_ = false;

@@ -8,6 +8,8 @@
 #include <string>
 #include <variant>
 
+#include "ports/identification.h"
+
 // The settings a scroll bar moves. The frame length has two bars: a coarse vertical one that
 // steps whole lines and a fine horizontal one that steps samples.
 enum class Setting { frameLines, frameSamples, slant, brightness, contrast, ncoFrequency };
@@ -71,6 +73,10 @@ struct ToggleAveraging {};
 struct Roll {
     int lines;
 };
+// The callsign and caption drawn into every picture sent, and the Morse after a transmission.
+struct SetIdentification {
+    Identification identification;
+};
 struct ShowHelp {};
 struct ShowAbout {};
 struct Exit {};
@@ -80,4 +86,4 @@ using StationCommand =
                  CapturePicture, ChooseCaptureFolder, ToggleCapturePng, SetCaptureFolder,
                  SetCapturePng, ChooseVideoSource, ChooseVideoFormat, AdjustInputLevels,
                  AdjustOutputLevels, ChooseSoundDevices, ChooseRadio, ToggleLock, SetLock,
-                 ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit>;
+                 ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit, SetIdentification>;

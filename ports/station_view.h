@@ -67,6 +67,7 @@ struct StationView {
     // As chosen; empty for the working folder.
     std::string captureFolder;
     bool capturePng = false;
+    Identification identification;
 
     const SettingBar& bar(Setting setting) const { return bars[static_cast<size_t>(setting)]; }
     SettingBar& bar(Setting setting) { return bars[static_cast<size_t>(setting)]; }

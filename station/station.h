@@ -55,6 +55,7 @@ struct Station {
     TxPicture txPicture;
     StationMode mode = StationMode::receive;
     CaptureChoices captures;
+    Identification identification;
     MonitorFeed monitorFeed;
     // From the first start on; before it the view is not published.
     bool started = false;

@@ -7,6 +7,7 @@
 #include "station/picture_capture.h"
 #include "station/scroll_handling.h"
 #include "station/sound_level_program.h"
+#include "station/station_identification.h"
 #include "station/tx_screen.h"
 #include "station/view_publishing.h"
 #include "station/window_initialisation.h"
@@ -167,6 +168,9 @@ void run(Station& station, const ToggleAveraging&) {
 }
 void run(Station& station, const Roll& roll) {
     rollPicture(station, roll.lines);
+}
+void run(Station& station, const SetIdentification& given) {
+    setIdentification(station, given.identification);
 }
 void run(Station& station, const ShowHelp&) {
     station.ports.window->messageBox(kHelpCaption, helpText());
