@@ -4,7 +4,8 @@
 
 #include "adapters/qt/capture_format_dialog.h"
 #include "adapters/qt/capture_source_dialog.h"
-#include "adapters/qt/tx_square.h"
+#include "adapters/qt/test_picture.h"
+#include "files/transmit_picture.h"
 
 QtCapturePreview::QtCapturePreview(QWidget* clientArea, StatusHandler showStatus,
                                    CameraLister listCameras, SourceOpener openSource)
@@ -26,6 +27,8 @@ void QtCapturePreview::open() {
     delete window_;
     window_ = new CaptureWindow(clientArea_);
     window_->setFit(fit_);
+    window_->setCaption(caption_);
+    window_->setPicture(picture_);
     std::unique_ptr<VideoPipeline> source;
     VideoSourceChoice opened;
     if (chosen_) {
@@ -49,6 +52,16 @@ void QtCapturePreview::open() {
 void QtCapturePreview::setFit(PictureFit fit) {
     fit_ = fit;
     if (window_) window_->setFit(fit);
+}
+
+void QtCapturePreview::identify(const Identification& identification) {
+    caption_ = captionOf(identification);
+    if (window_) window_->setCaption(caption_);
+}
+
+void QtCapturePreview::setPicture(const std::optional<QImage>& picture) {
+    picture_ = picture;
+    if (window_) window_->setPicture(picture);
 }
 
 void QtCapturePreview::disconnect() {
@@ -171,15 +184,12 @@ bool QtCapturePreview::chooseFormat(const VideoFormat& format, std::string& erro
     return true;
 }
 
-bool QtCapturePreview::composeTxSquare(BottomUpImage& square) {
-    ::composeTxSquare(*clientArea_, window_, square);
-    return true;
-}
-
 bool QtCapturePreview::composeTxPicture(BottomUpImage& picture) {
-    BottomUpImage square;
-    composeTxSquare(square);
-    picture = txPictureOfSquare(square);
+    if (window_) {
+        picture = window_->composedPicture();
+    } else {
+        composeTransmitPicture(picture_ ? *picture_ : testPictureImage(), fit_, caption_, picture);
+    }
     return true;
 }
 
