@@ -21,6 +21,7 @@ int runTransmit(const CommandArgs& args) {
                                {"--audio"},
                                {"--source"},
                                {"--fit"},
+                               {"--each"},
                                {"--loop", false},
                                keepGoingOption(),
                                quietOption()});
@@ -40,10 +41,15 @@ int runTransmit(const CommandArgs& args) {
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
         !readAudioChoice(parsed, AudioKind::pulse, run.sound, error) ||
         !readPictureFit(parsed, run.fit, error) ||
-        !readTransmitSource(parsed, name, run.fit, run.picture, run.liveSource, error) ||
+        !readTransmitSource(parsed, name, run.fit, run.picture, run.liveSource, run.queue,
+                            run.framesEach, error) ||
         !readRadioOptions(parsed, run.ptt, run.keying, error) ||
         !readRunIdentification(parsed, run, error)) {
         return usageFailure(name, error);
+    }
+    // A queue is sent once through unless a number of frames or --loop is given.
+    if (!run.queue.empty() && !parsed.has("--frames") && !parsed.has("--loop")) {
+        run.frames = static_cast<int64_t>(run.queue.size()) * run.framesEach;
     }
     return runHeadlessStation(run);
 }

@@ -141,7 +141,8 @@ inline constexpr const char* kReceiveUsage =
     "                      samples of the recorded sound before the first frame\n";
 
 inline constexpr const char* kTransmitUsage =
-    "usage: kora transmit IMAGE|--source SOURCE [--frames N | --loop]\n"
+    "usage: kora transmit IMAGE|--source SOURCE|--each N IMAGE...\n"
+    "                     [--frames N | --loop]\n"
     "                     [--rate 8000|11025] [--fit stretch|crop|pad]\n"
     "                     [--output-device NAME] [--audio pulse|loopback]\n"
     "                     [--keep-going] [--ptt METHOD] [--ptt-lead MS]\n"
@@ -160,6 +161,10 @@ inline constexpr const char* kTransmitUsage =
     "\n"
     "  IMAGE                any picture Qt reads; 93 x 120 is sent pixel for pixel,\n"
     "                       any other size is first brought to 93 x 120 as --fit says\n"
+    "  --each N IMAGE...    send the pictures one after another, each for N frames;\n"
+    "                       once through, unless --frames or --loop is given (--loop\n"
+    "                       starts again with the first; after --frames N the last\n"
+    "                       one stays)\n"
     "  --fit F              pad (default), crop or stretch, as for kora encode\n"
     "  --source SOURCE      send a live source instead, its newest picture in every\n"
     "                       frame (sized as IMAGE is): camera (the first one),\n"
@@ -202,7 +207,8 @@ inline constexpr const char* kTransmitUsage =
     "                       kora encode)\n";
 
 inline constexpr const char* kTransceiveUsage =
-    "usage: kora transceive IMAGE|--source SOURCE -o DIR [--frames N]\n"
+    "usage: kora transceive IMAGE|--source SOURCE|--each N IMAGE... -o DIR\n"
+    "                       [--frames N]\n"
     "                       [--rate 8000|11025] [--input-device NAME]\n"
     "                       [--output-device NAME] [--audio pulse|loopback]\n"
     "                       [--ptt METHOD] [--ptt-lead MS] [--ptt-tail MS]\n"
@@ -217,6 +223,9 @@ inline constexpr const char* kTransceiveUsage =
     "  -o DIR      the folder for the pictures, made if missing (--overwrite,\n"
     "              --continue, --format and --scale as for decode)\n"
     "  --frames N  stop after N received pictures (default: run until Ctrl-C)\n"
+    "  --each N IMAGE...\n"
+    "              send the pictures in turn, each for N frames, as for kora\n"
+    "              transmit; looped when no --frames is given\n"
     "  --quiet     no line for each picture written (see kora receive --help)\n"
     "  --ptt ... --max-transmit\n"
     "              the radio keyed while transmitting, as for kora transmit; exits\n"

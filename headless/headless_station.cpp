@@ -350,6 +350,10 @@ int HeadlessSession::run() {
         window_.setPictureHook(write);
     }
     window_.showTransmitPicture(run_.picture);
+    if (!run_.queue.empty()) {
+        window_.showTransmitQueue(run_.queue, PictureQueue(static_cast<int>(run_.queue.size()),
+                                                           run_.framesEach, run_.frames <= 0));
+    }
     SoundBackend* played = sound.get();
     if (transmits(run_.mode) && run_.frames > 0 && !run_.identification.empty()) {
         identifying_ =

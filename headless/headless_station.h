@@ -45,6 +45,10 @@ struct HeadlessRun {
     // Receiving: the input recorded into this sound file as it arrives; empty for none.
     std::string recordingPath;
     BottomUpImage picture;
+    // Several pictures sent in turn, each for framesEach frames, the first in picture; looped
+    // when the run has no number of frames.
+    std::vector<BottomUpImage> queue;
+    int64_t framesEach = 1;
     // A camera, the test picture or a video: its newest frame replaces picture before every
     // frame's picture is taken.
     std::optional<VideoSourceChoice> liveSource;

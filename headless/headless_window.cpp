@@ -12,7 +12,13 @@ void HeadlessWindow::showTransmitPicture(const BottomUpImage& picture) {
     shown_ = picture;
 }
 
+void HeadlessWindow::showTransmitQueue(std::vector<BottomUpImage> pictures, PictureQueue queue) {
+    queued_ = std::move(pictures);
+    queue_ = queue;
+}
+
 bool HeadlessWindow::composeTxPicture(BottomUpImage& picture) {
+    if (const int next = queue_.next(); next >= 0) shown_ = queued_[static_cast<size_t>(next)];
     composeHandedPicture(shown_, caption_, picture);
     return true;
 }

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ports/capture.h"
 #include "ports/events.h"
 #include "ports/transmit_picture_source.h"
 #include "ports/window.h"
 #include "tx/caption.h"
+#include "tx/picture_queue.h"
 
 class HeadlessWindow : public WindowPort, public TransmitPictureSource {
   public:
@@ -25,6 +27,8 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
 
     // A 93 x 120 bottom-up picture (as loadTransmitImage makes) shown on the TX screen.
     void showTransmitPicture(const BottomUpImage& picture);
+    // Pictures shown in turn, one for each frame sent as the queue says.
+    void showTransmitQueue(std::vector<BottomUpImage> pictures, PictureQueue queue);
     void setPictureHook(PictureHook hook) { pictureHook_ = std::move(hook); }
     void setFrameHook(PictureHook hook) { frameHook_ = std::move(hook); }
     bool quitRequested() const { return quit_; }
@@ -50,6 +54,8 @@ class HeadlessWindow : public WindowPort, public TransmitPictureSource {
     std::function<void()> closed_;
     // The picture as shown, kept from one frame to the next.
     BottomUpImage shown_;
+    std::vector<BottomUpImage> queued_;
+    PictureQueue queue_;
     Caption caption_;
     PictureHook pictureHook_;
     PictureHook frameHook_;
