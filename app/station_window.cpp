@@ -15,6 +15,7 @@
 #include "adapters/qt/main_window_layout.h"
 #include "adapters/qt/monitor_window.h"
 #include "adapters/qt/qt_event_timer.h"
+#include "adapters/qt/transmit_settings.h"
 #include "app/radio_control.h"
 #include "app/sound_devices_control.h"
 #include "app/switchable_sound.h"
@@ -46,6 +47,8 @@ WindowActions rememberingActions(Station& station, SettingsFile& settings) {
                        command = actions.command](const StationCommand& given) {
         command(given);
         rememberStationChoices(settings, station.view, defaultCaptureFolder());
+        rememberIdentification(settings, station.view.identification);
+        rememberPictureFit(settings, station.view.transmitPlan.fit);
     };
     return actions;
 }
@@ -53,7 +56,8 @@ WindowActions rememberingActions(Station& station, SettingsFile& settings) {
 }  // namespace
 
 int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
-                     const GivenSoundOptions& given, PictureFit fit, bool openMonitor) {
+                     const GivenSoundOptions& given, std::optional<PictureFit> fit,
+                     bool openMonitor) {
     QApplication application(argc, argv);
     // Desktops match the window to the installed desktop entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(KORA_APP_ID));
@@ -88,7 +92,6 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
         rememberingActions(station, settings));
     QtCapturePreview capture(window.clientArea(),
                              [&window](const std::string& text) { window.showStatus(text); });
-    capture.setFit(fit);
     if (remembered.videoSource) capture.preferSource(*remembered.videoSource);
     capture.setSourceChosenHandler(
         [&settings](const VideoSourceChoice& source) { rememberVideoSource(settings, source); });
@@ -107,6 +110,10 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     for (const StationCommand& command : rememberedCommands(remembered)) {
         runStationCommand(station, command);
     }
+    runStationCommand(station, SetIdentification{rememberedIdentification(settings)});
+    TransmitPlan plan;
+    plan.fit = fit.value_or(rememberedPictureFit(settings));
+    runStationCommand(station, SetTransmitPlan{plan});
 
     startStationNamingMode(station);
     SoundDevicesControl soundDevices(window, station, sound, settings,

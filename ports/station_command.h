@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "ports/identification.h"
+#include "ports/transmit_plan.h"
 
 // The settings a scroll bar moves. The frame length has two bars: a coarse vertical one that
 // steps whole lines and a fine horizontal one that steps samples.
@@ -77,6 +78,14 @@ struct Roll {
 struct SetIdentification {
     Identification identification;
 };
+// Asks the operator for the callsign, the caption and the Morse identification.
+struct ChooseIdentification {};
+// What to send: the fit, and pictures in turn or the TX screen's source.
+struct SetTransmitPlan {
+    TransmitPlan plan;
+};
+// Asks the operator for the pictures to send, how long each, and the fit.
+struct ChooseTransmitPlan {};
 struct ShowHelp {};
 struct ShowAbout {};
 struct Exit {};
@@ -86,4 +95,5 @@ using StationCommand =
                  CapturePicture, ChooseCaptureFolder, ToggleCapturePng, SetCaptureFolder,
                  SetCapturePng, ChooseVideoSource, ChooseVideoFormat, AdjustInputLevels,
                  AdjustOutputLevels, ChooseSoundDevices, ChooseRadio, ToggleLock, SetLock,
-                 ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit, SetIdentification>;
+                 ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit, SetIdentification,
+                 ChooseIdentification, SetTransmitPlan, ChooseTransmitPlan>;

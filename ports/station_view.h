@@ -68,6 +68,7 @@ struct StationView {
     std::string captureFolder;
     bool capturePng = false;
     Identification identification;
+    TransmitPlan transmitPlan;
 
     const SettingBar& bar(Setting setting) const { return bars[static_cast<size_t>(setting)]; }
     SettingBar& bar(Setting setting) { return bars[static_cast<size_t>(setting)]; }

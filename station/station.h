@@ -56,6 +56,7 @@ struct Station {
     StationMode mode = StationMode::receive;
     CaptureChoices captures;
     Identification identification;
+    TransmitPlan transmitPlan;
     MonitorFeed monitorFeed;
     // From the first start on; before it the view is not published.
     bool started = false;

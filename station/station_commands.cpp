@@ -8,6 +8,7 @@
 #include "station/scroll_handling.h"
 #include "station/sound_level_program.h"
 #include "station/station_identification.h"
+#include "station/transmit_plan_choice.h"
 #include "station/tx_screen.h"
 #include "station/view_publishing.h"
 #include "station/window_initialisation.h"
@@ -115,6 +116,10 @@ void run(Station& station, const ChangeRate& change) {
     }
     changeSampleRate(station, change.rate);
     station.ports.window->showStatus(rateResetText(change.rate));
+    // A time for each picture is a number of frames at the rate.
+    if (station.transmitPlan.secondsEach > 0 && !station.transmitPlan.pictures.empty()) {
+        setTransmitPlan(station, station.transmitPlan);
+    }
 }
 void run(Station& station, const ChooseLowPass& choice) {
     chooseLowPass(station, choice.cutoff);
@@ -171,6 +176,19 @@ void run(Station& station, const Roll& roll) {
 }
 void run(Station& station, const SetIdentification& given) {
     setIdentification(station, given.identification);
+}
+void run(Station& station, const ChooseIdentification&) {
+    if (auto chosen = station.ports.window->chooseIdentification(station.identification)) {
+        setIdentification(station, *chosen);
+    }
+}
+void run(Station& station, const SetTransmitPlan& given) {
+    setTransmitPlan(station, given.plan);
+}
+void run(Station& station, const ChooseTransmitPlan&) {
+    if (auto chosen = station.ports.window->chooseTransmitPlan(station.transmitPlan)) {
+        setTransmitPlan(station, *chosen);
+    }
 }
 void run(Station& station, const ShowHelp&) {
     station.ports.window->messageBox(kHelpCaption, helpText());

@@ -25,6 +25,7 @@
 #include "adapters/qt/capture_window.h"
 #include "ports/capture.h"
 #include "ports/transmit_picture_source.h"
+#include "tx/picture_queue.h"
 
 class QWidget;
 
@@ -48,6 +49,9 @@ class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
     void showFormatDialog() override;
     bool composeTxPicture(BottomUpImage& picture) override;
     void identify(const Identification& identification) override;
+    // A single video file becomes the preview's source; pictures are sent in turn.
+    std::string plan(PictureFit fit, const std::vector<std::string>& pictures, int64_t framesEach,
+                     bool loop) override;
 
     // How frames of another shape fill the picture sent.
     void setFit(PictureFit fit);
@@ -95,4 +99,7 @@ class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
     PictureFit fit_ = PictureFit::pad;
     Caption caption_;
     std::optional<QImage> picture_;
+    std::vector<QImage> queued_;
+    PictureQueue queue_;
+    int queuedShown_ = -1;
 };

@@ -46,3 +46,6 @@ inline constexpr int kCapturePngCommandId = 421;
 inline constexpr int kSoundDevicesCommandId = 422;
 // Opens the Radio dialog, which the window's front end provides.
 inline constexpr int kRadioCommandId = 423;
+// Open the Transmit picture and the Station identification dialogs.
+inline constexpr int kTransmitPlanCommandId = 440;
+inline constexpr int kIdentificationCommandId = 441;

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -15,18 +17,22 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QUrl>
 #include <cstring>
 
 #include "adapters/qt/classic_look.h"
 #include "adapters/qt/classic_view.h"
 #include "adapters/qt/control_colours_qt.h"
+#include "adapters/qt/identification_dialog.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
 #include "adapters/qt/test_picture.h"
+#include "adapters/qt/transmit_plan_dialog.h"
 
 // The resources live in a static library: name them, or the linker leaves them out.
 static void loadResources() {
@@ -134,6 +140,7 @@ MainWindow::MainWindow(const WindowDescription& description, Dispatch dispatch,
     setCentralWidget(client_);
     buildControls();
     buildMenus();
+    setAcceptDrops(true);
 
     const PixelRect client =
         dialogToPixels({0, 0, description_.widthUnits, description_.heightUnits});
@@ -394,6 +401,64 @@ std::optional<std::string> MainWindow::chooseFolder(const std::string& caption,
                                                              QString::fromStdString(start));
     if (folder.isEmpty()) return std::nullopt;
     return folder.toStdString();
+}
+
+std::optional<Identification> MainWindow::chooseIdentification(const Identification& current) {
+    IdentificationDialog dialog(current, this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.identification();
+}
+
+std::optional<TransmitPlan> MainWindow::chooseTransmitPlan(const TransmitPlan& current) {
+    TransmitPlanDialog dialog(current, this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.plan();
+}
+
+bool MainWindow::onTxScreen(const QPoint& pos) const {
+    const QWidget* frame = findChild<QWidget*>(QStringLiteral("txScreenFrame"));
+    return frame && frame->geometry().contains(pos);
+}
+
+void MainWindow::dropFilesOnTxScreen(const QStringList& paths) {
+    TransmitPlan plan = shown_ ? shown_->transmitPlan : TransmitPlan{};
+    plan.pictures.clear();
+    for (const QString& path : paths) plan.pictures.push_back(path.toStdString());
+    give(SetTransmitPlan{plan});
+}
+
+namespace {
+
+QStringList localFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) files << url.toLocalFile();
+    }
+    return files;
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    const QPoint at = client_->mapFrom(this, event->position().toPoint());
+    if (onTxScreen(at) && !localFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QPoint at = client_->mapFrom(this, event->position().toPoint());
+    const QStringList files = localFiles(event->mimeData());
+    if (!onTxScreen(at) || files.isEmpty()) return;
+    event->acceptProposedAction();
+    dropFilesOnTxScreen(files);
 }
 
 void MainWindow::close() {

@@ -6,6 +6,7 @@
 // to it; the close box gives Exit. The window and its controls take their colours from the palette
 // entries of the layout, once, as they are built. Widgets are named after their table entries
 // (objectName), the status line "statusLine" and the test picture on the TX screen "txPreview".
+// Picture and video files dropped on the TX screen are sent.
 #pragma once
 
 #include <QImage>
@@ -59,12 +60,22 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     void showStatus(const std::string& text) override;
     std::optional<std::string> chooseFolder(const std::string& caption,
                                             const std::string& start) override;
+    std::optional<Identification> chooseIdentification(const Identification& current) override;
+    std::optional<TransmitPlan> chooseTransmitPlan(const TransmitPlan& current) override;
+    // A picture or video file dropped on the TX screen is sent from then on, several pictures
+    // in turn as the plan shown says.
+    void dropFilesOnTxScreen(const QStringList& paths);
+    // Whether a drop at pos, in the client area's pixels, lands on the TX screen.
+    bool onTxScreen(const QPoint& pos) const;
     void close() override;
     void quit() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     class ClientArea;

@@ -164,7 +164,10 @@ constexpr ControlSpec kControls[] = {
     {"averageCheck", checkBox, kAverageCheckId, "A&verage", {340, 72, 45, 12}, kButton, option},
 };
 
-constexpr MenuItemSpec kFileItems[] = {{"Capture &folder...", kCaptureFolderCommandId},
+constexpr MenuItemSpec kFileItems[] = {{"&Transmit picture...", kTransmitPlanCommandId},
+                                       {"Station &identification...", kIdentificationCommandId},
+                                       {nullptr, 0},
+                                       {"Capture &folder...", kCaptureFolderCommandId},
                                        {"Save captures as &PNG", kCapturePngCommandId},
                                        {nullptr, 0},
                                        {"&Exit", kExitCommandId}};

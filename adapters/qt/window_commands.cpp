@@ -28,6 +28,8 @@ const WindowCommand kWindowCommands[] = {
     {kAdjustInputCommandId, AdjustInputLevels{}},
     {kSoundDevicesCommandId, ChooseSoundDevices{}},
     {kRadioCommandId, ChooseRadio{}},
+    {kTransmitPlanCommandId, ChooseTransmitPlan{}},
+    {kIdentificationCommandId, ChooseIdentification{}},
     {kLowPass800OptionId, ChooseLowPass{800}},
     {kLowPass1200OptionId, ChooseLowPass{1200}},
     {kLowPass1500OptionId, ChooseLowPass{1500}},

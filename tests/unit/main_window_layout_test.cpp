@@ -159,7 +159,8 @@ TEST(MainWindowLayout, MenusCarryTheCommandIds) {
         }
     }
     EXPECT_EQ(flat,
-              "[&File]Capture &folder...420;Save captures as &PNG421;-;&Exit402;"
+              "[&File]&Transmit picture...440;Station &identification...441;-;"
+              "Capture &folder...420;Save captures as &PNG421;-;&Exit402;"
               "[I&nput]Sound &devices...422;&Adjust input411;"
               "[Change frame rate]1.4fps403;-;1.9fps404;[&Radio]&Push-to-talk...423;"
               "[&Help]&Help409;-;&About410;");
