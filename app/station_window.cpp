@@ -102,6 +102,7 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     station.ports.pictureEncoder = &encoder;
     RadioControl radioControl(window, radio);
     station.ports.radio = &radioControl;
+    station.ports.keying = &radio;
     MonitorWindow monitor([&station](const uint8_t* rows) { return captureRows(station, rows); });
     monitor.addMenuTo(window);
     station.ports.monitor = &monitor;

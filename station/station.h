@@ -3,7 +3,9 @@
 // transmit chains, and the platform it talks to. main makes one; a test can make two.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "ports/capture.h"
 #include "ports/event_timer.h"
@@ -20,6 +22,7 @@
 #include "station/audio_streaming.h"
 #include "station/monitor_feed.h"
 #include "station/picture_capture.h"
+#include "station/radio_keying.h"
 #include "station/receiver_lock.h"
 #include "station/station_mode.h"
 #include "station/station_state.h"
@@ -44,6 +47,17 @@ struct StationPorts {
     SoundDevicesChooser* devices = nullptr;
     // The Radio dialog, when the window has one.
     RadioChooser* radio = nullptr;
+    // The radio's keying, read for the time left before its maximum transmit time.
+    const RadioKeying* keying = nullptr;
+};
+
+// The callsign keyed in Morse after the last frame, before the station leaves transmit: the
+// identification's samples, the buffers played since it began, and the command that then runs.
+struct MorseEnding {
+    std::vector<int16_t> morse;
+    int64_t buffers = 0;
+    int64_t played = 0;
+    StationCommand then;
 };
 
 struct Station {
@@ -57,6 +71,7 @@ struct Station {
     CaptureChoices captures;
     Identification identification;
     TransmitPlan transmitPlan;
+    std::optional<MorseEnding> morseEnding;
     MonitorFeed monitorFeed;
     // From the first start on; before it the view is not published.
     bool started = false;

@@ -4,6 +4,7 @@
 
 #include "station/info_boxes.h"
 #include "station/lock_controls.h"
+#include "station/on_air.h"
 #include "station/picture_capture.h"
 #include "station/scroll_handling.h"
 #include "station/sound_level_program.h"
@@ -97,14 +98,17 @@ void stopStation(Station& station) {
 namespace {
 
 void run(Station& station, const Transmit&) {
+    cancelIdentification(station);
     station.ports.window->showStatus(modeStatusText(StationMode::transmit));
     transmit(station);
 }
 void run(Station& station, const Receive&) {
+    if (identifyBeforeReceiving(station)) return;
     station.ports.window->showStatus(modeStatusText(StationMode::receive));
     receive(station);
 }
 void run(Station& station, const TransmitAndReceive&) {
+    cancelIdentification(station);
     station.ports.window->showStatus(modeStatusText(StationMode::transmitAndReceive));
     transmitAndReceive(station);
 }
@@ -206,6 +210,7 @@ void runStationCommand(Station& station, const StationCommand& command) {
     prepareForEvent(station);
     std::visit([&station](const auto& intent) { run(station, intent); }, command);
     tellReceiverLock(station.lock, station.state);
+    showOnAir(station);
     publishView(station);
 }
 

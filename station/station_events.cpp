@@ -2,8 +2,10 @@
 
 #include "station/station_events.h"
 
+#include "station/on_air.h"
 #include "station/sound_recovery.h"
 #include "station/station_commands.h"
+#include "station/station_identification.h"
 #include "station/view_publishing.h"
 
 void handleStationEvent(Station& station, const Event& event) {
@@ -16,6 +18,7 @@ void handleStationEvent(Station& station, const Event& event) {
         handleInputData(station, recorded->sound);
     } else if (const auto* played = std::get_if<BufferPlayed>(&event)) {
         handleOutputDone(station, played->sound);
+        identifyAfterBufferPlayed(station);
     } else if (const auto* lost = std::get_if<SoundLost>(&event)) {
         handleSoundLost(station, *lost);
     } else if (const auto* status = std::get_if<StatusText>(&event)) {
@@ -23,5 +26,6 @@ void handleStationEvent(Station& station, const Event& event) {
     } else if (const auto* due = std::get_if<SoundRetryDue>(&event)) {
         handleSoundRetryDue(station, *due);
     }
+    showOnAir(station);
     publishView(station);
 }
