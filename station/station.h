@@ -52,12 +52,13 @@ struct StationPorts {
 };
 
 // The callsign keyed in Morse after the last frame, before the station leaves transmit: the
-// identification's samples, the buffers played since it began, and the command that then runs.
+// identification's samples, its buffers, those played since it began, and whether the window
+// closes once it has been played (else the station receives).
 struct MorseEnding {
     std::vector<int16_t> morse;
     int64_t buffers = 0;
     int64_t played = 0;
-    StationCommand then;
+    bool thenExit = false;
 };
 
 struct Station {

@@ -201,6 +201,7 @@ void run(Station& station, const ShowAbout&) {
     station.ports.window->messageBox(kAboutCaption, aboutText());
 }
 void run(Station& station, const Exit&) {
+    if (identifyBeforeExit(station)) return;
     station.ports.window->close();
 }
 

@@ -65,6 +65,17 @@ bool identifyBeforeReceiving(Station& station) {
     return true;
 }
 
+bool identifyBeforeExit(Station& station) {
+    if (!station.morseEnding) {
+        if (!transmitting(station) || !keysMorse(station.identification)) return false;
+        beginIdentification(station, morseOf(station));
+    }
+    station.morseEnding->thenExit = true;
+    station.ports.window->showStatus("Identifying: " + station.identification.callsign +
+                                     " in Morse, then closing");
+    return true;
+}
+
 void cancelIdentification(Station& station) {
     station.morseEnding.reset();
     station.view.identifying = false;
@@ -91,7 +102,12 @@ void identifyAfterBufferPlayed(Station& station) {
         if (station.morseEnding->played < station.morseEnding->buffers + kQueuedBuffers + 1) {
             return;
         }
+        const bool exit = station.morseEnding->thenExit;
         cancelIdentification(station);
+        if (exit) {
+            station.ports.window->close();
+            return;
+        }
         station.ports.window->showStatus(modeStatusText(StationMode::receive));
         receive(station);
         return;

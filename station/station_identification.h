@@ -3,7 +3,8 @@
 // told of the callsign and caption it draws into every picture sent, and the view shows it.
 // With Morse on, leaving transmit first keys the callsign after the last frame, in the buffers
 // the output plays next, and returns to receive once all of it has been played, so the radio
-// stays keyed through it; when a radio's maximum transmit time comes near, the station
+// stays keyed through it (closing the window while transmitting identifies first as well);
+// when a radio's maximum transmit time comes near, the station
 // identifies and returns to receive by itself, within the time.
 #pragma once
 
@@ -14,8 +15,10 @@
 
 void setIdentification(Station& station, const Identification& identification);
 
-// The operator leaves transmit for receive: true when the identification goes first.
+// The operator leaves transmit for receive, or closes the window: true when the
+// identification goes first.
 bool identifyBeforeReceiving(Station& station);
+bool identifyBeforeExit(Station& station);
 // An identification under way is dropped: the operator transmits on.
 void cancelIdentification(Station& station);
 // For a played output buffer while identifying: target filled with the identification's next

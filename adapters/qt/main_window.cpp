@@ -29,6 +29,7 @@
 #include "adapters/qt/classic_view.h"
 #include "adapters/qt/control_colours_qt.h"
 #include "adapters/qt/identification_dialog.h"
+#include "adapters/qt/on_air_strip.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
 #include "adapters/qt/test_picture.h"
@@ -219,6 +220,10 @@ void MainWindow::buildControls() {
     preview->setObjectName(QStringLiteral("txPreview"));
     preview->setGeometry(toQRect(description_.txPreviewArea));
 
+    // Under the TX screen, above the video buttons.
+    onAir_ = new OnAirStrip(client_);
+    onAir_->setGeometry(toQRect(dialogToPixels({24, 96, 72, 13})));
+
     statusLine_ = new QLabel(client_);
     statusLine_->setObjectName(QStringLiteral("statusLine"));
     statusLine_->setGeometry(toQRect(dialogToPixels(description_.statusLine)));
@@ -280,6 +285,7 @@ QAction* MainWindow::menuCommand(int id) const {
 
 void MainWindow::showView(const StationView& view) {
     showClassicView(*this, view, shown_ ? &*shown_ : nullptr);
+    onAir_->show(view);
     shown_ = view;
 }
 

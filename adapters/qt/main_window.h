@@ -5,7 +5,8 @@
 // id: buttons, options, check boxes and menu items as it is, a scroll bar's with what was done
 // to it; the close box gives Exit. The window and its controls take their colours from the palette
 // entries of the layout, once, as they are built. Widgets are named after their table entries
-// (objectName), the status line "statusLine" and the test picture on the TX screen "txPreview".
+// (objectName), the status line "statusLine", the test picture on the TX screen "txPreview" and
+// the on-air strip under it "onAir".
 // Picture and video files dropped on the TX screen are sent.
 #pragma once
 
@@ -22,6 +23,7 @@
 #include "ports/window.h"
 #include "ports/window_actions.h"
 
+class OnAirStrip;
 class QAction;
 class QLabel;
 
@@ -90,6 +92,7 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     WindowActions actions_;
     ClientArea* client_ = nullptr;
     QLabel* statusLine_ = nullptr;
+    OnAirStrip* onAir_ = nullptr;
     // The message before the latest stays on the line above it, so that two notices given at
     // once (no sound server, no camera) are both read.
     QString previousStatus_;

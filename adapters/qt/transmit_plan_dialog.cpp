@@ -66,7 +66,7 @@ TransmitPlanDialog::TransmitPlanDialog(const TransmitPlan& current, QWidget* par
     unit_->setCurrentIndex(current.secondsEach > 0 ? 1 : 0);
     eachRow->addWidget(each_);
     eachRow->addWidget(unit_);
-    form->addRow(QStringLiteral("&Each for:"), eachRow);
+    form->addRow(QStringLiteral("Each for:"), eachRow);
     loop_ = new QCheckBox(QStringLiteral("&Loop: start again after the last"), this);
     loop_->setObjectName(QStringLiteral("loop"));
     loop_->setChecked(current.loop);

@@ -81,6 +81,20 @@ TEST(StationIdentification, LeavingTransmitKeysTheCallsignAfterTheLastFrames) {
     EXPECT_EQ(heard.text, "K1ABC");
 }
 
+TEST(StationIdentification, ClosingTheWindowWhileTransmittingIdentifiesFirst) {
+    StationRig rig;
+    rig.start();
+    rig.command(SetIdentification{morseIdentity()});
+    rig.command(TransmitAndReceive{});
+    rig.finishOutput();
+    rig.command(Exit{});
+    EXPECT_EQ(rig.window.closes, 0);
+    EXPECT_EQ(rig.window.statuses.back(), "Identifying: K1ABC in Morse, then closing");
+    const std::vector<std::vector<uint8_t>> played = playUntilClosed(rig, 40);
+    EXPECT_EQ(rig.window.closes, 1);
+    EXPECT_EQ(morse_listener::decodeMorse(leftSamples(played, 2), kLowRate, 700).text, "K1ABC");
+}
+
 TEST(StationIdentification, WithoutMorseOrWhenTransmittingOnNothingIsKeyed) {
     StationRig rig;
     rig.start();

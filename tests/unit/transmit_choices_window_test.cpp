@@ -2,7 +2,8 @@
 // What the window is told to send: a queue of pictures given as the station's command goes
 // out each picture for the frames asked, every frame the picture the preview shows; pictures
 // dropped on the TX screen are sent, a drop elsewhere is not; the identification dialog
-// refuses what cannot be drawn or keyed; and the identification and fit survive a restart.
+// refuses what cannot be drawn or keyed; the on-air strip tells the time left; and the
+// identification and fit survive a restart.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 
 #include "adapters/qt/identification_dialog.h"
+#include "adapters/qt/on_air_strip.h"
 #include "adapters/qt/transmit_settings.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/loopback_station_window.h"
@@ -139,6 +141,27 @@ TEST(TransmitChoicesWindow, TheIdentificationDialogRefusesWhatCannotBeDrawnOrKey
             EXPECT_TRUE(dialog.identification().captionAtTop);
             EXPECT_EQ(dialog.identification().morse, c.morse);
         }
+    }
+}
+
+TEST(TransmitChoicesWindow, TheOnAirStripShowsTheTimeLeft) {
+    testApplication();
+    struct Case {
+        bool onAir;
+        int secondsLeft;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {true, 598, "9:58 left"}, {true, 5, "0:05 left"}, {true, -1, "no radio keyed"},
+        {false, -1, ""},          {false, 30, ""},
+    };
+    OnAirStrip strip(nullptr);
+    for (const Case& c : cases) {
+        StationView view;
+        view.onAir = c.onAir;
+        view.transmitSecondsLeft = c.secondsLeft;
+        strip.show(view);
+        EXPECT_EQ(strip.timeText().toStdString(), c.shown) << c.secondsLeft;
     }
 }
 
