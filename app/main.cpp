@@ -59,7 +59,9 @@ int openStationWindow(int argc, char** argv, const std::vector<std::string>& arg
     }
     const GivenSoundOptions given{parsed.has("--audio"), parsed.has("--input-device"),
                                   parsed.has("--output-device")};
-    return runStationWindow(argc, argv, choice, given, fit, parsed.has("--monitor"));
+    return runStationWindow(argc, argv, choice, given,
+                            parsed.has("--fit") ? std::optional<PictureFit>(fit) : std::nullopt,
+                            parsed.has("--monitor"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "adapters/qt/main_window_layout.h"
 #include "adapters/qt/monitor_window.h"
 #include "adapters/qt/qt_event_timer.h"
+#include "adapters/qt/transmit_settings.h"
 #include "app/radio_control.h"
 #include "app/sound_devices_control.h"
 #include "app/switchable_sound.h"
@@ -53,6 +54,8 @@ WindowActions rememberingActions(Station& station, SettingsFile& settings) {
                        command = actions.command](const StationCommand& given) {
         command(given);
         rememberStationChoices(settings, station.view, defaultCaptureFolder());
+        rememberIdentification(settings, station.view.identification);
+        rememberPictureFit(settings, station.view.transmitPlan.fit);
     };
     return actions;
 }
@@ -60,7 +63,8 @@ WindowActions rememberingActions(Station& station, SettingsFile& settings) {
 }  // namespace
 
 int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
-                     const GivenSoundOptions& given, PictureFit fit, bool openMonitor) {
+                     const GivenSoundOptions& given, std::optional<PictureFit> fit,
+                     bool openMonitor) {
     // A program that made its application already (a test) runs the window in it.
     std::optional<QApplication> application;
     if (!qApp) application.emplace(argc, argv);
@@ -105,7 +109,6 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
                              [&queue](const std::string& text, MessageKind kind) {
                                  queue.post(StatusText{text, kind});
                              });
-    capture.setFit(fit);
     if (remembered.videoSource) capture.preferSource(*remembered.videoSource);
     capture.setSourceChosenHandler(
         [&settings](const VideoSourceChoice& source) { rememberVideoSource(settings, source); });
@@ -140,6 +143,10 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     for (const StationCommand& command : rememberedCommands(remembered)) {
         runStationCommand(station, command);
     }
+    runStationCommand(station, SetIdentification{rememberedIdentification(settings)});
+    TransmitPlan plan;
+    plan.fit = fit.value_or(rememberedPictureFit(settings));
+    runStationCommand(station, SetTransmitPlan{plan});
 
     noteSoundDevices(station, SoundDevices{soundBackendOf(openedKind).name, choice.inputDevice,
                                            choice.outputDevice});

@@ -3,12 +3,15 @@
 // the window is closed. Returns the exit status.
 #pragma once
 
+#include <optional>
+
 #include "app/remembered_choices.h"
 #include "files/picture_fit.h"
 #include "headless/sound_choice.h"
 
-// The sound options given win over the devices remembered from the last run; fit: how the
-// preview's frames of another shape become the picture sent. openMonitor opens the Monitor at
-// start whether or not it was open when the station last closed.
+// The sound options given win over the devices remembered from the last run, and a fit given
+// (how pictures of another shape become the picture sent) over the one remembered. openMonitor
+// opens the Monitor at start whether or not it was open when the station last closed.
 int runStationWindow(int argc, char** argv, const SoundChoice& choice,
-                     const GivenSoundOptions& given, PictureFit fit, bool openMonitor);
+                     const GivenSoundOptions& given, std::optional<PictureFit> fit,
+                     bool openMonitor);

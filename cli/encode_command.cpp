@@ -14,10 +14,10 @@
 #include "cli/transmit_options.h"
 #include "files/picture_loading.h"
 #include "files/sound_file.h"
+#include "files/transmit_picture.h"
 #include "headless/progress_line.h"
 #include "headless/stop_signal.h"
 #include "rx/picture_file.h"
-#include "tx/caption.h"
 #include "tx/morse_identification.h"
 #include "tx/synthesis.h"
 
@@ -66,14 +66,15 @@ int runEncode(const CommandArgs& args) {
         std::string warning;
         if (!loadTransmitImage(input, fit, image, error, &warning)) return fail(error);
         if (!warning.empty()) std::fprintf(stderr, "kora encode: warning: %s\n", warning.c_str());
-        transmitPictureOf(image, picture);
+        BottomUpImage composed;
+        composeHandedPicture(image, identity.caption, composed);
+        transmitPictureOf(composed, picture);
     } else {
         video = VideoFileFrames::open(input, error);
         if (!video) return fail(input + ": neither a picture nor a video (" + error + ")");
         if (!parsed.has("--frames")) frames = kMaxFrames;
     }
     std::vector<int16_t> frame(kFrameSamples * 2, 0);
-    drawCaption(identity.caption, picture);
     synthesiseFrame(picture, rate, frame.data());
 
     const std::string& out = parsed.values["-o"];
@@ -104,9 +105,8 @@ int runEncode(const CommandArgs& args) {
                 return kExitFailure;
             }
             BottomUpImage image;
-            transmitImageOfFrame(shown, fit, image);
+            composeTransmitPicture(shown, fit, identity.caption, image);
             transmitPictureOf(image, picture);
-            drawCaption(identity.caption, picture);
             synthesiseFrame(picture, rate, frame.data());
         }
         written = writer.append(frame.data(), kFrameSamples, error);

@@ -76,6 +76,10 @@ bool readIdentification(const ParsedOptions& parsed, IdentificationSettings& set
 bool readRunIdentification(const ParsedOptions& parsed, HeadlessRun& run, std::string& error) {
     IdentificationSettings settings;
     if (!readIdentification(parsed, settings, error)) return false;
+    run.identity.callsign = settings.caption.callsign;
+    run.identity.caption = settings.caption.text;
+    run.identity.captionAtTop = settings.caption.place == CaptionPlace::top;
+    run.identity.largeCaption = settings.caption.size == CaptionSize::large;
     if (!settings.morseAfterLastFrame) return true;
     if (run.frames <= 0) {
         error = "--cw-id follows the last frame: give --frames N";

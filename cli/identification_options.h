@@ -29,7 +29,8 @@ std::vector<OptionSpec> captionOptions();
 bool readIdentification(const ParsedOptions& parsed, IdentificationSettings& settings,
                         std::string& error);
 
-// For the headless transmitters: the identification keyed at run's rate after its last frame;
+// For the headless transmitters: the callsign and caption drawn into every picture sent, and
+// the identification keyed at run's rate after its last frame;
 // false with error set as above, or for --cw-id on a run without a last frame (--loop, or no
 // --frames for transceive).
 bool readRunIdentification(const ParsedOptions& parsed, HeadlessRun& run, std::string& error);

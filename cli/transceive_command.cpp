@@ -16,6 +16,7 @@ int runTransceive(const CommandArgs& args) {
     for (const OptionSpec& spec : pictureSeriesOptions()) specs.push_back(spec);
     for (const OptionSpec& spec : radioOptions()) specs.push_back(spec);
     for (const OptionSpec& spec : identificationOptions()) specs.push_back(spec);
+    for (const OptionSpec& spec : captionOptions()) specs.push_back(spec);
     specs.insert(specs.end(), {{"-o"},
                                {"--frames"},
                                {"--rate"},
@@ -24,6 +25,7 @@ int runTransceive(const CommandArgs& args) {
                                {"--audio"},
                                {"--source"},
                                {"--fit"},
+                               {"--each"},
                                keepGoingOption(),
                                quietOption()});
     ParsedOptions parsed;
@@ -46,7 +48,8 @@ int runTransceive(const CommandArgs& args) {
                          error) ||
         !readPictureSeries(parsed, run.outputFolder, run.pictures, error) ||
         !readPictureFit(parsed, run.fit, error) ||
-        !readTransmitSource(parsed, name, run.fit, run.picture, run.liveSource, error) ||
+        !readTransmitSource(parsed, name, run.fit, run.picture, run.liveSource, run.queue,
+                            run.framesEach, error) ||
         !readRadioOptions(parsed, run.ptt, run.keying, error) ||
         !readRunIdentification(parsed, run, error)) {
         return usageFailure(name, error);

@@ -14,12 +14,14 @@ int runTransmit(const CommandArgs& args) {
     std::string error;
     std::vector<OptionSpec> specs = radioOptions();
     for (const OptionSpec& spec : identificationOptions()) specs.push_back(spec);
+    for (const OptionSpec& spec : captionOptions()) specs.push_back(spec);
     specs.insert(specs.end(), {{"--frames"},
                                {"--rate"},
                                {"--output-device"},
                                {"--audio"},
                                {"--source"},
                                {"--fit"},
+                               {"--each"},
                                {"--loop", false},
                                keepGoingOption(),
                                quietOption()});
@@ -39,10 +41,15 @@ int runTransmit(const CommandArgs& args) {
     if (!readRate(parsed, run.rate, error) || !readFrameCount(parsed, run.frames, error) ||
         !readAudioChoice(parsed, AudioKind::pulse, run.sound, error) ||
         !readPictureFit(parsed, run.fit, error) ||
-        !readTransmitSource(parsed, name, run.fit, run.picture, run.liveSource, error) ||
+        !readTransmitSource(parsed, name, run.fit, run.picture, run.liveSource, run.queue,
+                            run.framesEach, error) ||
         !readRadioOptions(parsed, run.ptt, run.keying, error) ||
         !readRunIdentification(parsed, run, error)) {
         return usageFailure(name, error);
+    }
+    // A queue is sent once through unless a number of frames or --loop is given.
+    if (!run.queue.empty() && !parsed.has("--frames") && !parsed.has("--loop")) {
+        run.frames = static_cast<int64_t>(run.queue.size()) * run.framesEach;
     }
     return runHeadlessStation(run);
 }

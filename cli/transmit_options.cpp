@@ -30,11 +30,27 @@ bool readPictureFit(const ParsedOptions& parsed, PictureFit& fit, std::string& e
 
 bool readTransmitSource(const ParsedOptions& parsed, const std::string& command, PictureFit fit,
                         BottomUpImage& picture, std::optional<VideoSourceChoice>& live,
+                        std::vector<BottomUpImage>& queue, int64_t& framesEach,
                         std::string& error) {
     const auto source = parsed.values.find("--source");
     const bool hasSource = source != parsed.values.end();
+    if (parsed.has("--each")) {
+        if (hasSource || parsed.positional.empty()) {
+            error = "--each N sends IMAGEs in turn: give them instead of --source";
+            return false;
+        }
+        if (!readInteger(parsed, "--each", 1, 100000, framesEach, error)) return false;
+        for (const std::string& path : parsed.positional) {
+            if (!loadPicture(path, command, fit, queue.emplace_back(), error)) return false;
+        }
+        picture = queue.front();
+        return true;
+    }
     if (parsed.positional.size() + (hasSource ? 1 : 0) != 1) {
-        error = "give exactly one IMAGE or --source SOURCE (kora " + command + " --help)";
+        error =
+            "give exactly one IMAGE or --source SOURCE, or several IMAGEs with --each N "
+            "(kora " +
+            command + " --help)";
         return false;
     }
     if (!hasSource) {

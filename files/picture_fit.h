@@ -9,7 +9,7 @@
 #include <QSize>
 #include <string>
 
-enum class PictureFit { stretch, crop, pad };
+#include "ports/transmit_plan.h"
 
 // "stretch", "crop" or "pad"; false for any other name.
 bool pictureFitNamed(const std::string& name, PictureFit& fit);

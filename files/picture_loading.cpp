@@ -52,6 +52,14 @@ class ImagePluginMessages {
 
 bool loadTransmitImage(const std::string& path, PictureFit fit, BottomUpImage& image,
                        std::string& error, std::string* warning) {
+    QImage read;
+    if (!readTransmitImage(path, read, error, warning)) return false;
+    transmitImageOfFrame(read, fit, image);
+    return true;
+}
+
+bool readTransmitImage(const std::string& path, QImage& read, std::string& error,
+                       std::string* warning) {
     if (!checkReadableFile(path, error)) return false;
     std::string claim;
     if (!pngChunksFitFile(path, claim)) {
@@ -62,7 +70,6 @@ bool loadTransmitImage(const std::string& path, PictureFit fit, BottomUpImage& i
     // A picture of 6000 x 4000 fits; a header that claims more is refused before any of it
     // is set aside.
     reader.setAllocationLimit(kPictureAllocationLimitMb);
-    QImage read;
     std::string said;
     {
         // libpng prints its errors itself, the other plugins through Qt's messages.
@@ -79,7 +86,6 @@ bool loadTransmitImage(const std::string& path, PictureFit fit, BottomUpImage& i
         return false;
     }
     if (warning && !said.empty()) *warning = path + ": " + said;
-    transmitImageOfFrame(read, fit, image);
     return true;
 }
 

@@ -15,6 +15,9 @@
 // still be read (a JPEG cut short shows grey below the cut), in warning; never printed.
 bool loadTransmitImage(const std::string& path, PictureFit fit, BottomUpImage& image,
                        std::string& error, std::string* warning = nullptr);
+// The picture of the file as it is read, before any fit; errors and warnings as above.
+bool readTransmitImage(const std::string& path, QImage& read, std::string& error,
+                       std::string* warning = nullptr);
 
 // The picture to transmit for a frame of any size: 120 bottom-up rows of 93 pixels (blue,
 // green, red), padded to 4 bytes.

@@ -357,6 +357,10 @@ int HeadlessSession::run() {
         window_.setPictureHook(write);
     }
     window_.showTransmitPicture(run_.picture);
+    if (!run_.queue.empty()) {
+        window_.showTransmitQueue(run_.queue, PictureQueue(static_cast<int>(run_.queue.size()),
+                                                           run_.framesEach, run_.frames <= 0));
+    }
     SoundBackend* played = sound.get();
     if (transmits(run_.mode) && run_.frames > 0 && !run_.identification.empty()) {
         identifying_ =
@@ -370,6 +374,7 @@ int HeadlessSession::run() {
     station_.ports = StationPorts{&window_, keyedSound_.get(), &capture_,
                                   &queue_,  &window_,          run_.keepGoing ? &timer_ : nullptr};
     applyStartValues(station_.state);
+    runStationCommand(station_, SetIdentification{run_.identity});
     if (run_.rate != station_.state.inputRate) resetForSampleRate(station_.state, run_.rate);
 
     startStation(station_);

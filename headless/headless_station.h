@@ -16,6 +16,7 @@
 #include "files/picture_fit.h"
 #include "headless/receive_run.h"
 #include "headless/sound_choice.h"
+#include "ports/identification.h"
 #include "ports/window.h"
 #include "signal/signal_format.h"
 
@@ -44,6 +45,10 @@ struct HeadlessRun {
     // Receiving: the input recorded into this sound file as it arrives; empty for none.
     std::string recordingPath;
     BottomUpImage picture;
+    // Several pictures sent in turn, each for framesEach frames, the first in picture; looped
+    // when the run has no number of frames.
+    std::vector<BottomUpImage> queue;
+    int64_t framesEach = 1;
     // A camera, the test picture or a video: its newest frame replaces picture before every
     // frame's picture is taken.
     std::optional<VideoSourceChoice> liveSource;
@@ -54,6 +59,8 @@ struct HeadlessRun {
     // the station's identification named identificationText; empty for none.
     std::vector<int16_t> identification;
     std::string identificationText;
+    // The callsign and caption drawn into every picture sent.
+    Identification identity;
     // The receive settings: the lock's choices, or the manual chain's values (frameLength,
     // slant, brightness, contrast, ncoFrequency, lowPassCutoff, lineCount) applied over the
     // window initialisation's, and the samples to skip.

@@ -2,41 +2,29 @@
 
 #include "headless/headless_window.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
-#include "tx/tx_picture.h"
+#include "files/transmit_picture.h"
 
-namespace {
-
-// The dialog's grey where nothing is painted.
-constexpr uint8_t kBackground = 0xC0;
-
-}  // namespace
-
-HeadlessWindow::HeadlessWindow(std::function<void()> closed) : closed_(std::move(closed)) {
-    picture_.width = kTxColumns;
-    picture_.height = kTxRows;
-    picture_.rowBytes = (kTxColumns * 3 + 3) & ~3;
-    picture_.bytes.assign(static_cast<size_t>(picture_.rowBytes) * kTxRows, kBackground);
-}
+HeadlessWindow::HeadlessWindow(std::function<void()> closed) : closed_(std::move(closed)) {}
 
 void HeadlessWindow::showTransmitPicture(const BottomUpImage& picture) {
-    const int width = std::min(picture.width, kTxColumns);
-    const int height = std::min(picture.height, kTxRows);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row =
-            picture.bytes.data() + static_cast<size_t>(picture.height - 1 - y) * picture.rowBytes;
-        const int stored = kTxRows - 1 - y;
-        std::memcpy(picture_.bytes.data() + static_cast<size_t>(stored) * picture_.rowBytes, row,
-                    static_cast<size_t>(width) * 3);
-    }
+    shown_ = picture;
+}
+
+void HeadlessWindow::showTransmitQueue(std::vector<BottomUpImage> pictures, PictureQueue queue) {
+    queued_ = std::move(pictures);
+    queue_ = queue;
 }
 
 bool HeadlessWindow::composeTxPicture(BottomUpImage& picture) {
-    picture = picture_;
+    if (const int next = queue_.next(); next >= 0) shown_ = queued_[static_cast<size_t>(next)];
+    composeHandedPicture(shown_, caption_, picture);
     return true;
+}
+
+void HeadlessWindow::identify(const Identification& identification) {
+    caption_ = captionOf(identification);
 }
 
 void HeadlessWindow::paintRxPicture(RxScreenRows rows) {

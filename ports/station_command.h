@@ -10,6 +10,8 @@
 
 #include "ports/radio_chooser.h"
 #include "ports/sound_devices_chooser.h"
+#include "ports/identification.h"
+#include "ports/transmit_plan.h"
 
 // The settings a scroll bar moves. The frame length has two bars: a coarse vertical one that
 // steps whole lines and a fine horizontal one that steps samples.
@@ -111,6 +113,18 @@ struct ToggleAveraging {};
 struct Roll {
     int lines;
 };
+// The callsign and caption drawn into every picture sent, and the Morse after a transmission.
+struct SetIdentification {
+    Identification identification;
+};
+// Asks the operator for the callsign, the caption and the Morse identification.
+struct ChooseIdentification {};
+// What to send: the fit, and pictures in turn or the TX screen's source.
+struct SetTransmitPlan {
+    TransmitPlan plan;
+};
+// Asks the operator for the pictures to send, how long each, and the fit.
+struct ChooseTransmitPlan {};
 struct ShowHelp {};
 struct ShowAbout {};
 struct Exit {};
@@ -123,4 +137,5 @@ using StationCommand =
                  ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit, SetRadio, SetMonitorOpen,
                  ChooseDevices, ToggleAutoSave, SetAutoSave, SetAutoSaveInterval, RecordInput,
                  StartRecordingInput, StopRecordingInput, OpenRecording, CloseRecording,
-                 ToggleRealTimePlayback>;
+                 ToggleRealTimePlayback, SetIdentification, ChooseIdentification,
+                 SetTransmitPlan, ChooseTransmitPlan>;

@@ -53,6 +53,7 @@ struct SettingBar {
 };
 
 inline constexpr int kSettingCount = 6;
+inline constexpr double kSilentLevelDb = -100;
 
 enum class MessageKind { notice, failure };
 
@@ -115,6 +116,17 @@ struct StationView {
     std::string inputRecording;
     std::string playingRecording;
     bool realTimePlayback = false;
+    Identification identification;
+    TransmitPlan transmitPlan;
+    // On air: the output plays the station's frames, or its identification after them.
+    bool onAir = false;
+    // The callsign is being keyed in Morse before the station leaves transmit.
+    bool identifying = false;
+    // The peak of the latest buffer sent, in dB of full scale; kSilentLevelDb for silence.
+    double outputLevelDb = kSilentLevelDb;
+    // While a radio is keyed: whole seconds left before its maximum transmit time; -1 when no
+    // radio is keyed, which no time limits.
+    int transmitSecondsLeft = -1;
 
     const SettingBar& bar(Setting setting) const { return bars[static_cast<size_t>(setting)]; }
     SettingBar& bar(Setting setting) { return bars[static_cast<size_t>(setting)]; }

@@ -82,6 +82,17 @@ class WindowPort {
         (void)filter;
         return std::nullopt;
     }
+    // Asks for the station's identification, starting from current; nothing when the operator
+    // cancels or the window cannot ask.
+    virtual std::optional<Identification> chooseIdentification(const Identification& current) {
+        (void)current;
+        return std::nullopt;
+    }
+    // Asks what to send, starting from current; nothing as above.
+    virtual std::optional<TransmitPlan> chooseTransmitPlan(const TransmitPlan& current) {
+        (void)current;
+        return std::nullopt;
+    }
     // Closes the window; the station is stopped as it goes.
     virtual void close() = 0;
     // Ends the event loop once the current event is handled.

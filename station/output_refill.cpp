@@ -2,14 +2,22 @@
 
 #include "station/output_refill.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "station/monitor_feed.h"
+#include "station/on_air.h"
+#include "station/station_identification.h"
 #include "station/tx_screen.h"
 #include "tx/synthesis.h"
 
 void refillOutputBuffer(Station& station, std::vector<uint8_t>& target) {
+    if (refillWithIdentification(station, target)) {
+        showOutputLevel(station, reinterpret_cast<const int16_t*>(target.data()),
+                        std::min(target.size() / kOutputFrameBytes, kOutputBufferFrames));
+        return;
+    }
     takeTxPicture(station);
     feedMonitorTxPicture(station);
     // The buffer holds bytes; the synthesis writes 16-bit samples, so it works on a copy.
@@ -18,4 +26,5 @@ void refillOutputBuffer(Station& station, std::vector<uint8_t>& target) {
     std::memcpy(frames.data(), target.data(), sizeof frames);
     synthesiseFrame(station.txPicture, station.state.outputRate, frames.data());
     std::memcpy(target.data(), frames.data(), sizeof frames);
+    showOutputLevel(station, frames.data(), kFrameSamples);
 }

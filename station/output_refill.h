@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Refilling an output buffer for the next transmitted frame: a fresh picture from the TX
-// screen, synthesised at the output rate into the left samples of the buffer's stereo frames.
+// screen, synthesised at the output rate into the left samples of the buffer's stereo frames;
+// while the station identifies, the identification's next piece instead. The view shows the
+// buffer's level.
 #pragma once
 
 #include <cstdint>

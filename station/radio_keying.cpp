@@ -2,6 +2,7 @@
 
 #include "station/radio_keying.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -122,6 +123,13 @@ void RadioKeying::releaseLocked() {
 bool RadioKeying::keyed() const {
     std::lock_guard lock(mutex_);
     return keyed_;
+}
+
+std::optional<RadioKeying::Clock::duration> RadioKeying::timeLeft() const {
+    std::lock_guard lock(mutex_);
+    if (!keyed_) return std::nullopt;
+    const Clock::duration left = setup_.times.maxTransmit - (Clock::now() - keyedSince_);
+    return std::max(left, Clock::duration::zero());
 }
 
 std::string RadioKeying::failure() const {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "ports/push_to_talk.h"
@@ -40,6 +41,9 @@ class RadioKeying {
     // Waits the tail time, then releases: for sound that has just been played out.
     void releaseAfterTail();
     bool keyed() const;
+    // While a radio is keyed, the time left before its maximum transmit time (not below 0);
+    // nothing when no radio is keyed.
+    std::optional<Clock::duration> timeLeft() const;
 
     // Why the radio side stopped the latest transmission (it could not be keyed, failed, ran
     // past the maximum time or could not be released); empty when it did not.

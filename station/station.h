@@ -3,7 +3,9 @@
 // transmit chains, and the platform it talks to. main makes one; a test can make two.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "ports/capture.h"
 #include "ports/event_timer.h"
@@ -63,6 +65,16 @@ struct MissingDevices {
     bool output = false;
 };
 
+// The callsign keyed in Morse after the last frame, before the station leaves transmit: the
+// identification's samples, its buffers, those played since it began, and whether the window
+// closes once it has been played (else the station receives).
+struct MorseEnding {
+    std::vector<int16_t> morse;
+    int64_t buffers = 0;
+    int64_t played = 0;
+    bool thenExit = false;
+};
+
 struct Station {
     StationState state;
     AudioStreaming audio;
@@ -74,6 +86,9 @@ struct Station {
     CaptureChoices captures;
     AutoSave autoSave;
     Recordings recordings;
+    Identification identification;
+    TransmitPlan transmitPlan;
+    std::optional<MorseEnding> morseEnding;
     MonitorFeed monitorFeed;
     // From the first start on; before it the view is not published.
     bool started = false;

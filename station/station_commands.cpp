@@ -8,6 +8,7 @@
 #include "station/info_boxes.h"
 #include "station/lock_controls.h"
 #include "station/monitor_feed.h"
+#include "station/on_air.h"
 #include "station/picture_capture.h"
 #include "station/radio_setting.h"
 #include "station/recordings.h"
@@ -15,6 +16,8 @@
 #include "station/sound_device_change.h"
 #include "station/sound_level_program.h"
 #include "station/status_messages.h"
+#include "station/station_identification.h"
+#include "station/transmit_plan_choice.h"
 #include "station/tx_screen.h"
 #include "station/view_publishing.h"
 #include "station/window_initialisation.h"
@@ -107,14 +110,17 @@ void stopStation(Station& station) {
 namespace {
 
 void run(Station& station, const Transmit&) {
+    cancelIdentification(station);
     tellOperator(station, modeStatusText(StationMode::transmit));
     transmit(station);
 }
 void run(Station& station, const Receive&) {
+    if (identifyBeforeReceiving(station)) return;
     tellOperator(station, modeStatusText(StationMode::receive));
     receive(station);
 }
 void run(Station& station, const TransmitAndReceive&) {
+    cancelIdentification(station);
     tellOperator(station, modeStatusText(StationMode::transmitAndReceive));
     transmitAndReceive(station);
 }
@@ -126,6 +132,10 @@ void run(Station& station, const ChangeRate& change) {
     }
     changeSampleRate(station, change.rate);
     tellOperator(station, rateResetText(change.rate));
+    // A time for each picture is a number of frames at the rate.
+    if (station.transmitPlan.secondsEach > 0 && !station.transmitPlan.pictures.empty()) {
+        setTransmitPlan(station, station.transmitPlan);
+    }
 }
 void run(Station& station, const ChooseLowPass& choice) {
     chooseLowPass(station, choice.cutoff);
@@ -219,6 +229,22 @@ void run(Station& station, const ToggleAveraging&) {
 void run(Station& station, const Roll& roll) {
     rollPicture(station, roll.lines);
 }
+void run(Station& station, const SetIdentification& given) {
+    setIdentification(station, given.identification);
+}
+void run(Station& station, const ChooseIdentification&) {
+    if (auto chosen = station.ports.window->chooseIdentification(station.identification)) {
+        setIdentification(station, *chosen);
+    }
+}
+void run(Station& station, const SetTransmitPlan& given) {
+    setTransmitPlan(station, given.plan);
+}
+void run(Station& station, const ChooseTransmitPlan&) {
+    if (auto chosen = station.ports.window->chooseTransmitPlan(station.transmitPlan)) {
+        setTransmitPlan(station, *chosen);
+    }
+}
 void run(Station& station, const ShowHelp&) {
     station.ports.window->showHelp(kHelpCaption, helpSections());
 }
@@ -226,6 +252,7 @@ void run(Station& station, const ShowAbout&) {
     station.ports.window->showAbout(kAboutCaption, aboutText());
 }
 void run(Station& station, const Exit&) {
+    if (identifyBeforeExit(station)) return;
     station.ports.window->close();
 }
 
@@ -235,6 +262,7 @@ void runStationCommand(Station& station, const StationCommand& command) {
     prepareForEvent(station);
     std::visit([&station](const auto& intent) { run(station, intent); }, command);
     tellReceiverLock(station.lock, station.state);
+    showOnAir(station);
     publishView(station);
 }
 

@@ -2,9 +2,11 @@
 
 #include "station/station_events.h"
 
+#include "station/on_air.h"
 #include "station/sound_device_change.h"
 #include "station/sound_recovery.h"
 #include "station/station_commands.h"
+#include "station/station_identification.h"
 #include "station/status_messages.h"
 #include "station/view_publishing.h"
 
@@ -18,6 +20,7 @@ void handleStationEvent(Station& station, const Event& event) {
         handleInputData(station, recorded->sound);
     } else if (const auto* played = std::get_if<BufferPlayed>(&event)) {
         handleOutputDone(station, played->sound);
+        identifyAfterBufferPlayed(station);
     } else if (const auto* lost = std::get_if<SoundLost>(&event)) {
         handleSoundLost(station, *lost);
     } else if (const auto* status = std::get_if<StatusText>(&event)) {
@@ -29,5 +32,6 @@ void handleStationEvent(Station& station, const Event& event) {
     } else if (const auto* ended = std::get_if<RecordingEnded>(&event)) {
         handleInputEnded(station, *ended);
     }
+    showOnAir(station);
     publishView(station);
 }

@@ -94,18 +94,25 @@ CaptionLayout layoutCaption(const Caption& caption) {
     return layout;
 }
 
-void drawCaption(const Caption& caption, TxPicture& picture) {
+void paintCaption(const Caption& caption,
+                  const std::function<void(int row, int column, int16_t level)>& paint) {
     const CaptionLayout layout = layoutCaption(caption);
     for (int r = layout.bandTop; r < layout.bandTop + layout.bandRows; ++r) {
-        for (int16_t& cell : picture.cells[r]) cell = kBandLevel;
+        for (int c = 0; c < kTxColumns; ++c) paint(r, c, kBandLevel);
     }
     for (const CaptionCell& cell : layout.cells) {
         for (int y = 0; y < kGlyphHeight * cell.pixelRows; ++y) {
             for (int x = 0; x < kGlyphWidth * cell.pixelColumns; ++x) {
                 if (glyphPixel(cell.character, x / cell.pixelColumns, y / cell.pixelRows)) {
-                    picture.cells[cell.row + y][cell.column + x] = kLetterLevel;
+                    paint(cell.row + y, cell.column + x, kLetterLevel);
                 }
             }
         }
     }
+}
+
+void drawCaption(const Caption& caption, TxPicture& picture) {
+    paintCaption(caption, [&picture](int row, int column, int16_t level) {
+        picture.cells[row][column] = level;
+    });
 }

@@ -8,6 +8,8 @@
 // Pure: no I/O.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,4 +45,8 @@ struct CaptionLayout {
 // The characters a line of the size holds.
 int captionLineCharacters(CaptionSize size);
 CaptionLayout layoutCaption(const Caption& caption);
+// Calls paint for every cell the caption covers with its grey level (the band's 0, a letter's
+// 255), band first, row 0 at the top; drawCaption and the picture composed in colour share it.
+void paintCaption(const Caption& caption,
+                  const std::function<void(int row, int column, int16_t level)>& paint);
 void drawCaption(const Caption& caption, TxPicture& picture);

@@ -2,9 +2,13 @@
 
 #include "adapters/qt/capture_preview.h"
 
+#include <QFileInfo>
+
 #include "adapters/qt/capture_format_dialog.h"
 #include "adapters/qt/capture_source_dialog.h"
-#include "adapters/qt/tx_square.h"
+#include "adapters/qt/test_picture.h"
+#include "files/picture_loading.h"
+#include "files/transmit_picture.h"
 
 QtCapturePreview::QtCapturePreview(QWidget* clientArea, StatusHandler showStatus,
                                    CameraLister listCameras, SourceOpener openSource)
@@ -26,6 +30,8 @@ void QtCapturePreview::open() {
     delete window_;
     window_ = new CaptureWindow(clientArea_);
     window_->setFit(fit_);
+    window_->setCaption(caption_);
+    window_->setPicture(picture_);
     std::unique_ptr<VideoPipeline> source;
     VideoSourceChoice opened;
     if (chosen_) {
@@ -49,6 +55,16 @@ void QtCapturePreview::open() {
 void QtCapturePreview::setFit(PictureFit fit) {
     fit_ = fit;
     if (window_) window_->setFit(fit);
+}
+
+void QtCapturePreview::identify(const Identification& identification) {
+    caption_ = captionOf(identification);
+    if (window_) window_->setCaption(caption_);
+}
+
+void QtCapturePreview::setPicture(const std::optional<QImage>& picture) {
+    picture_ = picture;
+    if (window_) window_->setPicture(picture);
 }
 
 void QtCapturePreview::disconnect() {
@@ -173,15 +189,42 @@ bool QtCapturePreview::chooseFormat(const VideoFormat& format, std::string& erro
     return true;
 }
 
-bool QtCapturePreview::composeTxSquare(BottomUpImage& square) {
-    ::composeTxSquare(*clientArea_, window_, square);
-    return true;
+std::string QtCapturePreview::plan(PictureFit fit, const std::vector<std::string>& pictures,
+                                   int64_t framesEach, bool loop) {
+    setFit(fit);
+    std::vector<QImage> read;
+    for (const std::string& path : pictures) {
+        std::string error;
+        if (readTransmitImage(path, read.emplace_back(), error)) continue;
+        if (pictures.size() == 1 && QFileInfo::exists(QString::fromStdString(path))) {
+            if (!chooseSource({VideoSourceKind::videoFile, {}, path, {}}, error)) return error;
+            read.clear();
+            break;
+        }
+        return pictures.size() == 1 ? error : error + " (a queue holds pictures only)";
+    }
+    queued_ = std::move(read);
+    queue_ = PictureQueue(static_cast<int>(queued_.size()), framesEach, loop);
+    queuedShown_ = -1;
+    if (queued_.empty()) {
+        setPicture(std::nullopt);
+    } else {
+        setPicture(queued_.front());
+    }
+    return {};
 }
 
 bool QtCapturePreview::composeTxPicture(BottomUpImage& picture) {
-    BottomUpImage square;
-    composeTxSquare(square);
-    picture = txPictureOfSquare(square);
+    // Each frame sent takes the queue's next picture, which the preview then shows.
+    if (const int next = queue_.next(); next >= 0 && next != queuedShown_) {
+        queuedShown_ = next;
+        setPicture(queued_[static_cast<size_t>(next)]);
+    }
+    if (window_) {
+        picture = window_->composedPicture();
+    } else {
+        composeTransmitPicture(picture_ ? *picture_ : testPictureImage(), fit_, caption_, picture);
+    }
     return true;
 }
 

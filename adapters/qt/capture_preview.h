@@ -4,8 +4,9 @@
 // first camera, else to the built-in test picture (and the status line says why); at most one
 // preview is live. disconnect() ends the preview. The two dialogs choose the source and its
 // picture controls, and the format; the choices outlive a disconnect and apply at the next
-// open(). As the picture source it composes the square the window shows (platform/qt/tx_square.h)
-// from the live preview, or from the test picture while none is open.
+// open(). As the picture source it gives the picture the live preview composed and shows, or,
+// while none is open, the test picture composed as the preview would; the fit, the caption and
+// a picture handed in apply to this preview and every later one.
 //
 // A camera that fails while it runs (unplugged, say) gives way to the test picture, with a
 // notice; the cameras are looked at every two seconds until it is listed again, and then it is
@@ -25,6 +26,7 @@
 #include "ports/capture.h"
 #include "ports/station_view.h"
 #include "ports/transmit_picture_source.h"
+#include "tx/picture_queue.h"
 
 class QWidget;
 
@@ -47,11 +49,15 @@ class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
     void showSourceDialog() override;
     void showFormatDialog() override;
     bool composeTxPicture(BottomUpImage& picture) override;
-    // The 128 x 128 square of the window the picture is the bottom-left of.
-    bool composeTxSquare(BottomUpImage& square);
+    void identify(const Identification& identification) override;
+    // A single video file becomes the preview's source; pictures are sent in turn.
+    std::string plan(PictureFit fit, const std::vector<std::string>& pictures, int64_t framesEach,
+                     bool loop) override;
 
-    // How frames of another shape fill the preview, for this preview and every later one.
+    // How frames of another shape fill the picture sent.
     void setFit(PictureFit fit);
+    // A picture sent instead of the source's frames, or none to send them again.
+    void setPicture(const std::optional<QImage>& picture);
 
     // The live preview; nullptr before open() and after disconnect().
     CaptureWindow* window() const { return window_; }
@@ -92,4 +98,9 @@ class QtCapturePreview : public CapturePreview, public TransmitPictureSource {
     // The format chosen for a source, applied again when that source is opened.
     std::optional<VideoFormat> chosenFormat_;
     PictureFit fit_ = PictureFit::pad;
+    Caption caption_;
+    std::optional<QImage> picture_;
+    std::vector<QImage> queued_;
+    PictureQueue queue_;
+    int queuedShown_ = -1;
 };

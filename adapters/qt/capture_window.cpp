@@ -4,10 +4,14 @@
 
 #include <QPainter>
 
+#include "files/transmit_picture.h"
+#include "tx/tx_picture.h"
+
 CaptureWindow::CaptureWindow(QWidget* clientArea) : QWidget(clientArea) {
     setObjectName("captureWindow");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(kCreatedGeometry);
+    compose();
     show();
 }
 
@@ -35,10 +39,37 @@ void CaptureWindow::setPreviewRate(std::chrono::milliseconds interval) {
 }
 
 void CaptureWindow::showFrame(const QImage& frame) {
-    if (previewOn_) {
-        frame_ = frame;
-        update();
+    if (!previewOn_) return;
+    frame_ = frame;
+    if (!picture_) compose();
+}
+
+void CaptureWindow::setFit(PictureFit fit) {
+    fit_ = fit;
+    compose();
+}
+
+void CaptureWindow::setCaption(const Caption& caption) {
+    caption_ = caption;
+    compose();
+}
+
+void CaptureWindow::setPicture(const std::optional<QImage>& picture) {
+    picture_ = picture;
+    compose();
+}
+
+void CaptureWindow::compose() {
+    const QImage& source = picture_ ? *picture_ : frame_;
+    if (source.isNull()) {
+        QImage black(kTxColumns, kTxRows, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        composeTransmitPicture(black, fit_, caption_, composed_);
+    } else {
+        composeTransmitPicture(source, fit_, caption_, composed_);
     }
+    composedImage_ = imageOfTransmitPicture(composed_);
+    update();
 }
 
 void CaptureWindow::paintEvent(QPaintEvent*) {
@@ -46,20 +77,7 @@ void CaptureWindow::paintEvent(QPaintEvent*) {
     paintShown(painter);
 }
 
-void CaptureWindow::setFit(PictureFit fit) {
-    fit_ = fit;
-    update();
-}
-
 void CaptureWindow::paintShown(QPainter& painter) const {
-    if (frame_.isNull()) {
-        painter.fillRect(rect(), Qt::black);
-        return;
-    }
-    if (fit_ == PictureFit::stretch) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), frame_);
-        return;
-    }
-    painter.drawImage(0, 0, fitPicture(frame_, size(), fit_));
+    painter.fillRect(rect(), Qt::black);
+    painter.drawImage(0, 0, composedImage_);
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The camera preview on the TX screen: a child of the main window's client area showing the
-// newest frame of its video source brought to its size as the fit says, at most one new frame
-// per preview interval. The window owns its source: destroying it disconnects the source.
+// picture to send, composed (files/transmit_picture.h) from the newest frame of its video
+// source, or from a picture handed in over it, with the fit and the caption; at most one new
+// frame per preview interval. The composed 93 x 120 fills the preview's top left, black beside
+// it; it is what the transmitter sends. The window owns its source: destroying it disconnects
+// the source.
 #pragma once
 
 #include <QImage>
@@ -9,9 +12,12 @@
 #include <QWidget>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "adapters/gst/video_pipeline.h"
 #include "files/picture_fit.h"
+#include "ports/window.h"
+#include "tx/caption.h"
 
 class QPainter;
 
@@ -23,7 +29,7 @@ class CaptureWindow : public QWidget {
     static constexpr QRect kPlacedGeometry{40, 30, 100, 120};
     static constexpr std::chrono::milliseconds kPreviewRate{380};
 
-    // Created visible at kCreatedGeometry with no source: it shows black until frames come.
+    // Created visible at kCreatedGeometry with no source: it sends black until frames come.
     explicit CaptureWindow(QWidget* clientArea);
     ~CaptureWindow() override;
 
@@ -36,13 +42,18 @@ class CaptureWindow : public QWidget {
 
     void setPreviewRate(std::chrono::milliseconds interval);
     void setPreview(bool on) { previewOn_ = on; }
-    // How a frame of another shape than the preview's fills it; one of its own shape is shown
+    // How a frame of another shape than the picture sent fills it; one of its size is used
     // pixel for pixel.
     void setFit(PictureFit fit);
+    void setCaption(const Caption& caption);
+    // A picture sent instead of the source's frames, or none to send them again.
+    void setPicture(const std::optional<QImage>& picture);
 
+    // The source's newest frame, as it came.
     const QImage& shownFrame() const { return frame_; }
-    // Paints what the preview shows over (0, 0) to its size: the latest frame fitted, black
-    // before the first.
+    // The picture to send, as the preview shows it.
+    const BottomUpImage& composedPicture() const { return composed_; }
+    // Paints what the preview shows over (0, 0) to its size.
     void paintShown(QPainter& painter) const;
 
   protected:
@@ -50,10 +61,15 @@ class CaptureWindow : public QWidget {
 
   private:
     void showFrame(const QImage& frame);
+    void compose();
 
     std::unique_ptr<VideoPipeline> source_;
     std::chrono::milliseconds previewRate_{0};
     bool previewOn_ = false;
     PictureFit fit_ = PictureFit::pad;
+    Caption caption_;
+    std::optional<QImage> picture_;
     QImage frame_;
+    BottomUpImage composed_;
+    QImage composedImage_;
 };

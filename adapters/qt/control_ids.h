@@ -56,3 +56,6 @@ inline constexpr int kOpenRecordingCommandId = 440;
 inline constexpr int kCloseRecordingCommandId = 441;
 inline constexpr int kRealTimePlaybackCommandId = 442;
 inline constexpr int kRecordInputCommandId = 443;
+// Open the Transmit picture and the Station identification dialogs.
+inline constexpr int kTransmitPlanCommandId = 450;
+inline constexpr int kIdentificationCommandId = 451;

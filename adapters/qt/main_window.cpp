@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -16,10 +18,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QUrl>
 #include <cstring>
 
 #include "adapters/qt/classic_look.h"
@@ -29,11 +33,14 @@
 #include "adapters/qt/info_windows.h"
 #include "adapters/qt/message_log.h"
 #include "adapters/qt/recording_drop.h"
+#include "adapters/qt/identification_dialog.h"
+#include "adapters/qt/on_air_strip.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
 #include "adapters/qt/status_line.h"
 #include "adapters/qt/test_picture.h"
 #include "adapters/qt/window_placement.h"
+#include "adapters/qt/transmit_plan_dialog.h"
 
 // The resources live in a static library: name them, or the linker leaves them out.
 static void loadResources() {
@@ -153,6 +160,7 @@ MainWindow::MainWindow(const WindowDescription& description, Dispatch dispatch,
                       [this](const QString& path) {
                           if (!destroyed_) give(OpenRecording{path.toStdString()});
                       });
+    setAcceptDrops(true);
 
     const PixelRect client =
         dialogToPixels({0, 0, description_.widthUnits, description_.heightUnits});
@@ -236,6 +244,10 @@ void MainWindow::buildControls() {
     if (const char* tip = description_.tipOf ? description_.tipOf("txPreview") : nullptr) {
         preview->setToolTip(wrappedTip(tip));
     }
+
+    // Under the TX screen, above the video buttons.
+    onAir_ = new OnAirStrip(client_);
+    onAir_->setGeometry(toQRect(dialogToPixels({24, 96, 72, 13})));
 
     statusLine_ = new QLabel(client_);
     statusLine_->setObjectName(QStringLiteral("statusLine"));
@@ -338,6 +350,7 @@ void MainWindow::showView(const StationView& view) {
         showStatusLine(view.messages);
         log_->showMessages(view.messages);
     }
+    onAir_->show(view);
     shown_ = view;
 }
 
@@ -494,6 +507,64 @@ std::optional<std::string> MainWindow::chooseFileToSave(const std::string& capti
                                                       QString::fromStdString(filter));
     if (file.isEmpty()) return std::nullopt;
     return file.toStdString();
+}
+
+std::optional<Identification> MainWindow::chooseIdentification(const Identification& current) {
+    IdentificationDialog dialog(current, this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.identification();
+}
+
+std::optional<TransmitPlan> MainWindow::chooseTransmitPlan(const TransmitPlan& current) {
+    TransmitPlanDialog dialog(current, this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.plan();
+}
+
+bool MainWindow::onTxScreen(const QPoint& pos) const {
+    const QWidget* frame = findChild<QWidget*>(QStringLiteral("txScreenFrame"));
+    return frame && frame->geometry().contains(pos);
+}
+
+void MainWindow::dropFilesOnTxScreen(const QStringList& paths) {
+    TransmitPlan plan = shown_ ? shown_->transmitPlan : TransmitPlan{};
+    plan.pictures.clear();
+    for (const QString& path : paths) plan.pictures.push_back(path.toStdString());
+    give(SetTransmitPlan{plan});
+}
+
+namespace {
+
+QStringList localFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) files << url.toLocalFile();
+    }
+    return files;
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    const QPoint at = client_->mapFrom(this, event->position().toPoint());
+    if (onTxScreen(at) && !localFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QPoint at = client_->mapFrom(this, event->position().toPoint());
+    const QStringList files = localFiles(event->mimeData());
+    if (!onTxScreen(at) || files.isEmpty()) return;
+    event->acceptProposedAction();
+    dropFilesOnTxScreen(files);
 }
 
 void MainWindow::close() {

@@ -5,7 +5,9 @@
 // id: buttons, options, check boxes and menu items as it is, a scroll bar's with what was done
 // to it; the close box gives Exit. The window and its controls take their colours from the palette
 // entries of the layout, once, as they are built. Widgets are named after their table entries
-// (objectName), the status line "statusLine" and the test picture on the TX screen "txPreview".
+// (objectName), the status line "statusLine", the test picture on the TX screen "txPreview" and
+// the on-air strip under it "onAir".
+// Picture and video files dropped on the TX screen are sent.
 #pragma once
 
 #include <QImage>
@@ -22,6 +24,7 @@
 #include "ports/window.h"
 #include "ports/window_actions.h"
 
+class OnAirStrip;
 class QAction;
 class QLabel;
 class HelpWindow;
@@ -73,12 +76,22 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     std::optional<std::string> chooseFileToSave(const std::string& caption,
                                                 const std::string& suggested,
                                                 const std::string& filter) override;
+    std::optional<Identification> chooseIdentification(const Identification& current) override;
+    std::optional<TransmitPlan> chooseTransmitPlan(const TransmitPlan& current) override;
+    // A picture or video file dropped on the TX screen is sent from then on, several pictures
+    // in turn as the plan shown says.
+    void dropFilesOnTxScreen(const QStringList& paths);
+    // Whether a drop at pos, in the client area's pixels, lands on the TX screen.
+    bool onTxScreen(const QPoint& pos) const;
     void close() override;
     void quit() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     class ClientArea;
@@ -97,6 +110,7 @@ class MainWindow : public QMainWindow, public WindowPort, public WindowControls 
     WindowActions actions_;
     ClientArea* client_ = nullptr;
     QLabel* statusLine_ = nullptr;
+    OnAirStrip* onAir_ = nullptr;
     std::vector<QWidget*> controls_;
     std::map<int, QWidget*> byId_;
     std::map<int, QAction*> menuCommands_;

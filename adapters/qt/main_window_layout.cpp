@@ -174,6 +174,9 @@ constexpr ControlSpec kControls[] = {
 };
 
 constexpr MenuItemSpec kFileItems[] = {
+    {"&Transmit picture...", kTransmitPlanCommandId},
+    {"Station &identification...", kIdentificationCommandId},
+    {nullptr, 0},
     {"&Open recording...", kOpenRecordingCommandId},
     {"&Close recording", kCloseRecordingCommandId},
     {"Play recordings in real &time", kRealTimePlaybackCommandId},

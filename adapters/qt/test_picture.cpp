@@ -3,21 +3,15 @@
 #include "adapters/qt/test_picture.h"
 
 #include <QPainter>
-#include <algorithm>
 
 #include "tx/tx_picture.h"
 
-TestPicture::TestPicture(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TestPicture::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(48, 48, 48));
-    // Drawn within what the transmitter sends: the left 93 columns, and the rows above the
-    // last two (the grab starts two rows above the screen).
-    const int w = std::min(width(), kTxColumns);
-    const int h = height() - 2;
+QImage testPictureImage() {
+    QImage image(kTxColumns, kTxRows, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor(48, 48, 48));
+    const int w = kTxColumns;
+    const int h = kTxRows;
 
     // Six grey steps from black to white across the top.
     const int steps = 6;
@@ -46,4 +40,15 @@ void TestPicture::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::white);
     painter.drawText(QRect(0, h * 5 / 6 - 4, w, h / 6 + 4), Qt::AlignCenter,
                      QStringLiteral("KORA"));
+    return image;
+}
+
+TestPicture::TestPicture(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TestPicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    painter.drawImage(0, 0, testPictureImage());
 }

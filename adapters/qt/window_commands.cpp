@@ -36,6 +36,8 @@ const WindowCommand kWindowCommands[] = {
     {kRadioCommandId, ChooseRadio{}},
     // The backend by its name on the command line and in the settings file.
     {kUseCableButtonId, ChooseDevices{SoundDevices{"loopback", "", ""}}},
+    {kTransmitPlanCommandId, ChooseTransmitPlan{}},
+    {kIdentificationCommandId, ChooseIdentification{}},
     {kLowPass800OptionId, ChooseLowPass{800}},
     {kLowPass1200OptionId, ChooseLowPass{1200}},
     {kLowPass1500OptionId, ChooseLowPass{1500}},

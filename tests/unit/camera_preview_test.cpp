@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The TX screen preview through the real test source, the real CaptureWindow and the square at
-// (40, 20), 128 x 128, that the preview composes for the transmitter, converted as it converts it:
-// colours give their grey levels, the geometry of the sent part holds, pixels outside it never
-// matter. Opening again leaves one live preview; a missing camera falls back to the test
-// picture; a source that cannot be used is refused in the dialogs and the old one stays.
+// The TX screen preview through the real test source and the real CaptureWindow, and the
+// picture it composes for the transmitter, converted as it converts it: colours give their grey
+// levels, a picture of the size sent maps pixel for pixel, the window around the preview never
+// matters, and the preview shows exactly what is sent. Opening again leaves one live preview; a
+// missing camera falls back to the test picture; a source that cannot be used is refused in
+// the dialogs and the old one stays.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -49,18 +50,18 @@ class ClientArea : public QWidget {
     }
 };
 
-// The preview's square as the transmitter takes it.
+// The preview's picture as the transmitter takes it.
 TxPicture sentPicture(QtCapturePreview& preview, BottomUpImage* composed = nullptr) {
-    BottomUpImage square;
-    EXPECT_TRUE(preview.composeTxSquare(square));
-    EXPECT_EQ(square.width, 128);
-    EXPECT_EQ(square.height, 128);
-    TxPicture picture;
-    convertToTxPicture(square.bytes.data(), square.rowBytes, picture);
+    BottomUpImage picture;
+    EXPECT_TRUE(preview.composeTxPicture(picture));
+    EXPECT_EQ(picture.width, kTxColumns);
+    EXPECT_EQ(picture.height, kTxRows);
+    TxPicture grey;
+    convertToTxPicture(picture.bytes.data(), picture.rowBytes, grey);
     if (composed) {
-        *composed = square;
+        *composed = picture;
     }
-    return picture;
+    return grey;
 }
 
 class PreviewTest : public ::testing::Test {
@@ -112,7 +113,6 @@ TEST_F(PreviewTest, SolidColoursGiveTheirGreyLevelsOverTheSentPart) {
     // Stretched, a solid frame of any shape fills the whole preview.
     preview->setFit(PictureFit::stretch);
     preview->open();
-    const int backgroundGrey = greyOf(158, 202, 245);
     for (const Case& c : cases) {
         use(*preview, solidTestPicture(c.colour));
         ASSERT_TRUE(showsColour(*preview, c.colour)) << std::hex << c.colour;
@@ -120,68 +120,65 @@ TEST_F(PreviewTest, SolidColoursGiveTheirGreyLevelsOverTheSentPart) {
         int wrong = 0;
         for (int r = 0; r < kTxRows; ++r) {
             for (int col = 0; col < kTxColumns; ++col) {
-                // Rows 0 and 1 are the window itself, just above the preview.
-                wrong += picture.cells[r][col] != (r < 2 ? backgroundGrey : c.grey);
+                wrong += picture.cells[r][col] != c.grey;
             }
         }
         EXPECT_EQ(wrong, 0) << "grey " << c.grey;
     }
 }
 
-// A 100 x 120 card for the preview, shown pixel for pixel: grey 100 with a white column 92
-// and a grey-200 row 117 (the last sent ones), and in the columns and rows that are not sent
-// either black or a pattern.
-std::string writeCard(const TempFolder& folder, const char* name, bool patterned) {
-    QImage card(100, 120, QImage::Format_RGB32);
+// A 93 x 120 card, the size sent, used pixel for pixel: grey 100 with a white column 92, a
+// grey-200 row 119 and a grey-50 row 0.
+std::string writeCard(const TempFolder& folder, const char* name) {
+    QImage card(kTxColumns, kTxRows, QImage::Format_RGB32);
     card.fill(qRgb(100, 100, 100));
-    for (int y = 0; y < 120; ++y) {
-        for (int x = 0; x < 100; ++x) {
-            if (x >= 93 || y >= 118) {
-                card.setPixel(x, y, patterned ? qRgb(x * 2, 255 - y, (x * y) & 255) : 0);
-            } else if (x == 92) {
-                card.setPixel(x, y, qRgb(255, 255, 255));
-            } else if (y == 117) {
-                card.setPixel(x, y, qRgb(200, 200, 200));
-            }
-        }
+    for (int y = 0; y < kTxRows; ++y) card.setPixel(92, y, qRgb(255, 255, 255));
+    for (int x = 0; x < 92; ++x) {
+        card.setPixel(x, 119, qRgb(200, 200, 200));
+        card.setPixel(x, 0, qRgb(50, 50, 50));
     }
     const std::string path = folder.file(name);
     EXPECT_TRUE(card.save(QString::fromStdString(path)));
     return path;
 }
 
-TEST_F(PreviewTest, SentPartMapsRowsAndColumnsAndNothingElseCounts) {
+// The picture sent is the card, and what the window shows around the preview changes
+// nothing; the preview shows, pixel for pixel, the picture sent.
+TEST_F(PreviewTest, SentPictureIsTheCardAndThePreviewShowsIt) {
     TempFolder folder;
     auto preview = makePreview();
     preview->open();
-    area.rowAbovePreview = qRgb(0, 0, 0);
-    use(*preview, {VideoSourceKind::imageFile, {}, writeCard(folder, "plain.png", false), {}});
+    use(*preview, {VideoSourceKind::imageFile, {}, writeCard(folder, "plain.png"), {}});
     ASSERT_TRUE(waitUntil([&] { return !preview->window()->shownFrame().isNull(); }));
-    BottomUpImage plainSquare;
-    const TxPicture plain = sentPicture(*preview, &plainSquare);
-
-    // Row 0 and 1 from window rows 28 and 29; row 2 and on from the preview.
-    EXPECT_EQ(plain.cells[0][0], 0);
-    EXPECT_EQ(plain.cells[1][50], 0);
-    EXPECT_EQ(plain.cells[2][0], 100);
-    // Column 92 from window column 132, the preview's column 92.
-    for (int r = 2; r < kTxRows; ++r) {
-        EXPECT_EQ(plain.cells[r][92], 255) << "row " << r;
-        EXPECT_EQ(plain.cells[r][91], r == 119 ? 200 : 100) << "row " << r;
-    }
-    // Row 119 from window row 147, the preview's row 117.
+    BottomUpImage plainPicture;
+    const TxPicture plain = sentPicture(*preview, &plainPicture);
+    EXPECT_EQ(plain.cells[0][0], 50);
+    EXPECT_EQ(plain.cells[1][50], 100);
     EXPECT_EQ(plain.cells[119][0], 200);
+    for (int r = 0; r < kTxRows; ++r) {
+        EXPECT_EQ(plain.cells[r][92], 255) << "row " << r;
+    }
 
     area.patternOutside = true;
-    use(*preview, {VideoSourceKind::imageFile, {}, writeCard(folder, "pattern.png", true), {}});
-    ASSERT_TRUE(waitUntil([&] {
-        return !preview->window()->shownFrame().isNull() &&
-               preview->window()->shownFrame().pixel(95, 5) != 0xFF000000u;
-    }));
-    BottomUpImage patternSquare;
-    const TxPicture patterned = sentPicture(*preview, &patternSquare);
-    ASSERT_NE(plainSquare.bytes, patternSquare.bytes);
+    area.rowAbovePreview = qRgb(0, 0, 0);
+    area.update();
+    QCoreApplication::processEvents();
+    const TxPicture patterned = sentPicture(*preview);
     EXPECT_EQ(std::memcmp(plain.cells, patterned.cells, sizeof plain.cells), 0);
+
+    QImage shown(kTxColumns, kTxRows, QImage::Format_RGB888);
+    preview->window()->render(&shown, QPoint(), QRegion(0, 0, kTxColumns, kTxRows));
+    int differing = 0;
+    for (int y = 0; y < kTxRows; ++y) {
+        const uint8_t* sent = plainPicture.bytes.data() +
+                              static_cast<size_t>(kTxRows - 1 - y) * plainPicture.rowBytes;
+        for (int x = 0; x < kTxColumns; ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            differing += qBlue(pixel) != sent[3 * x] || qGreen(pixel) != sent[3 * x + 1] ||
+                         qRed(pixel) != sent[3 * x + 2];
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 // A landscape picture file as the preview's source: with pad and crop the square on it is sent
@@ -205,9 +202,8 @@ TEST_F(PreviewTest, FitsKeepTheShapeOfALandscapePicture) {
         use(*preview, {VideoSourceKind::imageFile, {}, path, {}});
         ASSERT_TRUE(waitUntil([&] { return preview->window()->shownFrame().width() == 200; }));
         const TxPicture sent = sentPicture(*preview);
-        // Rows 2 and on are the preview's.
         const shape_card::Box box = shape_card::whiteBox(
-            kTxColumns, kTxRows - 2, [&](int x, int y) { return sent.cells[y + 2][x]; });
+            kTxColumns, kTxRows, [&](int x, int y) { return sent.cells[y][x]; });
         EXPECT_NEAR(box.shape(), c.shape, 0.1) << box.width() << " x " << box.height();
         EXPECT_EQ(sent.cells[10][46] == 0, c.barAbove) << sent.cells[10][46];
         EXPECT_GT(sent.cells[60][10], 0);
@@ -270,7 +266,7 @@ TEST_F(PreviewTest, NoticeTellsWhatIsSentOnceTheSourceChanges) {
     preview->open();
     ASSERT_EQ(statuses.size(), 1u);
     EXPECT_TRUE(statuses[0].starts_with("No camera found")) << statuses[0];
-    const std::string picture = writeCard(folder, "card.png", false);
+    const std::string picture = writeCard(folder, "card.png");
     use(*preview, {VideoSourceKind::imageFile, {}, picture, {}});
     EXPECT_EQ(statuses.back(), "The TX screen now sends picture " + picture);
     // Choosing the source that runs already changes nothing and says nothing.
@@ -280,7 +276,7 @@ TEST_F(PreviewTest, NoticeTellsWhatIsSentOnceTheSourceChanges) {
 
 TEST_F(PreviewTest, ARememberedSourceIsOpenedFirstAndOneGoneFallsBack) {
     TempFolder folder;
-    const std::string picture = writeCard(folder, "remembered.png", false);
+    const std::string picture = writeCard(folder, "remembered.png");
     auto preview = makePreview();
     std::vector<VideoSourceChoice> chosen;
     preview->setSourceChosenHandler(
@@ -369,7 +365,7 @@ TEST_F(PreviewTest, FormatDialogNamesAPictureFilesOneFormat) {
     TempFolder folder;
     auto preview = makePreview();
     preview->open();
-    use(*preview, {VideoSourceKind::imageFile, {}, writeCard(folder, "card.png", false), {}});
+    use(*preview, {VideoSourceKind::imageFile, {}, writeCard(folder, "card.png"), {}});
     CaptureFormatDialog dialog(*preview, nullptr);
     EXPECT_TRUE(dialog.formatList()->isHidden());
     QStringList texts;
@@ -377,7 +373,7 @@ TEST_F(PreviewTest, FormatDialogNamesAPictureFilesOneFormat) {
         texts << label->text();
     }
     // The pixel layout after the size depends on the decoder.
-    EXPECT_EQ(texts.filter("The source offers no other format than 100 x 120").size(), 1)
+    EXPECT_EQ(texts.filter("The source offers no other format than 93 x 120").size(), 1)
         << texts.join(" | ").toStdString();
 }
 

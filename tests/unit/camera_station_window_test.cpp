@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The station window with the camera preview end to end: a picture source on the TX screen is
-// what the grab sends, and in TX+RX mode over the loopback cable the RX screen shows it.
+// The station window with the camera preview end to end: the picture the TX screen's preview
+// composes, with the station's caption drawn in, is what is sent, and in TX+RX mode over the
+// loopback cable the RX screen shows it.
 #include <gtest/gtest.h>
 
 #include "adapters/qt/capture_preview.h"
+#include "files/transmit_picture.h"
+#include "station/station_commands.h"
 #include "tests/support/sent_picture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
@@ -13,11 +16,11 @@
 
 namespace {
 
-// The test picture at 100 x 120, the preview's own size, so that it is shown pixel for pixel.
+// The test picture at 93 x 120, the size sent, so that it is sent pixel for pixel.
 QImage previewCard() {
-    QImage card(100, 120, QImage::Format_RGB32);
-    for (int y = 0; y < 120; ++y) {
-        for (int x = 0; x < 100; ++x) {
+    QImage card(kTxColumns, kTxRows, QImage::Format_RGB32);
+    for (int y = 0; y < kTxRows; ++y) {
+        for (int x = 0; x < kTxColumns; ++x) {
             const int v = testPictureLevel(x, y);
             card.setPixel(x, y, qRgb(v, v, v));
         }
@@ -47,19 +50,31 @@ TEST(CaptureStationWindow, RxScreenShowsThePreviewSentInTxRxMode) {
         << error;
     ASSERT_TRUE(waitUntil([&] { return capture.window()->shownFrame() == card; }));
 
+    Identification identification;
+    identification.callsign = "K1ABC";
+    identification.captionAtTop = true;
+    runStationCommand(rig.station, SetIdentification{identification});
+    EXPECT_EQ(rig.station.view.identification, identification);
     rig.startTxRx();
     rig.passFrames(6);
 
-    // What was sent: the card, from its row 0 in TxPicture row 2 on.
-    int wrong = 0;
-    for (int r = 2; r < kTxRows; ++r) {
+    // What was sent: the card, row for row, with the callsign drawn in at the top.
+    TxPicture expected;
+    for (int r = 0; r < kTxRows; ++r) {
         for (int c = 0; c < kTxColumns; ++c) {
-            const QRgb pixel = card.pixel(c, r - 2);
-            wrong += rig.station.txPicture.cells[r][c] !=
-                     greyOf(qRed(pixel), qGreen(pixel), qBlue(pixel));
+            const QRgb pixel = card.pixel(c, r);
+            expected.cells[r][c] = greyOf(qRed(pixel), qGreen(pixel), qBlue(pixel));
+        }
+    }
+    drawCaption(captionOf(identification), expected);
+    int wrong = 0;
+    for (int r = 0; r < kTxRows; ++r) {
+        for (int c = 0; c < kTxColumns; ++c) {
+            wrong += rig.station.txPicture.cells[r][c] != expected.cells[r][c];
         }
     }
     EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(rig.station.txPicture.cells[0][0], 0) << "the caption's band";
 
     BottomUpImage received;
     ASSERT_TRUE(rig.copyRxScreen(received));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -67,6 +68,63 @@ std::vector<double> glyphArea(char glyph, const CaptionCell& cell, const Area& a
     return values;
 }
 
+// What a received picture shows of a caption: how well its band correlates with the band
+// sent (at the best shift of a few columns), and each character read as the glyph it best
+// matches among all the font's. The band holds nothing but the caption, so the sent band is
+// known whatever the picture under it.
+struct CaptionRead {
+    double bandScore = -1;
+    int shift = 0;
+    std::string text;
+};
+
+CaptionRead readCaption(const GreyPicture& heard, const Caption& caption) {
+    TxPicture sent;
+    drawCaption(caption, sent);
+    const CaptionLayout layout = layoutCaption(caption);
+    CaptionRead read;
+    const Area band{0, layout.bandTop, kTxColumns, layout.bandRows};
+    std::vector<double> bandSent;
+    for (int row = band.top; row < band.top + band.rows; row += 2) {
+        for (int x = 0; x < kTxColumns; ++x) bandSent.push_back(sentAt(sent, x, row));
+    }
+    for (int s = -3; s <= 3; ++s) {
+        const double score =
+            picture_match::normalisedCorrelation(bandSent, heardArea(heard, band, s));
+        if (score > read.bandScore) {
+            read.bandScore = score;
+            read.shift = s;
+        }
+    }
+    for (const CaptionCell& cell : layout.cells) {
+        if (cell.character == ' ') continue;
+        const Area area = areaOf(cell);
+        const std::vector<double> received = heardArea(heard, area, read.shift);
+        char bestGlyph = '\0';
+        double bestScore = -2;
+        for (char glyph : captionCharacters()) {
+            if (glyph == ' ') continue;
+            const double score =
+                picture_match::normalisedCorrelation(received, glyphArea(glyph, cell, area));
+            if (score > bestScore) {
+                bestScore = score;
+                bestGlyph = glyph;
+            }
+        }
+        read.text += bestGlyph;
+    }
+    return read;
+}
+
+// The characters of the caption the picture has room for, in capitals.
+std::string placedText(const Caption& caption) {
+    std::string placed;
+    for (const CaptionCell& cell : layoutCaption(caption).cells) {
+        if (cell.character != ' ') placed += static_cast<char>(std::toupper(cell.character));
+    }
+    return placed;
+}
+
 class CaptionTest : public ::testing::Test {
   protected:
     void SetUp() override { writeTestPicture(picture); }
@@ -110,57 +168,53 @@ TEST_F(CaptionTest, TheReceivedCaptionReadsAsSent) {
         const GreyPicture heard = picture_match::readBmpGrey(pictures + "/frame-00002.bmp");
         ASSERT_EQ(heard.width, 96);
 
-        TxPicture sent;
-        std::string error;
-        ASSERT_TRUE(picture_match::loadSentPicture(picture, sent, error)) << error;
-        drawCaption(c.caption, sent);
-        const CaptionLayout layout = layoutCaption(c.caption);
-        ASSERT_FALSE(layout.cells.empty());
-
-        // The band, received where it was sent within a few columns.
-        const Area band{0, layout.bandTop, kTxColumns, layout.bandRows};
-        std::vector<double> bandSent;
-        for (int row = band.top; row < band.top + band.rows; row += 2) {
-            for (int x = 0; x < kTxColumns; ++x) bandSent.push_back(sentAt(sent, x, row));
-        }
-        double best = -1;
-        int shift = 0;
-        for (int s = -3; s <= 3; ++s) {
-            const double score =
-                picture_match::normalisedCorrelation(bandSent, heardArea(heard, band, s));
-            if (score > best) {
-                best = score;
-                shift = s;
-            }
-        }
+        ASSERT_FALSE(layoutCaption(c.caption).cells.empty());
+        const CaptionRead read = readCaption(heard, c.caption);
         // The receiver smears each line's tone along it, the more so at the higher rate: the
         // band correlates at 0.88 to 0.94 at 8000 samples/s and 0.79 at 11025.
-        EXPECT_GE(best, 0.75) << "shift " << shift;
+        EXPECT_GE(read.bandScore, 0.75) << "shift " << read.shift;
+        EXPECT_EQ(read.text, placedText(c.caption));
+        EXPECT_EQ(placedText(c.caption), c.shown);
+    }
+}
 
-        std::string read;
-        for (const CaptionCell& cell : layout.cells) {
-            if (cell.character == ' ') continue;
-            const Area area = areaOf(cell);
-            const std::vector<double> received = heardArea(heard, area, shift);
-            char bestGlyph = '\0';
-            double bestScore = -2;
-            for (char glyph : captionCharacters()) {
-                if (glyph == ' ') continue;
-                const double score =
-                    picture_match::normalisedCorrelation(received, glyphArea(glyph, cell, area));
-                if (score > bestScore) {
-                    bestScore = score;
-                    bestGlyph = glyph;
-                }
-            }
-            read += bestGlyph;
-        }
-        std::string placed;
-        for (const CaptionCell& cell : layout.cells) {
-            if (cell.character != ' ') placed += static_cast<char>(std::toupper(cell.character));
-        }
-        EXPECT_EQ(read, placed);
-        EXPECT_EQ(placed, c.shown);
+// The headless station draws the caption into whatever it sends: a picture file, the moving
+// test picture, a picture of another shape fitted; received through the loopback cable.
+TEST_F(CaptionTest, TheHeadlessStationCaptionsEverySource) {
+    QImage wide(200, 60, QImage::Format_RGB32);
+    wide.fill(qRgb(220, 220, 220));
+    const std::string widePath = folder.file("wide.png");
+    ASSERT_TRUE(wide.save(QString::fromStdString(widePath)));
+    struct Case {
+        std::vector<std::string> source;
+        std::vector<std::string> options;
+        Caption caption;
+    };
+    const std::vector<Case> cases = {
+        {{picture},
+         {"--callsign", "K1ABC"},
+         {"K1ABC", "", CaptionPlace::bottom, CaptionSize::small}},
+        {{"--source", "test"},
+         {"--callsign", "DL2XYZ", "--caption", "HI", "--caption-at", "top"},
+         {"DL2XYZ", "HI", CaptionPlace::top, CaptionSize::small}},
+        {{widePath, "--fit", "crop"},
+         {"--caption", "QRZ?", "--caption-size", "large"},
+         {"", "QRZ?", CaptionPlace::bottom, CaptionSize::large}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        const std::string pictures = folder.file("heard");
+        std::vector<std::string> args = {"transceive", "-o",          pictures, "--frames",
+                                         "3",          "--overwrite", "--quiet"};
+        args.insert(args.end(), c.source.begin(), c.source.end());
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CommandResult result = runKora(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const GreyPicture heard = picture_match::readBmpGrey(pictures + "/frame-00003.bmp");
+        ASSERT_EQ(heard.width, 96);
+        const CaptionRead read = readCaption(heard, c.caption);
+        EXPECT_GE(read.bandScore, 0.75) << "shift " << read.shift;
+        EXPECT_EQ(read.text, placedText(c.caption));
     }
 }
 

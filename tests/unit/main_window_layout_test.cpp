@@ -159,7 +159,8 @@ TEST(MainWindowLayout, MenusCarryTheCommandIds) {
         }
     }
     EXPECT_EQ(flat,
-              "[&File]&Open recording...440;&Close recording441;"
+              "[&File]&Transmit picture...450;Station &identification...451;-;"
+              "&Open recording...440;&Close recording441;"
               "Play recordings in real &time442;&Record input...443;-;"
               "Capture &folder...420;Save captures as &PNG421;"
               "Save pictures &automatically430;Auto-save &interval...431;-;&Exit402;"
