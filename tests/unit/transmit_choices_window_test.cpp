@@ -61,7 +61,7 @@ TEST(TransmitChoicesWindow, AQueueSendsEachPictureForTheFramesAskedAsThePreviewS
     LoopbackStationWindow rig;
     TempFolder folder;
     QtCapturePreview capture(
-        rig.window.clientArea(), [](const std::string&) {},
+        rig.window.clientArea(), [](const std::string&, MessageKind) {},
         [] { return std::vector<VideoDevice>{}; });
     RecordingSource source(capture);
     ASSERT_TRUE(rig.open(capture, &source));
@@ -94,7 +94,7 @@ TEST(TransmitChoicesWindow, PicturesDroppedOnTheTxScreenAreSent) {
     LoopbackStationWindow rig;
     TempFolder folder;
     QtCapturePreview capture(
-        rig.window.clientArea(), [](const std::string&) {},
+        rig.window.clientArea(), [](const std::string&, MessageKind) {},
         [] { return std::vector<VideoDevice>{}; });
     ASSERT_TRUE(rig.open(capture, &capture));
     const std::string picture = writeGrey(folder, "dropped.png", 180);
