@@ -38,11 +38,10 @@ constexpr double kPlaceSmoothing = 1.0 / 256;
 constexpr int kValleyHalf = 2;
 // Sync centres tried per sample.
 constexpr int64_t kPlacesPerSample = 4;
-// Above these ratios a stretch that reaches beside the sync fits clearly worse than one inside,
-// as measured over mistuned, noisy paths with bright and dark edges beside the sync; below them
-// the stretch for the centre followed is read. At the higher rate a sample beside the sync
-// strays less from the sync tone's phase, and each sample holds more of the noise.
-constexpr double kPlacesToldAboveDb = 12;
+// At the higher rate, above this ratio a stretch that reaches beside the sync fits clearly
+// worse than one inside, as measured over mistuned, noisy paths with bright and dark edges
+// beside the sync; below it the stretch for the centre followed is read. At the lower rate the
+// flywheel, its pull taken out, places the stretch better than the fit can at any ratio.
 constexpr double kPlacesToldAboveDbFast = 25;
 // The sender's syncs lie a constant period apart, while the one followed through the filter is
 // pulled line by line by the picture beside it. The stretches are placed from a slow flywheel
@@ -50,6 +49,10 @@ constexpr double kPlacesToldAboveDbFast = 25;
 // averages that pull over a couple of frames; a gap of more than a few lines starts it afresh.
 constexpr double kFlywheelGain = 1.0 / 128;
 constexpr double kFlywheelGap = 8;
+// The sync followed through the widest filter lies later than sent by this many samples for
+// every hertz the picture just before it lies above the picture just after it, as measured on
+// the station's own signal at both rates: the fit leans towards the brighter flank.
+constexpr double kPullPerHz = 0.0015;
 
 int64_t nearest(double position) {
     return static_cast<int64_t>(std::floor(position + 0.5));
@@ -102,11 +105,13 @@ void LineLevels::reset() {
     cosine_ = nominalCosine_;
 }
 
-void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed, double period) {
+void LineLevels::takeLine(const uint8_t* samples, int64_t first, double pulled, double period,
+                          double sidesHz) {
+    const double followed = pulled - kPullPerHz * sidesHz;
     // At the lower rate the stretches are placed from the flywheel whatever the noise: it takes
-    // the line-by-line pull of the picture out.
+    // the line-by-line pull of the picture out, and the correction above the steady one.
     const bool fast = inputRate_ > 9000;
-    const bool told = snrDb_ > (fast ? kPlacesToldAboveDbFast : kPlacesToldAboveDb);
+    const bool told = fast && snrDb_ > kPlacesToldAboveDbFast;
     const double flywheel = flywheelCentre(followed, period);
     const double syncCentre = told || !fast ? flywheel : followed;
     // The sender's samples from the one before the sync to its last span syncCentre - 2 to
@@ -117,11 +122,10 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed
     const double lineMean = static_cast<double>(sum) / (2 * kSyncReach);
     dc_ = dcKnown_ ? dc_ + kDcSmoothing * (lineMean - dc_) : lineMean;
     dcKnown_ = true;
-    // The sync's centre as followed through a filter is pulled by the picture beside it, by
-    // up to about a sample, the same way on every line of a like picture: of the stretches for
-    // centres up to a sample and a half before or after the flywheel's, the one in the middle of
-    // those that have fitted the sync tone best is read. Where they cannot be told apart, the
-    // stretch for the flywheel's centre (at the higher rate, the centre followed) is read.
+    // What is left of the pull after the correction: at the higher rate, where the stretches
+    // can be told apart, of those for centres up to a sample and a half before or after the
+    // flywheel's, the one in the middle of those that have fitted the sync tone best is read;
+    // elsewhere the stretch for the flywheel's centre (at the higher rate, the centre followed).
     const double c = cosine_;
     const auto misfitAt = [&](int64_t at) {
         const double e = samples[at - 1] + samples[at + 1] - 2 * dc_ - 2 * c * (samples[at] - dc_);

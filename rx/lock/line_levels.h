@@ -41,7 +41,13 @@ class LineLevels {
     // sample), with the line period the lock has; samples holds the 8-bit input samples from index
     // `first` on and covers syncCentre +- (kSyncReach + 2): the stretches read are placed from a
     // flywheel through the centres followed, which lies within a sample or two of them.
-    void takeLine(const uint8_t* samples, int64_t first, double syncCentre, double period);
+    // sidesHz is how much higher the frequency lies just before the sync than just after it,
+    // through the filter the sync was followed through, read kSideFrom to kSideTo samples
+    // either side of its centre: the followed centre is pulled towards the higher side.
+    void takeLine(const uint8_t* samples, int64_t first, double syncCentre, double period,
+                  double sidesHz);
+    static constexpr int kSideFrom = 5;
+    static constexpr int kSideTo = 8;
     // Starts over for a new signal.
     void reset();
 
