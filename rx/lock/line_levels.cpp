@@ -30,9 +30,6 @@ constexpr double kMostTuningLines = 40.0 * kFrameLines;
 constexpr double kOutlierMedians = 35;
 constexpr int64_t kLinesPerMedian = 8;
 constexpr double kDcSmoothing = 1.0 / 16;
-// At the higher rate each sample holds more of the noise, and below this ratio the flywheel
-// is a worse guide than the centre followed, which the stretch is then read at.
-constexpr double kFlywheelAboveDbFast = 25;
 // The sender's syncs lie a constant period apart, while the one followed through the filter is
 // pulled line by line by the picture beside it. The stretches are placed from a slow flywheel
 // through the centres followed (a second-order loop, a least-squares line at first), which
@@ -50,6 +47,7 @@ constexpr int64_t kStrayWithinLines = 10 * kFrameLines;
 // every hertz the picture just before it lies above the picture just after it, as measured on
 // the station's own signal at both rates: the fit leans towards the brighter flank.
 constexpr double kPullPerHz = 0.0015;
+constexpr int64_t kSidesLines = kFrameLines;
 
 int64_t nearest(double position) {
     return static_cast<int64_t>(std::floor(position + 0.5));
@@ -95,6 +93,7 @@ LineLevels::LineLevels(int32_t inputRate)
 void LineLevels::reset() {
     flywheelLines_ = 0;
     strayLines_ = 0;
+    sidesLines_ = 0;
     dcKnown_ = false;
     tuning_ = {};
     tuningLines_ = 0;
@@ -105,15 +104,20 @@ void LineLevels::reset() {
 
 void LineLevels::takeLine(const uint8_t* samples, int64_t first, double pulled, double period,
                           double sidesHz) {
-    const double followed = pulled - kPullPerHz * sidesHz;
+    // The pull follows the picture beside the sync, which changes slowly: its mean over a frame
+    // or so is taken out, the noise of each line's sides left behind.
+    sidesLines_ = std::min(sidesLines_ + 1, kSidesLines);
+    sidesHz_ += (sidesHz - sidesHz_) / static_cast<double>(sidesLines_);
+    const double followed = pulled - kPullPerHz * sidesHz_;
+    // The stretch is placed from the flywheel at every ratio: it averages the noise of the
+    // centre followed and of the correction, which at the higher rate, where each sample holds
+    // more of the noise, would otherwise put a line's stretch a sample off now and then.
     bool strayed = false;
-    const double flywheel = flywheelCentre(followed, period, strayed);
+    const double syncCentre = flywheelCentre(followed, period, strayed);
     if (strayed) {
         tuning_ = {};
         tuningLines_ = 0;
     }
-    const bool fast = inputRate_ > 9000;
-    const double syncCentre = !fast || snrDb_ > kFlywheelAboveDbFast ? flywheel : followed;
     // The sender's samples from the one before the sync to its last span syncCentre - 2 to
     // syncCentre + 1; the three received ones nearest the middle of that stretch are read.
     const int64_t lineStart = nearest(syncCentre) - first - kSyncReach;

@@ -93,6 +93,9 @@ class LineLevels {
     double flywheelPeriod_ = 96;
     int64_t flywheelLines_ = 0;
     int strayLines_ = 0;
+    // The mean of the lines' sidesHz, over up to a frame's lines.
+    double sidesHz_ = 0;
+    int64_t sidesLines_ = 0;
 
     int32_t inputRate_;
     double nominalCosine_;
