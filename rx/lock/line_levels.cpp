@@ -30,26 +30,24 @@ constexpr double kMostTuningLines = 40.0 * kFrameLines;
 constexpr double kOutlierMedians = 35;
 constexpr int64_t kLinesPerMedian = 8;
 constexpr double kDcSmoothing = 1.0 / 16;
-// The misfits of the stretches tried are kept over a few frames: a stretch that reaches a
-// sample beside the sync fits only a little worse than one inside it, and in noise that shows
-// only over many lines. The stretch read is the middle of the run of kValleyHalf either side
-// that fits best, the middle of the valley rather than its noisy bottom.
-constexpr double kPlaceSmoothing = 1.0 / 256;
-constexpr int kValleyHalf = 2;
-// Sync centres tried per sample.
-constexpr int64_t kPlacesPerSample = 4;
-// Above these ratios a stretch that reaches beside the sync fits clearly worse than one inside,
-// as measured over mistuned, noisy paths with bright and dark edges beside the sync; below them
-// the stretch for the centre followed is read. At the higher rate a sample beside the sync
-// strays less from the sync tone's phase, and each sample holds more of the noise.
-constexpr double kPlacesToldAboveDb = 12;
-constexpr double kPlacesToldAboveDbFast = 25;
 // The sender's syncs lie a constant period apart, while the one followed through the filter is
 // pulled line by line by the picture beside it. The stretches are placed from a slow flywheel
 // through the centres followed (a second-order loop, a least-squares line at first), which
 // averages that pull over a couple of frames; a gap of more than a few lines starts it afresh.
 constexpr double kFlywheelGain = 1.0 / 128;
 constexpr double kFlywheelGap = 8;
+// A lock that slides, soon after it was reached, from a sync first found beside the true one
+// leaves the flywheel behind by more than this line after line, which the loop's noise and the
+// picture's pull do not: what was read before was read beside the sync. Later, a sync that moves
+// so is a path that changed (one ray of two fading), and what was read stays good.
+constexpr double kFlywheelStray = 2;
+constexpr int kStrayLines = 8;
+constexpr int64_t kStrayWithinLines = 10 * kFrameLines;
+// The sync followed through the widest filter lies later than sent by this many samples for
+// every hertz the picture just before it lies above the picture just after it, as measured on
+// the station's own signal at both rates: the fit leans towards the brighter flank.
+constexpr double kPullPerHz = 0.0015;
+constexpr int64_t kSidesLines = kFrameLines;
 
 int64_t nearest(double position) {
     return static_cast<int64_t>(std::floor(position + 0.5));
@@ -94,21 +92,32 @@ LineLevels::LineLevels(int32_t inputRate)
 
 void LineLevels::reset() {
     flywheelLines_ = 0;
+    strayLines_ = 0;
+    sidesLines_ = 0;
     dcKnown_ = false;
-    tuningAt_ = {};
+    tuning_ = {};
     tuningLines_ = 0;
     noise_ = {};
     linesTaken_ = 0;
     cosine_ = nominalCosine_;
 }
 
-void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed, double period) {
-    // At the lower rate the stretches are placed from the flywheel whatever the noise: it takes
-    // the line-by-line pull of the picture out.
-    const bool fast = inputRate_ > 9000;
-    const bool told = snrDb_ > (fast ? kPlacesToldAboveDbFast : kPlacesToldAboveDb);
-    const double flywheel = flywheelCentre(followed, period);
-    const double syncCentre = told || !fast ? flywheel : followed;
+void LineLevels::takeLine(const uint8_t* samples, int64_t first, double pulled, double period,
+                          double sidesHz) {
+    // The pull follows the picture beside the sync, which changes slowly: its mean over a frame
+    // or so is taken out, the noise of each line's sides left behind.
+    sidesLines_ = std::min(sidesLines_ + 1, kSidesLines);
+    sidesHz_ += (sidesHz - sidesHz_) / static_cast<double>(sidesLines_);
+    const double followed = pulled - kPullPerHz * sidesHz_;
+    // The stretch is placed from the flywheel at every ratio: it averages the noise of the
+    // centre followed and of the correction, which at the higher rate, where each sample holds
+    // more of the noise, would otherwise put a line's stretch a sample off now and then.
+    bool strayed = false;
+    const double syncCentre = flywheelCentre(followed, period, strayed);
+    if (strayed) {
+        tuning_ = {};
+        tuningLines_ = 0;
+    }
     // The sender's samples from the one before the sync to its last span syncCentre - 2 to
     // syncCentre + 1; the three received ones nearest the middle of that stretch are read.
     const int64_t lineStart = nearest(syncCentre) - first - kSyncReach;
@@ -117,46 +126,13 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed
     const double lineMean = static_cast<double>(sum) / (2 * kSyncReach);
     dc_ = dcKnown_ ? dc_ + kDcSmoothing * (lineMean - dc_) : lineMean;
     dcKnown_ = true;
-    // The sync's centre as followed through a filter is pulled by the picture beside it, by
-    // up to about a sample, the same way on every line of a like picture: of the stretches for
-    // centres up to a sample and a half before or after the flywheel's, the one in the middle of
-    // those that have fitted the sync tone best is read. Where they cannot be told apart, the
-    // stretch for the flywheel's centre (at the higher rate, the centre followed) is read.
-    const double c = cosine_;
-    const auto misfitAt = [&](int64_t at) {
-        const double e = samples[at - 1] + samples[at + 1] - 2 * dc_ - 2 * c * (samples[at] - dc_);
-        return e * e / (2 + 4 * c * c);
-    };
-    // The places a quarter of a sample apart share a few samples: each one's misfit is found once.
-    // Place k reads the stretch for the sync centre (k - kPlaces / 2) / kPlacesPerSample samples
-    // before the flywheel's: its middle is the sample nearest half a sample before that centre.
-    const int64_t quarters =
-        static_cast<int64_t>(std::floor(kPlacesPerSample * syncCentre)) + kPlaces / 2;
-    std::array<int64_t, kPlaces> middles;
-    for (int k = 0; k < kPlaces; ++k) middles[k] = (quarters - k) / kPlacesPerSample - first;
-    const int64_t lowest = middles[kPlaces - 1];
-    std::array<double, kPlaces> misfits;
-    for (int64_t m = lowest; m <= middles[0]; ++m) misfits[m - lowest] = misfitAt(m);
-    const double smoothing = std::max(kPlaceSmoothing, 1.0 / static_cast<double>(linesTaken_ + 1));
-    for (int k = 0; k < kPlaces; ++k)
-        placeMisfits_[k] += smoothing * (misfits[middles[k] - lowest] - placeMisfits_[k]);
-    int best = kPlaces / 2;
-    double bestValley = INFINITY;
-    double valley = 0;
-    for (int j = 0; j < 2 * kValleyHalf; ++j) valley += placeMisfits_[j];
-    for (int k = kValleyHalf; k < kPlaces - kValleyHalf && told; ++k) {
-        valley += placeMisfits_[k + kValleyHalf];
-        if (k > kValleyHalf) valley -= placeMisfits_[k - kValleyHalf - 1];
-        if (valley < bestValley) {
-            bestValley = valley;
-            best = k;
-        }
-    }
-    const int64_t at = middles[best];
+    const int64_t at = static_cast<int64_t>(std::floor(syncCentre)) - first;
     const double a = samples[at - 1] - dc_;
     const double b = samples[at] - dc_;
     const double d = samples[at + 1] - dc_;
-    const double misfit = misfits[at - lowest];
+    const double c = cosine_;
+    const double e = a + d - 2 * c * b;
+    const double misfit = e * e / (2 + 4 * c * c);
     // The median moves slowly: it is found again only every few lines.
     if (linesTaken_ % kLinesPerMedian == 0) {
         std::array<double, kRecentLines> recent = recentMisfits_;
@@ -184,27 +160,13 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double followed
         tuningLines = std::clamp(spread / (kTuningSpreadHz * kTuningSpreadHz), kFewestTuningLines,
                                  kMostTuningLines);
     }
-    // Every stretch tried keeps its own sums, so that the one read, once found, reads from all
-    // the lines taken, not only from those since it was found.
     const double tuningKeep = keep(tuningLines_, tuningLines);
     tuningLines_ = tuningKeep * tuningLines_ + 1;
-    // a + d and b of each place, then all the places' sums at once.
-    std::array<double, kPlaces> ends, middle;
-    for (int k = 0; k < kPlaces; ++k) {
-        const int64_t m = middles[k];
-        ends[k] = samples[m - 1] + samples[m + 1] - 2 * dc_;
-        middle[k] = samples[m] - dc_;
-    }
-    for (int k = 0; k < kPlaces; ++k) {
-        tuningAt_.outer[k] = tuningKeep * tuningAt_.outer[k] + ends[k] * ends[k];
-        tuningAt_.cross[k] = tuningKeep * tuningAt_.cross[k] + ends[k] * middle[k];
-        tuningAt_.centre[k] = tuningKeep * tuningAt_.centre[k] + middle[k] * middle[k];
-    }
-    place_ = best;
+    tuning_.add(a, b, d, tuningKeep);
     update();
 }
 
-double LineLevels::flywheelCentre(double followed, double period) {
+double LineLevels::flywheelCentre(double followed, double period, bool& strayed) {
     const double lines = std::round((followed - flywheel_) / flywheelPeriod_);
     if (flywheelLines_ == 0 || lines < 1 || lines > kFlywheelGap) {
         flywheel_ = followed;
@@ -213,6 +175,13 @@ double LineLevels::flywheelCentre(double followed, double period) {
         return flywheel_;
     }
     const double expected = flywheel_ + lines * flywheelPeriod_;
+    strayLines_ = std::abs(followed - expected) > kFlywheelStray ? strayLines_ + 1 : 0;
+    if (strayLines_ >= kStrayLines) {
+        strayed = linesTaken_ < kStrayWithinLines;
+        strayLines_ = 0;
+        flywheelLines_ = 0;
+        return flywheelCentre(followed, period, strayed);
+    }
     ++flywheelLines_;
     const double n = static_cast<double>(flywheelLines_);
     const double gain = std::max(kFlywheelGain, 2 * (2 * n - 1) / (n * (n + 1)));
@@ -225,9 +194,7 @@ double LineLevels::flywheelCentre(double followed, double period) {
 
 void LineLevels::update() {
     if (tuningLines_ < kLinesBeforeReading) return;
-    const double best =
-        bestCosine({tuningAt_.outer[place_], tuningAt_.cross[place_], tuningAt_.centre[place_]},
-                   nominalCosine_);
+    const double best = bestCosine(tuning_, nominalCosine_);
     const double offset = std::acos(best) * inputRate_ / (2 * kPi) - kSyncFrequency;
     tuningOffset_ = std::clamp(offset, -kLargestMistuning, kLargestMistuning);
     cosine_ = tuningOffset_ == offset

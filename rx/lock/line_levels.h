@@ -41,7 +41,13 @@ class LineLevels {
     // sample), with the line period the lock has; samples holds the 8-bit input samples from index
     // `first` on and covers syncCentre +- (kSyncReach + 2): the stretches read are placed from a
     // flywheel through the centres followed, which lies within a sample or two of them.
-    void takeLine(const uint8_t* samples, int64_t first, double syncCentre, double period);
+    // sidesHz is how much higher the frequency lies just before the sync than just after it,
+    // through the filter the sync was followed through, read kSideFrom to kSideTo samples
+    // either side of its centre: the followed centre is pulled towards the higher side.
+    void takeLine(const uint8_t* samples, int64_t first, double syncCentre, double period,
+                  double sidesHz);
+    static constexpr int kSideFrom = 5;
+    static constexpr int kSideTo = 8;
     // Starts over for a new signal.
     void reset();
 
@@ -80,11 +86,16 @@ class LineLevels {
     // The cosine of the sync's phase step that fits the sums best.
     static double bestCosine(const StepSums& sums, double nominal);
     void update();
-    // The flywheel's sync centre for a line whose sync was followed to `followed`.
-    double flywheelCentre(double followed, double period);
+    // The flywheel's sync centre for a line whose sync was followed to `followed`; strayed is
+    // set when the flywheel starts afresh because the lock has slid away from it.
+    double flywheelCentre(double followed, double period, bool& strayed);
     double flywheel_ = 0;
     double flywheelPeriod_ = 96;
     int64_t flywheelLines_ = 0;
+    int strayLines_ = 0;
+    // The mean of the lines' sidesHz, over up to a frame's lines.
+    double sidesHz_ = 0;
+    int64_t sidesLines_ = 0;
 
     int32_t inputRate_;
     double nominalCosine_;
@@ -98,18 +109,9 @@ class LineLevels {
     std::array<double, kRecentLines> recentMisfits_{};
     double outlierAbove_ = 0;
     int64_t linesTaken_ = 0;
-    // The recent misfits of the stretches read for sync centres from a sample and a half before
-    // to a sample and a half after the flywheel's.
-    static constexpr int kPlaces = 13;
-    std::array<double, kPlaces> placeMisfits_{};
-    // The tuning's step sums of every stretch tried, each sum's places side by side, the lines
-    // they hold, and the stretch read.
-    struct PlaceSums {
-        std::array<double, kPlaces> outer{}, cross{}, centre{};
-    };
-    PlaceSums tuningAt_;
+    // The tuning's step sums and the lines they hold.
+    StepSums tuning_;
     double tuningLines_ = 0;
-    int place_ = kPlaces / 2;
     double cosine_;
     double tuningOffset_ = 0;
     double snrDb_ = 0;

@@ -278,7 +278,16 @@ void LineLockReceiver::takeLevels(double syncCentre, double period) {
             receivedBase_ + static_cast<int64_t>(received_.size())) {
         return;
     }
-    levels_.takeLine(received_.data(), receivedBase_, syncCentre, period);
+    // The widest filter's frequencies a little before and after the sync, past its dip's
+    // flanks, where the tracker's fit sees the picture beside it.
+    const float* around = syncFrequencies() + (nearest - frequencyBase_);
+    float before = 0, after = 0;
+    for (int k = LineLevels::kSideFrom; k <= LineLevels::kSideTo; ++k) {
+        before += std::clamp(around[-k], 1000.0f, 2400.0f);
+        after += std::clamp(around[k], 1000.0f, 2400.0f);
+    }
+    const double sides = (before - after) / (LineLevels::kSideTo - LineLevels::kSideFrom + 1);
+    levels_.takeLine(received_.data(), receivedBase_, syncCentre, period, sides);
 }
 
 void LineLockReceiver::layLine(double syncCentre, double period, const FrameHandler& onFrame) {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The locked receiver as the level tests drive it: the station's own signal as a recording of
-// it arrives, fed a frame at a time, and the mean grey-level error of the last picture shown.
+// The locked receiver as the level tests drive it: a picture made from a rule, the station's
+// own signal as a recording of it arrives, fed a frame at a time, and the mean grey-level error
+// of the last picture shown.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "rx/lock/line_lock.h"
@@ -13,6 +15,18 @@
 #include "tx/tx_picture.h"
 
 namespace lock_reception {
+
+// A picture to send, from its grey level at column x, row y, clamped to 0..255.
+using Levels = std::function<int(int x, int y)>;
+
+inline TxPicture pictureOf(const Levels& level) {
+    TxPicture picture;
+    for (int y = 0; y < kTxRows; ++y) {
+        for (int x = 0; x < kTxColumns; ++x)
+            picture.cells[y][x] = static_cast<int16_t>(std::clamp(level(x, y), 0, 255));
+    }
+    return picture;
+}
 
 // The station's own output as a recording of it reaches the receiver: the synthesised 16-bit
 // samples cut to their top 8 bits.

@@ -23,21 +23,12 @@
 
 namespace {
 
+using lock_reception::Levels;
 using lock_reception::meanLevelError;
 using lock_reception::ownSignal;
+using lock_reception::pictureOf;
 using lock_reception::receive;
 using lock_reception::Received;
-
-using Levels = std::function<int(int x, int y)>;
-
-TxPicture pictureOf(const Levels& level) {
-    TxPicture picture;
-    for (int y = 0; y < kTxRows; ++y) {
-        for (int x = 0; x < kTxColumns; ++x)
-            picture.cells[y][x] = static_cast<int16_t>(level(x, y));
-    }
-    return picture;
-}
 
 const Levels kGrey = [](int, int) { return 128; };
 const Levels kBlack = [](int, int) { return 0; };
@@ -58,6 +49,8 @@ struct LevelCase {
     double clockPpm = 0;
     double tuningWithin = 0;
     double levelsWithin = 0;
+    // Frames sent: in heavy noise the tuning is read over as many lines as the noise calls for.
+    int frames = 6;
 };
 
 class LockLevels : public testing::TestWithParam<LevelCase> {};
@@ -72,7 +65,7 @@ TEST_P(LockLevels, ShowTheSentGreyLevels) {
         path.tuningHz = c.tuningHz;
         path.snrDb = c.snrDb;
         path.clockPpm = c.clockPpm;
-        samples = impaired::record(sent, {{0, 6, 0}}, path);
+        samples = impaired::record(sent, {{0, c.frames, 0}}, path);
     } else {
         samples = ownSignal(sent, c.rate, 4);
     }
@@ -96,13 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{"Gradient", kGradient, 8000, 0, INFINITY, 0, 20, 13},
                     LevelCase{"Card", kCard, 8000, 0, INFINITY, 0, 20, 12},
                     LevelCase{"Black11025", kBlack, 11025, 0, INFINITY, 0, 10, 5},
-                    LevelCase{"WhiteLeft11025", kWhiteLeft, 11025, 0, INFINITY, 0, 50, 12},
-                    LevelCase{"Gradient11025", kGradient, 11025, 0, INFINITY, 0, 40, 15},
+                    LevelCase{"WhiteLeft11025", kWhiteLeft, 11025, 0, INFINITY, 0, 20, 10},
+                    LevelCase{"Gradient11025", kGradient, 11025, 0, INFINITY, 0, 20, 13},
                     LevelCase{"WhiteLeftUp50Hz20dB", kWhiteLeft, 8000, 50, 20, 300, 30, 10},
                     LevelCase{"GradientUp50Hz20dB", kGradient, 8000, 50, 20, 300, 20, 14},
                     LevelCase{"CardUp50Hz20dB", kCard, 8000, 50, 20, 300, 30, 16},
-                    LevelCase{"WhiteLeftDown50Hz10dB", kWhiteLeft, 8000, -50, 10, -300, 70, 30},
-                    LevelCase{"GradientDown50Hz10dB", kGradient, 8000, -50, 10, -300, 30, 16}),
+                    LevelCase{"WhiteLeftDown50Hz10dB", kWhiteLeft, 8000, -50, 10, -300, 30, 12, 40},
+                    LevelCase{"GradientDown50Hz10dB", kGradient, 8000, -50, 10, -300, 30, 16, 40},
+                    // At the higher rate the sync's three samples carry a fifth of what they
+                    // carry at the lower in the same noise: over the 40 frames the tuning is read
+                    // for, it spreads by about 30 Hz either way.
+                    LevelCase{"WhiteLeft11025Up50Hz10dB", kWhiteLeft, 11025, 50, 10, 300, 65, 35,
+                              40},
+                    LevelCase{"Card11025Down50Hz10dB", kCard, 11025, -50, 10, -300, 65, 35, 40}),
     [](const testing::TestParamInfo<LevelCase>& param) { return param.param.name; });
 
 // Simple graphics on the station's own clean signal, through every low-pass: a black picture

@@ -21,21 +21,12 @@
 
 namespace {
 
+using lock_reception::Levels;
 using lock_reception::meanLevelError;
 using lock_reception::ownSignal;
+using lock_reception::pictureOf;
 using lock_reception::receive;
 using lock_reception::Received;
-
-using Levels = std::function<int(int x, int y)>;
-
-TxPicture pictureOf(const Levels& level) {
-    TxPicture picture;
-    for (int y = 0; y < kTxRows; ++y) {
-        for (int x = 0; x < kTxColumns; ++x)
-            picture.cells[y][x] = static_cast<int16_t>(std::clamp(level(x, y), 0, 255));
-    }
-    return picture;
-}
 
 // A white field with a dark ring and a bar through it, as a logo on a white page.
 int brightLogo(int x, int y) {
@@ -96,13 +87,15 @@ struct PathCase {
     // where judged.
     double tuningWithin;
     double levelsWithin;
+    // Frames sent: in heavy noise the tuning is read over as many lines as the noise calls for.
+    int frames = 10;
 };
 
 // A narrow pass band bends the sync's own samples, from which the mistuning is read: there only
 // the picture's likeness is judged.
 const PathCase kPaths[] = {{"Clean", INFINITY, 0, 0, 16, 11},
                            {"20dB", 20, 0, 0, 50, 25},
-                           {"10dB", 10, 0, 0, 90, 38},
+                           {"10dB", 10, 0, 0, 90, 38, 40},
                            {"Ssb1800Clean", INFINITY, 400, 2200, INFINITY, INFINITY},
                            {"Ssb1800At20dB", 20, 400, 2200, INFINITY, INFINITY}};
 
@@ -118,7 +111,6 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 // The tuning the noisy and band-limited paths are sent with; the clean own signal has none.
 constexpr double kPathTuningHz = 30;
-constexpr int kFrames = 10;
 // What the automatic choice may lose against the best of the filters held, in correlation,
 // where the ratios at which the choice changes, measured over all the pictures, suit one
 // picture less well than the rest.
@@ -146,9 +138,9 @@ TEST_P(LockPictures, ReadTheTuningAndShowTheSentLevels) {
             path.bandLow = c.path.bandLow;
             path.bandHigh = c.path.bandHigh;
         }
-        samples = impaired::record(sent, {{0, kFrames, 0}}, path);
+        samples = impaired::record(sent, {{0, c.path.frames, 0}}, path);
     } else {
-        samples = ownSignal(sent, c.rate, kFrames);
+        samples = ownSignal(sent, c.rate, c.path.frames);
     }
     double automatic = 0, bestHeld = 0;
     for (int32_t lowPass : {kAutomaticLowPass, 800, 1200, 1500}) {
