@@ -289,7 +289,9 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
         const int64_t nearest = std::lround(syncCentre);
         frameMark_.takeLine(lineInFrame_, syncFrequencies() + (nearest - frequencyBase_));
     }
-    frameHasSignal_ = frameHasSignal_ || !holding_;
+    // The sync may be hidden while the signal is there (an HF path's two rays of one strength);
+    // a frame is the signal's when its power says so too.
+    frameHasSignal_ = frameHasSignal_ || !holding_ || (presence_.present() && !presence_.fading());
     frameHeld_ = frameHeld_ || holding_;
     readLine(syncCentre, period);
     const LevelMap map = levels_.greyMap(settings_.trims);
@@ -385,6 +387,7 @@ void LineLockReceiver::startLock(double syncCentre, double period, int64_t windo
     const double earliest = static_cast<double>(frequencyBase_ + SyncTracker::kReach + 1);
     double first;
     int lineNumber = 0;
+    int64_t linesCarried = 0;
     if (onset_ >= 0 && !framedFromOnset_) {
         first =
             syncCentre +
@@ -414,12 +417,14 @@ void LineLockReceiver::startLock(double syncCentre, double period, int64_t windo
             frameMark_.reset();
             status_.framing = Framing::none;
         }
+        // The same signal's frame goes on: a picture begun before is still written.
+        if (sameSignal) linesCarried = linesSinceLock_;
     }
     lineInFrame_ = ((lineNumber % kFrameLines) + kFrameLines) % kFrameLines;
     tracker_.start(first, period);
     locked_ = true;
     holding_ = false;
-    linesSinceLock_ = 0;
+    linesSinceLock_ = linesCarried;
     status_.state = LockState::locked;
     ++status_.locksReached;
     if (status_.firstLockSample < 0) status_.firstLockSample = samplesReceived_;

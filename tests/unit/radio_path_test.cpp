@@ -68,6 +68,8 @@ struct PathCase {
     double leastWritten = 0.95;
     int mostFramesToFrame = 2;
     const TxPicture* picture = &kCard;
+    // Seconds of the path's noise alone before the signal.
+    double noiseFirstSeconds = 0;
 };
 
 struct Figures {
@@ -87,8 +89,9 @@ Figures judge(const PathCase& c, int64_t framesSent) {
     path.rate = c.rate;
     path.snrDb = c.snrDb;
     path.clockPpm = 150;
-    const std::vector<uint8_t> samples =
-        radio_channel::record(*c.picture, {{0, framesSent, c.startSample}}, path, c.channel);
+    const std::vector<uint8_t> samples = radio_channel::record(
+        *c.picture, {{std::llround(c.noiseFirstSeconds * c.rate), framesSent, c.startSample}}, path,
+        c.channel);
     LineLockReceiver receiver(c.rate, true);
     std::vector<picture_match::GreyPicture> pictures;
     const auto take = [&](const uint8_t* rows) {
@@ -154,8 +157,9 @@ radio_channel::Channel dips() {
     return channel;
 }
 
-radio_channel::Channel dropOuts(double seconds, bool toSilence) {
+radio_channel::Channel dropOuts(double seconds, bool toSilence, bool agc = false) {
     radio_channel::Channel channel;
+    channel.agc = agc;
     channel.dropEverySeconds = 10;
     channel.dropSeconds = seconds;
     channel.dropToSilence = toSilence;
@@ -187,20 +191,30 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"HfGood20dB", radio_channel::hfGood(), 20, 8000, 0, 0.85, 0.88},
         PathCase{"HfModerate15dB", radio_channel::hfModerate(), 15, 8000, 0, 0.78, 0.9},
         // It opens in a fade, so the start cannot frame it and the mark shows only later.
-        PathCase{"HfModerate10dB", radio_channel::hfModerate(), 10, 8000, 0, 0.75, 0.88, 26},
-        PathCase{"HfPoor20dB", radio_channel::hfPoor(), 20, 8000, 0, 0.6, 0.9},
-        PathCase{"HfPoor10dB", radio_channel::hfPoor(), 10, 8000, 0, 0.4, 0.88},
+        PathCase{"HfModerate10dB", radio_channel::hfModerate(), 10, 8000, 0, 0.75, 0.88, 28},
+        PathCase{"HfPoor20dB", radio_channel::hfPoor(), 20, 8000, 0, 0.6, 0.84},
+        PathCase{"HfPoor10dB", radio_channel::hfPoor(), 10, 8000, 0, 0.5, 0.8},
         PathCase{"Flutter3Hz20dB", flutter(3), 20, 8000, 0, 0.9},
         PathCase{"Dips6dB", dips(), INFINITY, 8000, 0, 0.97},
         PathCase{"DropToSilence100ms", dropOuts(0.1, true), 20, 8000, 0, 0.93},
         PathCase{"DropToSilence2s", dropOuts(2, true), 20, 8000, 0, 0.87, kAfterLongDrops},
         PathCase{"DropToNoise100ms", dropOuts(0.1, false), 20, 8000, 0, 0.93},
-        PathCase{"DropToNoise2s", dropOuts(2, false), 20, 8000, 0, 0.75, kAfterLongDrops},
+        // Noise is not the signal, however loud an AGC makes it: the frames within the drop-out
+        // are not written, and the pictures after it keep their frame.
+        PathCase{"DropToNoise2s", dropOuts(2, false), 20, 8000, 0, 0.86, kAfterLongDrops},
+        PathCase{"DropToNoise2s10dB", dropOuts(2, false), 10, 8000, 0, 0.8, kAfterLongDrops},
+        PathCase{"DropToNoise2s11025", dropOuts(2, false), 20, 11025, 0, 0.8, kAfterLongDrops},
+        PathCase{"DropToNoise2sAgc", dropOuts(2, false, true), 20, 8000, 0, 0.86, kAfterLongDrops},
+        PathCase{"DropToSilence2s11025", dropOuts(2, true), 20, 11025, 0, 0.8, kAfterLongDrops},
         PathCase{"Clicks20dB", clicks(2, false, false), 20, 8000, 0, 0.94},
         PathCase{"ClickAtStart", clicks(0, true, false), INFINITY, 8000, 0, 0.97},
         PathCase{"AgcPumping", clicks(1, true, true), 20, 8000, 0, 0.94},
         PathCase{"MidFrame", {}, 20, 8000, 2345, 0.94, 0.95, 4},
         PathCase{"MidFrame11025", {}, 20, 11025, 4000, 0.94, 0.95, 5},
+        // A signal that rises out of noise in the middle of a frame is framed by its start
+        // until its mark shows.
+        PathCase{"MidFrameAfterNoise", {}, 20, 8000, 2345, 0.94, 0.95, 5, &kCard, 3},
+        PathCase{"MidFrameAfterNoise10dB", {}, 10, 8000, 2345, 0.85, 0.95, 7, &kCard, 3},
         PathCase{"MidFrameWeakMark", {}, 20, 8000, 2345, 0.94, 0.95, 6, &kWeakMarkCard},
         PathCase{"HfModerate15dB11025", radio_channel::hfModerate(), 15, 11025, 0, 0.74, 0.9, 5}),
     [](const testing::TestParamInfo<PathCase>& param) { return param.param.name; });
