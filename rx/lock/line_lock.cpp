@@ -219,6 +219,7 @@ void LineLockReceiver::followFade() {
     if (!holding_) {
         holding_ = true;
         linesHeld_ = 0;
+        heldThroughSilence_ = false;
         status_.state = LockState::holding;
         searchFrom_ = static_cast<int64_t>(lastSyncCentre_) - kLossLookBack;
         nextSearchAt_ = 0;
@@ -226,6 +227,7 @@ void LineLockReceiver::followFade() {
     }
     // Given up, the lock still keeps where its lines fell: a signal found again in line with
     // them is the same one, its frame kept.
+    if (!presence_.present() || presence_.fading()) heldThroughSilence_ = true;
     if (++linesHeld_ > kHoldLines) unlock();
 }
 
@@ -348,9 +350,11 @@ void LineLockReceiver::search() {
         const double apart = std::remainder(centre - tracker_.expectedSync(), tracker_.period());
         if (std::abs(apart) <= kSameTimingSeconds * inputRate()) {
             tracker_.shift(apart);
-            // Back farther off than the flywheel drifts: the sender may have started again, so
-            // its frame is looked for afresh.
-            if (std::abs(apart) > kFlywheelDrift) frameMark_.reset();
+            // Back farther off than the flywheel drifts after the signal was gone: the sender
+            // may have started again, so its frame is looked for afresh. Without such a gap it
+            // is the path: the sync jumps so when an HF path's stronger ray fades under the
+            // other, and the frame's mark gathered so far still holds.
+            if (std::abs(apart) > kFlywheelDrift && heldThroughSilence_) frameMark_.reset();
             return;
         }
     }
