@@ -291,9 +291,7 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
         const int64_t nearest = std::lround(syncCentre);
         frameMark_.takeLine(lineInFrame_, syncFrequencies() + (nearest - frequencyBase_));
     }
-    // The sync may be hidden while the signal is there (an HF path's two rays of one strength);
-    // a frame is the signal's when its power says so too.
-    frameHasSignal_ = frameHasSignal_ || !holding_ || (presence_.present() && !presence_.fading());
+    frameHasSignal_ = frameHasSignal_ || !holding_;
     frameHeld_ = frameHeld_ || holding_;
     readLine(syncCentre, period);
     const LevelMap map = levels_.greyMap(settings_.trims);
