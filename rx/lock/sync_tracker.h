@@ -3,7 +3,9 @@
 // samples of where the line period puts it, and a second-order loop moves the line start and
 // the period towards it. The loop starts quick and settles to a slower, quieter pace. A line
 // whose sync hardly shows leaves the loop running on as a flywheel; a sync that fades from
-// where it is expected for a dozen lines or so is lost there.
+// where it is expected for a dozen lines or so is lost there, and so is one that noise takes
+// the place of, however loud: noise dips as deep, but not in the sync's shape, nor where the
+// line before put it.
 #pragma once
 
 #include <cstdint>

@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"HfGood20dB", radio_channel::hfGood(), 20, 8000, 0, 0.85, 0.88},
         PathCase{"HfModerate15dB", radio_channel::hfModerate(), 15, 8000, 0, 0.78, 0.9},
         // It opens in a fade, so the start cannot frame it and the mark shows only later.
-        PathCase{"HfModerate10dB", radio_channel::hfModerate(), 10, 8000, 0, 0.75, 0.88, 28},
+        PathCase{"HfModerate10dB", radio_channel::hfModerate(), 10, 8000, 0, 0.75, 0.88, 26},
         PathCase{"HfPoor20dB", radio_channel::hfPoor(), 20, 8000, 0, 0.6, 0.84},
         PathCase{"HfPoor10dB", radio_channel::hfPoor(), 10, 8000, 0, 0.5, 0.8},
         PathCase{"Flutter3Hz20dB", flutter(3), 20, 8000, 0, 0.9},
