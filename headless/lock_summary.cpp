@@ -39,9 +39,10 @@ std::string pictureLine(int64_t utcSeconds, const std::string& path,
     std::string line = std::string(time) + " " + path;
     if (!receiver) return line + ", lock off";
     const LockStatus& status = receiver->status();
-    if (status.state != LockState::locked) return line + ", searching";
+    if (status.state == LockState::searching) return line + ", searching";
     char figures[128];
-    std::snprintf(figures, sizeof figures, ", locked, clock %+ld ppm, tuning %+ld Hz, SNR %ld dB",
+    std::snprintf(figures, sizeof figures, ", %s, clock %+ld ppm, tuning %+ld Hz, SNR %ld dB",
+                  status.state == LockState::holding ? "holding" : "locked",
                   std::lround(status.clockOffsetPpm), std::lround(status.tuningOffsetHz),
                   std::lround(status.snrDb));
     return line + figures;

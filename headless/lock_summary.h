@@ -16,7 +16,8 @@
 std::string lockSummary(const LineLockReceiver* receiver, int32_t frameLength);
 
 // A picture written, for its line: "2026-12-25T23:55:01Z DIR/frame-00001.bmp, locked, clock
-// +12 ppm, tuning -3 Hz, SNR 27 dB" ("searching" while the lock is not held; "lock off" for a
-// null receiver); utcSeconds: the time it was written, in seconds since 1970.
+// +12 ppm, tuning -3 Hz, SNR 27 dB" ("holding" for "locked" while the lock holds through a fade,
+// "searching" alone while there is no lock; "lock off" for a null receiver); utcSeconds: the time
+// it was written, in seconds since 1970.
 std::string pictureLine(int64_t utcSeconds, const std::string& path,
                         const LineLockReceiver* receiver);

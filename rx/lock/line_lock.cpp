@@ -219,6 +219,7 @@ void LineLockReceiver::followFade() {
     if (!holding_) {
         holding_ = true;
         linesHeld_ = 0;
+        heldThroughSilence_ = false;
         status_.state = LockState::holding;
         searchFrom_ = static_cast<int64_t>(lastSyncCentre_) - kLossLookBack;
         nextSearchAt_ = 0;
@@ -226,6 +227,7 @@ void LineLockReceiver::followFade() {
     }
     // Given up, the lock still keeps where its lines fell: a signal found again in line with
     // them is the same one, its frame kept.
+    if (!presence_.present() || presence_.fading()) heldThroughSilence_ = true;
     if (++linesHeld_ > kHoldLines) unlock();
 }
 
@@ -355,9 +357,11 @@ void LineLockReceiver::search() {
         const double apart = std::remainder(centre - tracker_.expectedSync(), tracker_.period());
         if (std::abs(apart) <= kSameTimingSeconds * inputRate()) {
             tracker_.shift(apart);
-            // Back farther off than the flywheel drifts: the sender may have started again, so
-            // its frame is looked for afresh.
-            if (std::abs(apart) > kFlywheelDrift) frameMark_.reset();
+            // Back farther off than the flywheel drifts after the signal was gone: the sender
+            // may have started again, so its frame is looked for afresh. Without such a gap it
+            // is the path: the sync jumps so when an HF path's stronger ray fades under the
+            // other, and the frame's mark gathered so far still holds.
+            if (std::abs(apart) > kFlywheelDrift && heldThroughSilence_) frameMark_.reset();
             return;
         }
     }
@@ -394,6 +398,7 @@ void LineLockReceiver::startLock(double syncCentre, double period, int64_t windo
     const double earliest = static_cast<double>(frequencyBase_ + SyncTracker::kReach + 1);
     double first;
     int lineNumber = 0;
+    int64_t linesCarried = 0;
     if (onset_ >= 0 && !framedFromOnset_) {
         first =
             syncCentre +
@@ -423,12 +428,14 @@ void LineLockReceiver::startLock(double syncCentre, double period, int64_t windo
             frameMark_.reset();
             status_.framing = Framing::none;
         }
+        // The same signal's frame goes on: a picture begun before is still written.
+        if (sameSignal) linesCarried = linesSinceLock_;
     }
     lineInFrame_ = ((lineNumber % kFrameLines) + kFrameLines) % kFrameLines;
     tracker_.start(first, period);
     locked_ = true;
     holding_ = false;
-    linesSinceLock_ = 0;
+    linesSinceLock_ = linesCarried;
     status_.state = LockState::locked;
     ++status_.locksReached;
     if (status_.firstLockSample < 0) status_.firstLockSample = samplesReceived_;

@@ -164,6 +164,8 @@ class LineLockReceiver {
     bool locked_ = false;
     bool holding_ = false;
     int64_t linesHeld_ = 0;
+    // Whether the power said the signal was gone at some line of the present hold.
+    bool heldThroughSilence_ = false;
     // Whether the frame being laid has had a line with the sync seen, and one laid holding.
     bool frameHasSignal_ = false;
     bool frameHeld_ = false;

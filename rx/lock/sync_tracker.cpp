@@ -25,12 +25,24 @@ constexpr int64_t kLinesBeforeJudging = 24;
 constexpr double kLostBelowPeak = 0.3;
 constexpr double kLostBelowHz = 15;
 constexpr double kSeenOfPeak = 0.4;
+// A sync's clarity stays near 0.9 at 20 dB and about 0.8 at 10 dB; noise's averages about 0.4
+// however loud it is. Noise also puts its best fit anywhere within the samples searched, where a
+// sync, even one the loop has not caught up with, lies where the line before put it: half of a
+// line's clarity counts only as far as its fit agrees with the one before, within kInLine. The
+// sync has gone when the mean of that over the last lines falls below kLostClarity of the best
+// this signal gave, and is back above kClearClarity of it.
+constexpr double kInLine = 1.5;
+constexpr double kClaritySmoothing = 1.0 / 8;
+constexpr double kAgreementShare = 0.5;
+constexpr double kLostClarity = 0.45;
+constexpr double kClearClarity = 0.55;
 
 struct DipTemplate {
     double weights[2 * kTemplateHalf + 1];
     double energy = 0;
+    int reach;
 
-    DipTemplate(double width, int reach) {
+    DipTemplate(double width, int dipReach) : reach(dipReach) {
         double mean = 0;
         for (int k = -reach; k <= reach; ++k) {
             weights[k + kTemplateHalf] = -std::exp(-0.5 * k * k / (width * width));
@@ -63,6 +75,10 @@ void SyncTracker::start(double syncCentre, double period) {
     errorScale_ = 1;
     depth_ = 0;
     peakDepth_ = 0;
+    clarity_ = 1;
+    peakClarity_ = 0;
+    clear_ = true;
+    lastOffset_ = 0;
 }
 
 SyncFit fitSync(const float* frequencies, int64_t first, double expected, int32_t lowPass) {
@@ -94,10 +110,40 @@ SyncFit fitSync(const float* frequencies, int64_t first, double expected, int32_
     return {static_cast<double>(nearest + first) + best + vertex, fits[best + kSearch]};
 }
 
+double syncClarity(const float* frequencies, int64_t first, double centre, int32_t lowPass) {
+    const DipTemplate& dip = dipFor(lowPass);
+    const float* at = frequencies + (std::lround(centre) - first);
+    const int reach = dip.reach;
+    double mean = 0;
+    double window[2 * kTemplateHalf + 1];
+    for (int k = -reach; k <= reach; ++k) {
+        window[k + reach] = std::clamp(at[k], 1000.0f, 2400.0f);
+        mean += window[k + reach];
+    }
+    mean /= 2 * reach + 1;
+    double projection = 0, spread = 0;
+    for (int k = -reach; k <= reach; ++k) {
+        const double x = window[k + reach] - mean;
+        projection += dip.weights[k + kTemplateHalf] * x;
+        spread += x * x;
+    }
+    if (spread <= 0 || projection <= 0) return 0;
+    return projection * projection / (dip.energy * spread);
+}
+
 double SyncTracker::advance(const float* frequencies, int64_t first, int32_t lowPass) {
     const SyncFit found = fitSync(frequencies, first, expected_, lowPass);
     const double measured = found.centre;
     double error = std::clamp(measured - expected_, -kLargestStep, kLargestStep);
+    const double clarity = syncClarity(frequencies, first, measured, lowPass);
+    const double offset = measured - expected_;
+    const double agreement = std::max(0.0, 1 - std::abs(offset - lastOffset_) / kInLine);
+    lastOffset_ = offset;
+    clarity_ += kClaritySmoothing *
+                ((kAgreementShare * agreement + 1 - kAgreementShare) * clarity - clarity_);
+    if (lines_ >= kLinesBeforeJudging) peakClarity_ = std::max(peakClarity_, clarity_);
+    if (clarity_ < kLostClarity * peakClarity_) clear_ = false;
+    if (clarity_ > kClearClarity * peakClarity_) clear_ = true;
     // A line whose sync hardly shows (a fade, a drop-out) tells nothing of the timing: the loop
     // runs on as a flywheel through it, and once lost, until the sync comes back where the
     // loop expects it.
@@ -126,5 +172,5 @@ double SyncTracker::advance(const float* frequencies, int64_t first, int32_t low
 
 bool SyncTracker::lost() const {
     if (lines_ < kLinesBeforeJudging) return false;
-    return depth_ < std::max(kLostBelowHz, kLostBelowPeak * peakDepth_);
+    return !clear_ || depth_ < std::max(kLostBelowHz, kLostBelowPeak * peakDepth_);
 }

@@ -3,7 +3,9 @@
 // samples of where the line period puts it, and a second-order loop moves the line start and
 // the period towards it. The loop starts quick and settles to a slower, quieter pace. A line
 // whose sync hardly shows leaves the loop running on as a flywheel; a sync that fades from
-// where it is expected for a dozen lines or so is lost there.
+// where it is expected for a dozen lines or so is lost there, and so is one that noise takes
+// the place of, however loud: noise dips as deep, but not in the sync's shape, nor where the
+// line before put it.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,11 @@ struct SyncFit {
     double depth;
 };
 SyncFit fitSync(const float* frequencies, int64_t first, double expected, int32_t lowPass);
+// How much of the frequencies' spread around the fitted centre the dip explains, from 0 to 1:
+// near 1 for a sync with a steady picture beside it, well below for noise, whose frequencies
+// swing as widely as a sync dips but not in its shape. A ratio of frequencies, so the level of
+// the signal does not change it.
+double syncClarity(const float* frequencies, int64_t first, double centre, int32_t lowPass);
 
 class SyncTracker {
   public:
@@ -48,8 +55,9 @@ class SyncTracker {
     bool lost() const;
     // The last line's sync showed clearly enough to correct the loop.
     bool seen() const { return seen_; }
-    // Recent depth of the sync dip, in Hz.
+    // Recent depth of the sync dip, in Hz, and its recent clarity.
     double depth() const { return depth_; }
+    double clarity() const { return clarity_; }
 
   private:
     double expected_ = 0;
@@ -59,5 +67,11 @@ class SyncTracker {
     double errorScale_ = 1;
     double depth_ = 0;
     double peakDepth_ = 0;
+    // The smoothed clarity of the syncs, each counted as far as it lies where the one before
+    // put it, and whether the sync shows.
+    double clarity_ = 1;
+    double peakClarity_ = 0;
+    bool clear_ = true;
+    double lastOffset_ = 0;
     bool seen_ = true;
 };

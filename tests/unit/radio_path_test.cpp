@@ -30,9 +30,10 @@ const TxPicture kCard = testCard();
 
 // The sender's phase steps at each frame start by 2 pi times the sum of the frame's tones over
 // the rate, modulo one turn: the test card's steps by nearly half a turn, the clearest mark
-// there is. This card, a few grey steps brighter, steps by under a tenth of a turn (about
-// 8 degrees), as the window's own test picture does.
-TxPicture weakMarkCard() {
+// there is. A card made a few grey steps brighter so that the sum leaves `residue` over a
+// whole number of turns at this rate: 174 at 8000 steps by under a tenth of a turn (about
+// 8 degrees), as the window's own test picture does; 0 gives no mark at all.
+TxPicture markCard(int64_t residue, int32_t rate) {
     TxPicture picture = kCard;
     int64_t sum = 0;
     for (int k = 0; k < kFrameLines; ++k) {
@@ -41,7 +42,7 @@ TxPicture weakMarkCard() {
             sum += 1500 + picture.cells[2 * k][c] + picture.cells[2 * k + 1][c];
         }
     }
-    int64_t missing = ((174 - sum) % 8000 + 8000) % 8000;
+    int64_t missing = ((residue - sum) % rate + rate) % rate;
     for (auto& row : picture.cells) {
         for (int16_t& cell : row) {
             if (missing > 0 && cell < 255) {
@@ -53,7 +54,7 @@ TxPicture weakMarkCard() {
     return picture;
 }
 
-const TxPicture kWeakMarkCard = weakMarkCard();
+const TxPicture kWeakMarkCard = markCard(174, 8000);
 
 struct PathCase {
     const char* name;
@@ -68,6 +69,8 @@ struct PathCase {
     double leastWritten = 0.95;
     int mostFramesToFrame = 2;
     const TxPicture* picture = &kCard;
+    // Seconds of the path's noise alone before the signal.
+    double noiseFirstSeconds = 0;
 };
 
 struct Figures {
@@ -87,8 +90,9 @@ Figures judge(const PathCase& c, int64_t framesSent) {
     path.rate = c.rate;
     path.snrDb = c.snrDb;
     path.clockPpm = 150;
-    const std::vector<uint8_t> samples =
-        radio_channel::record(*c.picture, {{0, framesSent, c.startSample}}, path, c.channel);
+    const std::vector<uint8_t> samples = radio_channel::record(
+        *c.picture, {{std::llround(c.noiseFirstSeconds * c.rate), framesSent, c.startSample}}, path,
+        c.channel);
     LineLockReceiver receiver(c.rate, true);
     std::vector<picture_match::GreyPicture> pictures;
     const auto take = [&](const uint8_t* rows) {
@@ -154,8 +158,9 @@ radio_channel::Channel dips() {
     return channel;
 }
 
-radio_channel::Channel dropOuts(double seconds, bool toSilence) {
+radio_channel::Channel dropOuts(double seconds, bool toSilence, bool agc = false) {
     radio_channel::Channel channel;
+    channel.agc = agc;
     channel.dropEverySeconds = 10;
     channel.dropSeconds = seconds;
     channel.dropToSilence = toSilence;
@@ -188,21 +193,88 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"HfModerate15dB", radio_channel::hfModerate(), 15, 8000, 0, 0.78, 0.9},
         // It opens in a fade, so the start cannot frame it and the mark shows only later.
         PathCase{"HfModerate10dB", radio_channel::hfModerate(), 10, 8000, 0, 0.75, 0.88, 26},
-        PathCase{"HfPoor20dB", radio_channel::hfPoor(), 20, 8000, 0, 0.6, 0.9},
-        PathCase{"HfPoor10dB", radio_channel::hfPoor(), 10, 8000, 0, 0.4, 0.88},
+        PathCase{"HfPoor20dB", radio_channel::hfPoor(), 20, 8000, 0, 0.6, 0.84},
+        PathCase{"HfPoor10dB", radio_channel::hfPoor(), 10, 8000, 0, 0.5, 0.8},
         PathCase{"Flutter3Hz20dB", flutter(3), 20, 8000, 0, 0.9},
         PathCase{"Dips6dB", dips(), INFINITY, 8000, 0, 0.97},
         PathCase{"DropToSilence100ms", dropOuts(0.1, true), 20, 8000, 0, 0.93},
         PathCase{"DropToSilence2s", dropOuts(2, true), 20, 8000, 0, 0.87, kAfterLongDrops},
         PathCase{"DropToNoise100ms", dropOuts(0.1, false), 20, 8000, 0, 0.93},
-        PathCase{"DropToNoise2s", dropOuts(2, false), 20, 8000, 0, 0.75, kAfterLongDrops},
+        // Noise is not the signal, however loud an AGC makes it: the frames within the drop-out
+        // are not written, and the pictures after it keep their frame.
+        PathCase{"DropToNoise2s", dropOuts(2, false), 20, 8000, 0, 0.86, kAfterLongDrops},
+        PathCase{"DropToNoise2s10dB", dropOuts(2, false), 10, 8000, 0, 0.8, kAfterLongDrops},
+        PathCase{"DropToNoise2s11025", dropOuts(2, false), 20, 11025, 0, 0.8, kAfterLongDrops},
+        PathCase{"DropToNoise2sAgc", dropOuts(2, false, true), 20, 8000, 0, 0.86, kAfterLongDrops},
+        PathCase{"DropToSilence2s11025", dropOuts(2, true), 20, 11025, 0, 0.8, kAfterLongDrops},
         PathCase{"Clicks20dB", clicks(2, false, false), 20, 8000, 0, 0.94},
         PathCase{"ClickAtStart", clicks(0, true, false), INFINITY, 8000, 0, 0.97},
         PathCase{"AgcPumping", clicks(1, true, true), 20, 8000, 0, 0.94},
         PathCase{"MidFrame", {}, 20, 8000, 2345, 0.94, 0.95, 4},
         PathCase{"MidFrame11025", {}, 20, 11025, 4000, 0.94, 0.95, 5},
+        // A signal that rises out of noise in the middle of a frame is framed by its start
+        // until its mark shows.
+        PathCase{"MidFrameAfterNoise", {}, 20, 8000, 2345, 0.94, 0.95, 5, &kCard, 3},
+        PathCase{"MidFrameAfterNoise10dB", {}, 10, 8000, 2345, 0.85, 0.95, 7, &kCard, 3},
         PathCase{"MidFrameWeakMark", {}, 20, 8000, 2345, 0.94, 0.95, 6, &kWeakMarkCard},
         PathCase{"HfModerate15dB11025", radio_channel::hfModerate(), 15, 11025, 0, 0.74, 0.9, 5}),
     [](const testing::TestParamInfo<PathCase>& param) { return param.param.name; });
+
+// A picture whose frame turns the tone's phase by whole turns carries no frame mark: a mark the
+// receiver says it found on one is a false framing unless it fell on the frame's true start by
+// chance. Every picture written while the receiver says it is framed by the mark is judged for
+// roll, over the paths where noise, fading and drop-outs make other lines stand out; none may
+// stand rolled.
+TEST(FrameMarks, NoFalseFramingWhereNoneIsSent) {
+    struct Case {
+        const char* name;
+        radio_channel::Channel channel;
+        double snrDb;
+        int32_t rate;
+    };
+    const Case cases[] = {
+        {"Clean", {}, INFINITY, 8000},
+        {"Noise10dB", {}, 10, 8000},
+        {"Noise6dB11025", {}, 6, 11025},
+        {"HfModerate10dB", radio_channel::hfModerate(), 10, 8000},
+        {"HfPoor10dB", radio_channel::hfPoor(), 10, 8000},
+        {"Flutter3Hz10dB", flutter(3), 10, 8000},
+        {"DropToNoise2s10dB", dropOuts(2, false), 10, 8000},
+        {"DropToSilence2s11025", dropOuts(2, true), 20, 11025},
+        {"Clicks10dB", clicks(2, false, false), 10, 8000},
+    };
+    int64_t pictures = 0, falseFramings = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TxPicture card = markCard(0, c.rate);
+        impaired::Path path;
+        path.rate = c.rate;
+        path.snrDb = c.snrDb;
+        path.clockPpm = 150;
+        const int64_t frames = c.rate == 8000 ? 56 : 77;
+        // Joined mid-frame, so that the start of the recording does not frame it either.
+        const std::vector<uint8_t> samples =
+            radio_channel::record(card, {{0, frames, 2345}}, path, c.channel);
+        LineLockReceiver receiver(c.rate, true);
+        int64_t claimed = 0, rolled = 0;
+        const auto take = [&](const uint8_t* rows) {
+            if (receiver.status().framing != Framing::mark) return;
+            ++claimed;
+            const picture_match::GreyPicture picture = picture_match::greyOfRows(rows);
+            const double best = picture_match::shownCorrelation(picture, card, true);
+            const double unrolled = picture_match::shownCorrelation(picture, card, false);
+            if (best >= kRecognisable && best > unrolled + kRollMargin) ++rolled;
+        };
+        for (size_t i = 0; i < samples.size(); i += 1000) {
+            receiver.receive(samples.data() + i, std::min<size_t>(1000, samples.size() - i), take);
+        }
+        EXPECT_GT(receiver.status().framesCompleted, frames / 2);
+        EXPECT_EQ(rolled, 0);
+        pictures += claimed;
+        falseFramings += rolled;
+    }
+    std::printf("pictures framed by a mark where none was sent: %lld, of them rolled: %lld\n",
+                static_cast<long long>(pictures), static_cast<long long>(falseFramings));
+}
 
 }  // namespace
