@@ -4,10 +4,14 @@
 
 #include <atomic>
 
+// The vector helpers below are always inlined into the path compiled for their width, so no
+// call passes a vector across the ABI the warning is about.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace {
 
-// Float vectors of Lanes lanes, read and written at any float's address. (The typedef form:
-// this compiler drops a dependent vector size written with using.)
+// Float vectors of Lanes lanes, read and written at any float's address; one lane is a plain
+// float. (The typedef form: this compiler drops a dependent vector size written with using.)
 template <size_t Lanes>
 struct Vectors {
     typedef float Value __attribute__((vector_size(Lanes * sizeof(float))));
@@ -15,50 +19,105 @@ struct Vectors {
         __attribute__((vector_size(Lanes * sizeof(float)), aligned(4), may_alias));
 };
 
-float tapSum(const float* x, const FloatTaps& taps) {
-    float sum = taps.at[0] * x[0];
-    for (int k = 1; k < kFilterTaps; ++k) sum += taps.at[k] * x[k];
-    return sum;
+template <>
+struct Vectors<1> {
+    typedef float Value;
+    typedef float Unaligned;
+};
+
+template <size_t Lanes>
+[[gnu::always_inline]] inline typename Vectors<Lanes>::Value load(const float* at) {
+    return *reinterpret_cast<const typename Vectors<Lanes>::Unaligned*>(at);
 }
 
-// Accumulators vectors of outputs at a time, so that the additions of one tap into each overlap
-// the latency of the one before; then whole vectors one at a time; then single outputs. Every
-// lane sums its own output in tap order, which makes the result independent of the width.
-template <size_t Lanes, size_t Accumulators>
-[[gnu::always_inline]] inline void filterBody(const float* x, float* out, size_t count,
-                                              const FloatTaps& taps) {
+template <size_t Lanes>
+[[gnu::always_inline]] inline void store(float* at, const typename Vectors<Lanes>::Value& value) {
+    *reinterpret_cast<typename Vectors<Lanes>::Unaligned*>(at) = value;
+}
+
+// Where a filter's outputs go: as they are, or as the two mixer products of the oscillator.
+struct Plain {
+    float* out;
+    template <size_t Lanes>
+    [[gnu::always_inline]] void put(size_t p, const typename Vectors<Lanes>::Value* sums) const {
+        store<Lanes>(out + p, sums[0]);
+    }
+};
+
+struct Mixed {
+    const float* sine;
+    const float* cosine;
+    float* mixSin;
+    float* mixCos;
+    template <size_t Lanes>
+    [[gnu::always_inline]] void put(size_t p, const typename Vectors<Lanes>::Value* sums) const {
+        store<Lanes>(mixSin + p, load<Lanes>(sine + p) * sums[0]);
+        store<Lanes>(mixCos + p, load<Lanes>(cosine + p) * sums[0]);
+    }
+};
+
+struct Pair {
+    float* outSin;
+    float* outCos;
+    template <size_t Lanes>
+    [[gnu::always_inline]] void put(size_t p, const typename Vectors<Lanes>::Value* sums) const {
+        store<Lanes>(outSin + p, sums[0]);
+        store<Lanes>(outCos + p, sums[1]);
+    }
+};
+
+// The filter of Inputs inputs at once, Accumulators vectors of outputs of each at a time, so
+// that the additions of one tap into each overlap the latency of the one before; then whole
+// vectors one at a time; then single outputs. Every lane sums its own output in tap order,
+// which makes the result independent of the width.
+template <size_t Lanes, size_t Accumulators, size_t Inputs, typename Output>
+[[gnu::always_inline]] inline void filterRun(const float* const* x, size_t count,
+                                             const FloatTaps& taps, const Output& output) {
     using Value = typename Vectors<Lanes>::Value;
-    using Unaligned = typename Vectors<Lanes>::Unaligned;
     constexpr size_t kBlock = Lanes * Accumulators;
     size_t p = 0;
     for (; p + kBlock <= count; p += kBlock) {
-        const float* in = x + p;
-        Value sums[Accumulators];
-#pragma GCC unroll 8
-        for (size_t a = 0; a < Accumulators; ++a)
-            sums[a] = taps.at[0] * *reinterpret_cast<const Unaligned*>(in + a * Lanes);
-            // A loop over the taps, not unrolled: unrolled, the compiler loads far ahead and
-            // spills.
+        Value sums[Accumulators][Inputs];
+#pragma GCC unroll 16
+        for (size_t a = 0; a < Accumulators; ++a) {
+#pragma GCC unroll 2
+            for (size_t q = 0; q < Inputs; ++q)
+                sums[a][q] = taps.at[0] * load<Lanes>(x[q] + p + a * Lanes);
+        }
+        // A loop over the taps, not unrolled: unrolled, the compiler loads far ahead and
+        // spills.
 #pragma GCC unroll 1
         for (int k = 1; k < kFilterTaps; ++k) {
             const float tap = taps.at[k];
-#pragma GCC unroll 8
-            for (size_t a = 0; a < Accumulators; ++a)
-                sums[a] += tap * *reinterpret_cast<const Unaligned*>(in + k + a * Lanes);
+#pragma GCC unroll 16
+            for (size_t a = 0; a < Accumulators; ++a) {
+#pragma GCC unroll 2
+                for (size_t q = 0; q < Inputs; ++q)
+                    sums[a][q] += tap * load<Lanes>(x[q] + p + k + a * Lanes);
+            }
         }
-#pragma GCC unroll 8
+#pragma GCC unroll 16
         for (size_t a = 0; a < Accumulators; ++a)
-            *reinterpret_cast<Unaligned*>(out + p + a * Lanes) = sums[a];
+            output.template put<Lanes>(p + a * Lanes, sums[a]);
     }
     for (; p + Lanes <= count; p += Lanes) {
-        const float* in = x + p;
-        Value sum = taps.at[0] * *reinterpret_cast<const Unaligned*>(in);
+        Value sums[Inputs];
+#pragma GCC unroll 2
+        for (size_t q = 0; q < Inputs; ++q) {
+            sums[q] = taps.at[0] * load<Lanes>(x[q] + p);
 #pragma GCC unroll 24
-        for (int k = 1; k < kFilterTaps; ++k)
-            sum += taps.at[k] * *reinterpret_cast<const Unaligned*>(in + k);
-        *reinterpret_cast<Unaligned*>(out + p) = sum;
+            for (int k = 1; k < kFilterTaps; ++k) sums[q] += taps.at[k] * load<Lanes>(x[q] + p + k);
+        }
+        output.template put<Lanes>(p, sums);
     }
-    for (; p < count; ++p) out[p] = tapSum(x + p, taps);
+    for (; p < count; ++p) {
+        float sums[Inputs];
+        for (size_t q = 0; q < Inputs; ++q) {
+            sums[q] = taps.at[0] * x[q][p];
+            for (int k = 1; k < kFilterTaps; ++k) sums[q] += taps.at[k] * x[q][p + k];
+        }
+        output.template put<1>(p, sums);
+    }
 }
 
 // v held to -1..1. Without wider vectors the processor has no select, and a compare with
@@ -91,86 +150,124 @@ template <typename Value>
     step = v * (1.0f + v2 * (1.0f / 6 + v2 * (3.0f / 40 + v2 * (5.0f / 112))));
 }
 
-template <size_t Lanes>
+// Steps, or with Hertz the frequencies base + scale * step.
+template <size_t Lanes, bool Hertz>
 [[gnu::always_inline]] inline void discriminateBody(const float* ls, const float* lc, size_t count,
-                                                    float* steps) {
+                                                    float base, float scale, float* out) {
     using Value = typename Vectors<Lanes>::Value;
-    using Unaligned = typename Vectors<Lanes>::Unaligned;
     size_t i = 0;
     for (; i + Lanes <= count; i += Lanes) {
-        const Value s0 = *reinterpret_cast<const Unaligned*>(ls + i);
-        const Value c0 = *reinterpret_cast<const Unaligned*>(lc + i);
-        const Value s1 = *reinterpret_cast<const Unaligned*>(ls + i + 1);
-        const Value c1 = *reinterpret_cast<const Unaligned*>(lc + i + 1);
         Value step;
-        phaseStep(s0, c0, s1, c1, step);
-        *reinterpret_cast<Unaligned*>(steps + i) = step;
+        phaseStep(load<Lanes>(ls + i), load<Lanes>(lc + i), load<Lanes>(ls + i + 1),
+                  load<Lanes>(lc + i + 1), step);
+        if constexpr (Hertz) step = base + scale * step;
+        store<Lanes>(out + i, step);
     }
-    for (; i < count; ++i) phaseStep(ls[i], lc[i], ls[i + 1], lc[i + 1], steps[i]);
+    for (; i < count; ++i) {
+        float step;
+        phaseStep(ls[i], lc[i], ls[i + 1], lc[i + 1], step);
+        out[i] = Hertz ? base + scale * step : step;
+    }
 }
 
-// Six accumulators hide the two-cycle latency of an addition at two additions a cycle.
-constexpr size_t kAccumulators = 6;
+// Each path's loops, for Lanes lanes: as many accumulators as fill the add units' latency
+// without spilling the registers, in blocks that divide the receiver's steps of 64 samples.
+template <size_t Lanes, size_t Accumulators, size_t PairAccumulators>
+struct Loops {
+    [[gnu::always_inline]] static void filter(const float* x, float* out, size_t count,
+                                              const FloatTaps& taps) {
+        const float* inputs[] = {x};
+        filterRun<Lanes, Accumulators, 1>(inputs, count, taps, Plain{out});
+    }
+    [[gnu::always_inline]] static void highPassAndMix(const float* x, const float* sine,
+                                                      const float* cosine, size_t count,
+                                                      const FloatTaps& highPass, float* mixSin,
+                                                      float* mixCos) {
+        const float* inputs[] = {x};
+        filterRun<Lanes, Accumulators, 1>(inputs, count, highPass,
+                                          Mixed{sine, cosine, mixSin, mixCos});
+    }
+    [[gnu::always_inline]] static void lowPassPair(const float* mixSin, const float* mixCos,
+                                                   size_t count, const FloatTaps& taps,
+                                                   float* outSin, float* outCos) {
+        const float* inputs[] = {mixSin, mixCos};
+        filterRun<Lanes, PairAccumulators, 2>(inputs, count, taps, Pair{outSin, outCos});
+    }
+    [[gnu::always_inline]] static void discriminate(const float* ls, const float* lc, size_t count,
+                                                    float* steps) {
+        discriminateBody<Lanes, false>(ls, lc, count, 0, 0, steps);
+    }
+    [[gnu::always_inline]] static void toFrequencies(const float* ls, const float* lc, size_t count,
+                                                     float base, float scale, float* out) {
+        discriminateBody<Lanes, true>(ls, lc, count, base, scale, out);
+    }
+};
 
-[[gnu::target("avx512f")]] void filterAvx512(const float* x, float* out, size_t count,
-                                             const FloatTaps& taps) {
-    filterBody<16, kAccumulators>(x, out, count, taps);
-}
+using Avx512 = Loops<16, 4, 4>;
+using Avx2 = Loops<8, 8, 4>;
+using Sse2 = Loops<4, 8, 4>;
 
-[[gnu::target("avx2")]] void filterAvx2(const float* x, float* out, size_t count,
-                                        const FloatTaps& taps) {
-    filterBody<8, kAccumulators>(x, out, count, taps);
-}
+struct Paths {
+    void (*filter)(const float*, float*, size_t, const FloatTaps&);
+    void (*highPassAndMix)(const float*, const float*, const float*, size_t, const FloatTaps&,
+                           float*, float*);
+    void (*lowPassPair)(const float*, const float*, size_t, const FloatTaps&, float*, float*);
+    void (*discriminate)(const float*, const float*, size_t, float*);
+    void (*toFrequencies)(const float*, const float*, size_t, float, float, float*);
+};
 
-void filterSse2(const float* x, float* out, size_t count, const FloatTaps& taps) {
-    filterBody<4, kAccumulators>(x, out, count, taps);
-}
+// Each set's functions: its loops compiled for that set.
+#define KORA_PATH_FUNCTIONS(Name, Target, Set)                                                 \
+    [[gnu::target(Target)]] void filter##Name(const float* x, float* out, size_t count,        \
+                                              const FloatTaps& taps) {                         \
+        Set::filter(x, out, count, taps);                                                      \
+    }                                                                                          \
+    [[gnu::target(Target)]] void highPassAndMix##Name(                                         \
+        const float* x, const float* sine, const float* cosine, size_t count,                  \
+        const FloatTaps& highPass, float* mixSin, float* mixCos) {                             \
+        Set::highPassAndMix(x, sine, cosine, count, highPass, mixSin, mixCos);                 \
+    }                                                                                          \
+    [[gnu::target(Target)]] void lowPassPair##Name(const float* mixSin, const float* mixCos,   \
+                                                   size_t count, const FloatTaps& taps,        \
+                                                   float* outSin, float* outCos) {             \
+        Set::lowPassPair(mixSin, mixCos, count, taps, outSin, outCos);                         \
+    }                                                                                          \
+    [[gnu::target(Target)]] void discriminate##Name(const float* ls, const float* lc,          \
+                                                    size_t count, float* steps) {              \
+        Set::discriminate(ls, lc, count, steps);                                               \
+    }                                                                                          \
+    [[gnu::target(Target)]] void toFrequencies##Name(                                          \
+        const float* ls, const float* lc, size_t count, float base, float scale, float* out) { \
+        Set::toFrequencies(ls, lc, count, base, scale, out);                                   \
+    }                                                                                          \
+    constexpr Paths k##Name##Paths = {filter##Name, highPassAndMix##Name, lowPassPair##Name,   \
+                                      discriminate##Name, toFrequencies##Name};
 
-[[gnu::target("avx512f")]] void discriminateAvx512(const float* ls, const float* lc, size_t count,
-                                                   float* steps) {
-    discriminateBody<16>(ls, lc, count, steps);
-}
+KORA_PATH_FUNCTIONS(Avx512, "avx512f", Avx512)
+KORA_PATH_FUNCTIONS(Avx2, "avx2", Avx2)
+KORA_PATH_FUNCTIONS(Sse2, "sse2", Sse2)
+#undef KORA_PATH_FUNCTIONS
 
-[[gnu::target("avx2")]] void discriminateAvx2(const float* ls, const float* lc, size_t count,
-                                              float* steps) {
-    discriminateBody<8>(ls, lc, count, steps);
-}
-
-void discriminateSse2(const float* ls, const float* lc, size_t count, float* steps) {
-    discriminateBody<4>(ls, lc, count, steps);
-}
-
-using FilterPath = void (*)(const float*, float*, size_t, const FloatTaps&);
-using DiscriminatorPath = void (*)(const float*, const float*, size_t, float*);
-
-FilterPath filterPath(InstructionSet set) {
+const Paths& pathsFor(InstructionSet set) {
     switch (set) {
         case InstructionSet::avx512:
-            return filterAvx512;
+            return kAvx512Paths;
         case InstructionSet::avx2:
-            return filterAvx2;
+            return kAvx2Paths;
         case InstructionSet::sse2:
             break;
     }
-    return filterSse2;
+    return kSse2Paths;
 }
 
-DiscriminatorPath discriminatorPath(InstructionSet set) {
-    switch (set) {
-        case InstructionSet::avx512:
-            return discriminateAvx512;
-        case InstructionSet::avx2:
-            return discriminateAvx2;
-        case InstructionSet::sse2:
-            break;
-    }
-    return discriminateSse2;
-}
-
-// The set filter and discriminate take; the processor's widest unless told otherwise.
+// The set the loops take; the processor's widest unless told otherwise.
 std::atomic<InstructionSet>& setTaken() {
     static std::atomic<InstructionSet> taken{machineInstructionSet()};
     return taken;
+}
+
+const Paths& taken() {
+    return pathsFor(setTaken().load(std::memory_order_relaxed));
 }
 
 }  // namespace
@@ -182,11 +279,26 @@ FloatTaps floatTaps(const FilterTaps& taps) {
 }
 
 void filter(const float* x, float* out, size_t count, const FloatTaps& taps) {
-    filterPath(setTaken().load(std::memory_order_relaxed))(x, out, count, taps);
+    taken().filter(x, out, count, taps);
+}
+
+void highPassAndMix(const float* x, const float* sine, const float* cosine, size_t count,
+                    const FloatTaps& highPass, float* mixSin, float* mixCos) {
+    taken().highPassAndMix(x, sine, cosine, count, highPass, mixSin, mixCos);
+}
+
+void lowPassPair(const float* mixSin, const float* mixCos, size_t count, const FloatTaps& taps,
+                 float* outSin, float* outCos) {
+    taken().lowPassPair(mixSin, mixCos, count, taps, outSin, outCos);
 }
 
 void discriminate(const float* ls, const float* lc, size_t count, float* steps) {
-    discriminatorPath(setTaken().load(std::memory_order_relaxed))(ls, lc, count, steps);
+    taken().discriminate(ls, lc, count, steps);
+}
+
+void discriminateToFrequencies(const float* ls, const float* lc, size_t count, float base,
+                               float scale, float* out) {
+    taken().toFrequencies(ls, lc, count, base, scale, out);
 }
 
 void takeInstructionSet(InstructionSet set) {
@@ -231,10 +343,25 @@ const char* instructionSetName(InstructionSet set) {
 
 void filterWith(InstructionSet set, const float* x, float* out, size_t count,
                 const FloatTaps& taps) {
-    filterPath(set)(x, out, count, taps);
+    pathsFor(set).filter(x, out, count, taps);
+}
+
+void highPassAndMixWith(InstructionSet set, const float* x, const float* sine, const float* cosine,
+                        size_t count, const FloatTaps& highPass, float* mixSin, float* mixCos) {
+    pathsFor(set).highPassAndMix(x, sine, cosine, count, highPass, mixSin, mixCos);
+}
+
+void lowPassPairWith(InstructionSet set, const float* mixSin, const float* mixCos, size_t count,
+                     const FloatTaps& taps, float* outSin, float* outCos) {
+    pathsFor(set).lowPassPair(mixSin, mixCos, count, taps, outSin, outCos);
 }
 
 void discriminateWith(InstructionSet set, const float* ls, const float* lc, size_t count,
                       float* steps) {
-    discriminatorPath(set)(ls, lc, count, steps);
+    pathsFor(set).discriminate(ls, lc, count, steps);
+}
+
+void discriminateToFrequenciesWith(InstructionSet set, const float* ls, const float* lc,
+                                   size_t count, float base, float scale, float* out) {
+    pathsFor(set).toFrequencies(ls, lc, count, base, scale, out);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The stream demodulator's two inner loops, the 24-tap filter and the discriminator, built for
-// each instruction set the processor may have. Every path computes each output with the same
-// operations in the same order, so all of them give the same bits on the same input; the
-// wider ones only compute more outputs at once. Pure signal code: no I/O.
+// The stream demodulator's inner loops, the 24-tap filters, the mixer and the discriminator,
+// built for each instruction set the processor may have. Every path computes each output with
+// the same operations in the same order, so all of them give the same bits on the same input;
+// the wider ones only compute more outputs at once. Pure signal code: no I/O.
 #pragma once
 
 #include <cstddef>
@@ -19,24 +19,42 @@ FloatTaps floatTaps(const FilterTaps& taps);
 // for p below count; x holds count + 23 values.
 void filter(const float* x, float* out, size_t count, const FloatTaps& taps);
 
+// The high-pass of x, as filter gives it, times the oscillator: mixSin[p] = sine[p] * h[p] and
+// mixCos[p] = cosine[p] * h[p], where h[p] is filter's output p.
+void highPassAndMix(const float* x, const float* sine, const float* cosine, size_t count,
+                    const FloatTaps& highPass, float* mixSin, float* mixCos);
+
+// Both mixer products through one low-pass, each output as filter gives it.
+void lowPassPair(const float* mixSin, const float* mixCos, size_t count, const FloatTaps& taps,
+                 float* outSin, float* outCos);
+
 // The phase step from each low-passed pair (ls[i], lc[i]) to the next, in radians, through a
 // bounded arcsine of the normalised cross product: pairs 0..count, steps 0..count-1.
 void discriminate(const float* ls, const float* lc, size_t count, float* steps);
+// The same steps as frequencies: out[i] = base + scale * steps[i].
+void discriminateToFrequencies(const float* ls, const float* lc, size_t count, float base,
+                               float scale, float* out);
 
-// The paths, narrowest first. filter and discriminate take the widest this processor runs.
+// The paths, narrowest first. The loops above take the widest this processor runs.
 enum class InstructionSet { sse2, avx2, avx512 };
 
 InstructionSet machineInstructionSet();
 bool processorRuns(InstructionSet set);
 const char* instructionSetName(InstructionSet set);
 
-// From now on filter and discriminate take set's path, in every thread, where the processor
-// runs it: to time a narrower path on a wider processor. Only the time differs.
+// From now on the loops take set's path, in every thread, where the processor runs it: to
+// time a narrower path on a wider processor. Only the time differs.
 void takeInstructionSet(InstructionSet set);
 InstructionSet instructionSetTaken();
 
 // One path by name, whatever the processor would pick; only for a set it runs.
 void filterWith(InstructionSet set, const float* x, float* out, size_t count,
                 const FloatTaps& taps);
+void highPassAndMixWith(InstructionSet set, const float* x, const float* sine, const float* cosine,
+                        size_t count, const FloatTaps& highPass, float* mixSin, float* mixCos);
+void lowPassPairWith(InstructionSet set, const float* mixSin, const float* mixCos, size_t count,
+                     const FloatTaps& taps, float* outSin, float* outCos);
 void discriminateWith(InstructionSet set, const float* ls, const float* lc, size_t count,
                       float* steps);
+void discriminateToFrequenciesWith(InstructionSet set, const float* ls, const float* lc,
+                                   size_t count, float base, float scale, float* out);

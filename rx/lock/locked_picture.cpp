@@ -4,14 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 constexpr int kMostAveraged = 64;
 
+// Written with a maximum and a minimum and a conversion to a whole number, so that the
+// compiler runs it on vectors.
 uint8_t byteOf(float grey) {
-    const float clamped = grey < 0.0f ? 0.0f : grey > 255.0f ? 255.0f : grey;
-    return static_cast<uint8_t>(clamped + 0.5f);
+    const float clamped = std::min(std::max(grey, 0.0f), 255.0f);
+    return static_cast<uint8_t>(static_cast<int32_t>(clamped + 0.5f));
+}
+
+// A grey level as blue, green and red, in the low three bytes.
+uint64_t colourOf(uint8_t level) {
+    return level * uint64_t{0x010101};
 }
 
 int wrapped(int line) {
@@ -48,11 +56,19 @@ void LockedPicture::setLine(int line, const float* grey) {
         shown = mean_;
     }
     ++written_[line];
-    for (int x = 0; x < kLineSamples; ++x) {
-        const uint8_t level = byteOf(shown[x]);
-        lower[3 * x] = lower[3 * x + 1] = lower[3 * x + 2] = level;
+    uint8_t levels[kLineSamples];
+    for (int x = 0; x < kLineSamples; ++x) levels[x] = byteOf(shown[x]);
+    // Two pixels at a time, in one store of eight bytes (lowest first: the processor is
+    // little-endian) whose last two the next pair overwrites; the last pair stores its six alone.
+    const auto pair = [&](int x) { return colourOf(levels[x]) | colourOf(levels[x + 1]) << 24; };
+    constexpr int kLastPair = kLineSamples - 2;
+    for (int x = 0; x < kLastPair; x += 2) {
+        const uint64_t both = pair(x);
+        std::memcpy(lower + 3 * x, &both, 8);
     }
-    std::copy(lower, lower + kLockedRowBytes, upper);
+    const uint64_t last = pair(kLastPair);
+    std::memcpy(lower + 3 * kLastPair, &last, 6);
+    std::memcpy(upper, lower, kLockedRowBytes);
 }
 
 void LockedPicture::roll(int lines) {

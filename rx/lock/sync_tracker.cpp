@@ -29,8 +29,11 @@ constexpr double kSeenOfPeak = 0.4;
 struct DipTemplate {
     double weights[2 * kTemplateHalf + 1];
     double energy = 0;
+    // The weights outside [first, end) are 0.
+    int first, end;
 
-    DipTemplate(double width, int reach) {
+    DipTemplate(double width, int reach)
+        : first(kTemplateHalf - reach), end(kTemplateHalf + reach + 1) {
         double mean = 0;
         for (int k = -reach; k <= reach; ++k) {
             weights[k + kTemplateHalf] = -std::exp(-0.5 * k * k / (width * width));
@@ -71,27 +74,30 @@ SyncFit fitSync(const float* frequencies, int64_t first, double expected, int32_
     // Discriminator clicks at low signal-to-noise are cut before they can pull the fit.
     double window[2 * (kSearch + kTemplateHalf) + 1];
     const float* from = frequencies + nearest - kSearch - kTemplateHalf;
-    for (size_t k = 0; k < std::size(window); ++k)
+    for (int k = dip.first; k < dip.end + 2 * kSearch; ++k)
         window[k] = std::clamp(from[k], 1000.0f, 2400.0f);
-    // Every lag's fit at once, each summed in the template's order.
-    double fits[2 * kSearch + 1] = {};
-    for (int k = 0; k <= 2 * kTemplateHalf; ++k) {
-        for (int lag = 0; lag <= 2 * kSearch; ++lag) fits[lag] += dip.weights[k] * window[lag + k];
+    // Every lag's fit at once, each summed in the template's order (the weights left out are
+    // 0, and the window positive, so they would add nothing).
+    double sums[2 * kSearch + 1] = {};
+    for (int k = dip.first; k < dip.end; ++k) {
+        for (int lag = 0; lag <= 2 * kSearch; ++lag) sums[lag] += dip.weights[k] * window[lag + k];
     }
-    int best = -kSearch;
-    for (int lag = -kSearch; lag <= kSearch; ++lag) {
-        fits[lag + kSearch] /= dip.energy;
-        if (fits[lag + kSearch] > fits[best + kSearch]) best = lag;
+    // The fits are the sums over the template's energy, which is positive: the largest sum is
+    // the best fit, and only the fits the vertex and the depth read are formed.
+    int best = 0;
+    for (int lag = 1; lag <= 2 * kSearch; ++lag) {
+        if (sums[lag] > sums[best]) best = lag;
     }
+    const auto fit = [&](int lag) { return sums[lag] / dip.energy; };
+    const double centre = fit(best);
     double vertex = 0;
-    if (best > -kSearch && best < kSearch) {
-        const double before = fits[best + kSearch - 1];
-        const double centre = fits[best + kSearch];
-        const double after = fits[best + kSearch + 1];
+    if (best > 0 && best < 2 * kSearch) {
+        const double before = fit(best - 1);
+        const double after = fit(best + 1);
         const double curvature = before - 2 * centre + after;
         if (curvature < 0) vertex = std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
     }
-    return {static_cast<double>(nearest + first) + best + vertex, fits[best + kSearch]};
+    return {static_cast<double>(nearest + first) + (best - kSearch) + vertex, centre};
 }
 
 double SyncTracker::advance(const float* frequencies, int64_t first, int32_t lowPass) {
