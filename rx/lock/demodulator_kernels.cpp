@@ -3,10 +3,13 @@
 #include "rx/lock/demodulator_kernels.h"
 
 #include <atomic>
+#include <cstdint>
 
 // The vector helpers below are always inlined into the path compiled for their width, so no
 // call passes a vector across the ABI the warning is about.
 #pragma GCC diagnostic ignored "-Wpsabi"
+
+#include "rx/lock/catmull_rom.h"
 
 namespace {
 
@@ -17,12 +20,14 @@ struct Vectors {
     typedef float Value __attribute__((vector_size(Lanes * sizeof(float))));
     typedef float Unaligned
         __attribute__((vector_size(Lanes * sizeof(float)), aligned(4), may_alias));
+    typedef int32_t Whole __attribute__((vector_size(Lanes * sizeof(int32_t))));
 };
 
 template <>
 struct Vectors<1> {
     typedef float Value;
     typedef float Unaligned;
+    typedef int32_t Whole;
 };
 
 template <size_t Lanes>
@@ -170,6 +175,28 @@ template <size_t Lanes, bool Hertz>
     }
 }
 
+template <size_t Lanes>
+[[gnu::always_inline]] inline void interpolateBody(const float* at, int first, int end,
+                                                   float offset, float drift, float shift,
+                                                   float* out) {
+    using Value = typename Vectors<Lanes>::Value;
+    using Whole = typename Vectors<Lanes>::Whole;
+    Whole ramp;
+    for (size_t lane = 0; lane < Lanes; ++lane) ramp[lane] = static_cast<int32_t>(lane);
+    int k = first;
+    for (; k + static_cast<int>(Lanes) <= end; k += static_cast<int>(Lanes)) {
+        const Value position = __builtin_convertvector(k + ramp, Value);
+        const Value t = offset + position * drift - shift;
+        const Value value = catmullRom(load<Lanes>(at + k - 1), load<Lanes>(at + k),
+                                       load<Lanes>(at + k + 1), load<Lanes>(at + k + 2), t);
+        store<Lanes>(out + k, value);
+    }
+    for (; k < end; ++k) {
+        const float t = offset + static_cast<float>(k) * drift - shift;
+        out[k] = catmullRom(at[k - 1], at[k], at[k + 1], at[k + 2], t);
+    }
+}
+
 // Each path's loops, for Lanes lanes: as many accumulators as fill the add units' latency
 // without spilling the registers, in blocks that divide the receiver's steps of 64 samples.
 template <size_t Lanes, size_t Accumulators, size_t PairAccumulators>
@@ -201,6 +228,11 @@ struct Loops {
                                                      float base, float scale, float* out) {
         discriminateBody<Lanes, true>(ls, lc, count, base, scale, out);
     }
+    [[gnu::always_inline]] static void interpolate(const float* at, int first, int end,
+                                                   float offset, float drift, float shift,
+                                                   float* out) {
+        interpolateBody<Lanes>(at, first, end, offset, drift, shift, out);
+    }
 };
 
 using Avx512 = Loops<16, 4, 4>;
@@ -214,34 +246,40 @@ struct Paths {
     void (*lowPassPair)(const float*, const float*, size_t, const FloatTaps&, float*, float*);
     void (*discriminate)(const float*, const float*, size_t, float*);
     void (*toFrequencies)(const float*, const float*, size_t, float, float, float*);
+    void (*interpolate)(const float*, int, int, float, float, float, float*);
 };
 
 // Each set's functions: its loops compiled for that set.
-#define KORA_PATH_FUNCTIONS(Name, Target, Set)                                                 \
-    [[gnu::target(Target)]] void filter##Name(const float* x, float* out, size_t count,        \
-                                              const FloatTaps& taps) {                         \
-        Set::filter(x, out, count, taps);                                                      \
-    }                                                                                          \
-    [[gnu::target(Target)]] void highPassAndMix##Name(                                         \
-        const float* x, const float* sine, const float* cosine, size_t count,                  \
-        const FloatTaps& highPass, float* mixSin, float* mixCos) {                             \
-        Set::highPassAndMix(x, sine, cosine, count, highPass, mixSin, mixCos);                 \
-    }                                                                                          \
-    [[gnu::target(Target)]] void lowPassPair##Name(const float* mixSin, const float* mixCos,   \
-                                                   size_t count, const FloatTaps& taps,        \
-                                                   float* outSin, float* outCos) {             \
-        Set::lowPassPair(mixSin, mixCos, count, taps, outSin, outCos);                         \
-    }                                                                                          \
-    [[gnu::target(Target)]] void discriminate##Name(const float* ls, const float* lc,          \
-                                                    size_t count, float* steps) {              \
-        Set::discriminate(ls, lc, count, steps);                                               \
-    }                                                                                          \
-    [[gnu::target(Target)]] void toFrequencies##Name(                                          \
-        const float* ls, const float* lc, size_t count, float base, float scale, float* out) { \
-        Set::toFrequencies(ls, lc, count, base, scale, out);                                   \
-    }                                                                                          \
-    constexpr Paths k##Name##Paths = {filter##Name, highPassAndMix##Name, lowPassPair##Name,   \
-                                      discriminate##Name, toFrequencies##Name};
+#define KORA_PATH_FUNCTIONS(Name, Target, Set)                                                     \
+    [[gnu::target(Target)]] void filter##Name(const float* x, float* out, size_t count,            \
+                                              const FloatTaps& taps) {                             \
+        Set::filter(x, out, count, taps);                                                          \
+    }                                                                                              \
+    [[gnu::target(Target)]] void highPassAndMix##Name(                                             \
+        const float* x, const float* sine, const float* cosine, size_t count,                      \
+        const FloatTaps& highPass, float* mixSin, float* mixCos) {                                 \
+        Set::highPassAndMix(x, sine, cosine, count, highPass, mixSin, mixCos);                     \
+    }                                                                                              \
+    [[gnu::target(Target)]] void lowPassPair##Name(const float* mixSin, const float* mixCos,       \
+                                                   size_t count, const FloatTaps& taps,            \
+                                                   float* outSin, float* outCos) {                 \
+        Set::lowPassPair(mixSin, mixCos, count, taps, outSin, outCos);                             \
+    }                                                                                              \
+    [[gnu::target(Target)]] void discriminate##Name(const float* ls, const float* lc,              \
+                                                    size_t count, float* steps) {                  \
+        Set::discriminate(ls, lc, count, steps);                                                   \
+    }                                                                                              \
+    [[gnu::target(Target)]] void toFrequencies##Name(                                              \
+        const float* ls, const float* lc, size_t count, float base, float scale, float* out) {     \
+        Set::toFrequencies(ls, lc, count, base, scale, out);                                       \
+    }                                                                                              \
+    [[gnu::target(Target)]] void interpolate##Name(                                                \
+        const float* at, int first, int end, float offset, float drift, float shift, float* out) { \
+        Set::interpolate(at, first, end, offset, drift, shift, out);                               \
+    }                                                                                              \
+    constexpr Paths k##Name##Paths = {                                                             \
+        filter##Name,       highPassAndMix##Name, lowPassPair##Name,                               \
+        discriminate##Name, toFrequencies##Name,  interpolate##Name};
 
 KORA_PATH_FUNCTIONS(Avx512, "avx512f", Avx512)
 KORA_PATH_FUNCTIONS(Avx2, "avx2", Avx2)
@@ -299,6 +337,11 @@ void discriminate(const float* ls, const float* lc, size_t count, float* steps) 
 void discriminateToFrequencies(const float* ls, const float* lc, size_t count, float base,
                                float scale, float* out) {
     taken().toFrequencies(ls, lc, count, base, scale, out);
+}
+
+void interpolateCubic(const float* at, int first, int end, float offset, float drift, float shift,
+                      float* out) {
+    taken().interpolate(at, first, end, offset, drift, shift, out);
 }
 
 void takeInstructionSet(InstructionSet set) {
@@ -364,4 +407,9 @@ void discriminateWith(InstructionSet set, const float* ls, const float* lc, size
 void discriminateToFrequenciesWith(InstructionSet set, const float* ls, const float* lc,
                                    size_t count, float base, float scale, float* out) {
     pathsFor(set).toFrequencies(ls, lc, count, base, scale, out);
+}
+
+void interpolateCubicWith(InstructionSet set, const float* at, int first, int end, float offset,
+                          float drift, float shift, float* out) {
+    pathsFor(set).interpolate(at, first, end, offset, drift, shift, out);
 }

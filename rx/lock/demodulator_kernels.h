@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The stream demodulator's inner loops, the 24-tap filters, the mixer and the discriminator,
-// built for each instruction set the processor may have. Every path computes each output with
+// The locked receiver's inner loops, the stream demodulator's 24-tap filters, mixer and
+// discriminator and the cubic interpolation that lays out its lines, built for each
+// instruction set the processor may have. Every path computes each output with
 // the same operations in the same order, so all of them give the same bits on the same input;
 // the wider ones only compute more outputs at once. Pure signal code: no I/O.
 #pragma once
@@ -35,6 +36,11 @@ void discriminate(const float* ls, const float* lc, size_t count, float* steps);
 void discriminateToFrequencies(const float* ls, const float* lc, size_t count, float base,
                                float scale, float* out);
 
+// out[k] = the cubic through at[k - 1] .. at[k + 2] at t = offset + k * drift - shift, for k of
+// [first, end), as catmullRom gives it.
+void interpolateCubic(const float* at, int first, int end, float offset, float drift, float shift,
+                      float* out);
+
 // The paths, narrowest first. The loops above take the widest this processor runs.
 enum class InstructionSet { sse2, avx2, avx512 };
 
@@ -58,3 +64,5 @@ void discriminateWith(InstructionSet set, const float* ls, const float* lc, size
                       float* steps);
 void discriminateToFrequenciesWith(InstructionSet set, const float* ls, const float* lc,
                                    size_t count, float base, float scale, float* out);
+void interpolateCubicWith(InstructionSet set, const float* at, int first, int end, float offset,
+                          float drift, float shift, float* out);

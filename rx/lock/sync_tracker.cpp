@@ -75,7 +75,7 @@ SyncFit fitSync(const float* frequencies, int64_t first, double expected, int32_
     double window[2 * (kSearch + kTemplateHalf) + 1];
     const float* from = frequencies + nearest - kSearch - kTemplateHalf;
     for (int k = dip.first; k < dip.end + 2 * kSearch; ++k)
-        window[k] = std::clamp(from[k], 1000.0f, 2400.0f);
+        window[k] = std::min(std::max(from[k], 1000.0f), 2400.0f);
     // Every lag's fit at once, each summed in the template's order (the weights left out are
     // 0, and the window positive, so they would add nothing).
     double sums[2 * kSearch + 1] = {};

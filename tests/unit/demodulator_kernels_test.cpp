@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "rx/lock/catmull_rom.h"
 #include "rx/lock/stream_demodulator.h"
 
 namespace {
@@ -162,6 +163,32 @@ TEST(DemodulatorKernels, TheStepIsThePhaseAdvanceOfTheTurningPair) {
         std::vector<float> steps(300);
         discriminate(sine.data(), cosine.data(), steps.size(), steps.data());
         for (float step : steps) ASSERT_NEAR(step, w, 3e-3) << "advance " << w;
+    }
+}
+
+// A line's cubic interpolation, over stretches that start and end anywhere, with the drift of
+// a slow or fast clock.
+TEST(DemodulatorKernels, EveryPathInterpolatesBitForBitAsOneCubicAtATime) {
+    const std::vector<float> line = noise(100, 31);
+    for (InstructionSet set : kSets) {
+        if (!runsHere(set)) continue;
+        for (int first : {0, 1, 5, 17}) {
+            for (int end : {first, first + 1, first + 15, first + 16, first + 33, 96}) {
+                for (float drift : {-0.003f, 0.0f, 0.0021f}) {
+                    std::vector<float> out(96, NAN);
+                    interpolateCubicWith(set, line.data() + 2, first, end, 0.37f, drift, 1.0f,
+                                         out.data());
+                    for (int k = first; k < end; ++k) {
+                        const float t = 0.37f + static_cast<float>(k) * drift - 1.0f;
+                        const float* at = line.data() + 2 + k;
+                        const float expected = catmullRom(at[-1], at[0], at[1], at[2], t);
+                        ASSERT_TRUE(sameBits(out[k], expected))
+                            << instructionSetName(set) << " stretch " << first << ".." << end
+                            << " drift " << drift << " position " << k;
+                    }
+                }
+            }
+        }
     }
 }
 
