@@ -8,8 +8,7 @@
 
 template <typename Real>
 [[gnu::always_inline]] inline Real catmullRom(const Real& before, const Real& here,
-                                              const Real& next, const Real& after,
-                                              const Real& t) {
+                                              const Real& next, const Real& after, const Real& t) {
     return here + 0.5f * t *
                       (next - before +
                        t * (2 * before - 5 * here + 4 * next - after +

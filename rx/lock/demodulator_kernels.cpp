@@ -61,44 +61,59 @@ struct Mixed {
     }
 };
 
-struct Pair {
-    float* outSin;
-    float* outCos;
+template <size_t Pairs>
+struct PairsOut {
+    float* outSin[Pairs];
+    float* outCos[Pairs];
     template <size_t Lanes>
     [[gnu::always_inline]] void put(size_t p, const typename Vectors<Lanes>::Value* sums) const {
-        store<Lanes>(outSin + p, sums[0]);
-        store<Lanes>(outCos + p, sums[1]);
+        for (size_t f = 0; f < Pairs; ++f) {
+            store<Lanes>(outSin[f] + p, sums[2 * f]);
+            store<Lanes>(outCos[f] + p, sums[2 * f + 1]);
+        }
     }
 };
 
-// The filter of Inputs inputs at once, Accumulators vectors of outputs of each at a time, so
-// that the additions of one tap into each overlap the latency of the one before; then whole
-// vectors one at a time; then single outputs. Every lane sums its own output in tap order,
-// which makes the result independent of the width.
-template <size_t Lanes, size_t Accumulators, size_t Inputs, typename Output>
+// Filters of TapSets taps each over Inputs inputs at once, Accumulators vectors of outputs of
+// each at a time, so that the additions of one tap into each overlap the latency of the one
+// before and each input loaded serves every set of taps; then whole vectors one at a time;
+// then single outputs. Every lane sums its own output in tap order, which makes the result
+// independent of the width. The output gets the sums of set f on input q at f * Inputs + q.
+template <size_t Lanes, size_t Accumulators, size_t Inputs, size_t TapSets, typename Output>
 [[gnu::always_inline]] inline void filterRun(const float* const* x, size_t count,
-                                             const FloatTaps& taps, const Output& output) {
+                                             const FloatTaps* const* taps, const Output& output) {
     using Value = typename Vectors<Lanes>::Value;
     constexpr size_t kBlock = Lanes * Accumulators;
+    constexpr size_t kSums = Inputs * TapSets;
     size_t p = 0;
     for (; p + kBlock <= count; p += kBlock) {
-        Value sums[Accumulators][Inputs];
+        Value sums[Accumulators][kSums];
 #pragma GCC unroll 16
         for (size_t a = 0; a < Accumulators; ++a) {
 #pragma GCC unroll 2
-            for (size_t q = 0; q < Inputs; ++q)
-                sums[a][q] = taps.at[0] * load<Lanes>(x[q] + p + a * Lanes);
+            for (size_t q = 0; q < Inputs; ++q) {
+                const Value in = load<Lanes>(x[q] + p + a * Lanes);
+#pragma GCC unroll 2
+                for (size_t f = 0; f < TapSets; ++f) sums[a][f * Inputs + q] = taps[f]->at[0] * in;
+            }
         }
         // A loop over the taps, not unrolled: unrolled, the compiler loads far ahead and
         // spills.
 #pragma GCC unroll 1
         for (int k = 1; k < kFilterTaps; ++k) {
-            const float tap = taps.at[k];
+            float tap[TapSets];
+            for (size_t f = 0; f < TapSets; ++f) tap[f] = taps[f]->at[k];
 #pragma GCC unroll 16
             for (size_t a = 0; a < Accumulators; ++a) {
 #pragma GCC unroll 2
-                for (size_t q = 0; q < Inputs; ++q)
-                    sums[a][q] += tap * load<Lanes>(x[q] + p + k + a * Lanes);
+                for (size_t q = 0; q < Inputs; ++q) {
+                    Value in = load<Lanes>(x[q] + p + k + a * Lanes);
+                    // Loaded once into a register for every set of taps: the compiler would
+                    // read it from memory again for each, and the loads are what bound this.
+                    if constexpr (TapSets > 1) asm("" : "+v"(in));
+#pragma GCC unroll 2
+                    for (size_t f = 0; f < TapSets; ++f) sums[a][f * Inputs + q] += tap[f] * in;
+                }
             }
         }
 #pragma GCC unroll 16
@@ -106,20 +121,24 @@ template <size_t Lanes, size_t Accumulators, size_t Inputs, typename Output>
             output.template put<Lanes>(p + a * Lanes, sums[a]);
     }
     for (; p + Lanes <= count; p += Lanes) {
-        Value sums[Inputs];
-#pragma GCC unroll 2
-        for (size_t q = 0; q < Inputs; ++q) {
-            sums[q] = taps.at[0] * load<Lanes>(x[q] + p);
+        Value sums[kSums];
+#pragma GCC unroll 4
+        for (size_t s = 0; s < kSums; ++s) {
+            const float* in = x[s % Inputs] + p;
+            const FloatTaps& set = *taps[s / Inputs];
+            sums[s] = set.at[0] * load<Lanes>(in);
 #pragma GCC unroll 24
-            for (int k = 1; k < kFilterTaps; ++k) sums[q] += taps.at[k] * load<Lanes>(x[q] + p + k);
+            for (int k = 1; k < kFilterTaps; ++k) sums[s] += set.at[k] * load<Lanes>(in + k);
         }
         output.template put<Lanes>(p, sums);
     }
     for (; p < count; ++p) {
-        float sums[Inputs];
-        for (size_t q = 0; q < Inputs; ++q) {
-            sums[q] = taps.at[0] * x[q][p];
-            for (int k = 1; k < kFilterTaps; ++k) sums[q] += taps.at[k] * x[q][p + k];
+        float sums[kSums];
+        for (size_t s = 0; s < kSums; ++s) {
+            const float* in = x[s % Inputs] + p;
+            const FloatTaps& set = *taps[s / Inputs];
+            sums[s] = set.at[0] * in[0];
+            for (int k = 1; k < kFilterTaps; ++k) sums[s] += set.at[k] * in[k];
         }
         output.template put<1>(p, sums);
     }
@@ -199,26 +218,40 @@ template <size_t Lanes>
 
 // Each path's loops, for Lanes lanes: as many accumulators as fill the add units' latency
 // without spilling the registers, in blocks that divide the receiver's steps of 64 samples.
-template <size_t Lanes, size_t Accumulators, size_t PairAccumulators>
+template <size_t Lanes, size_t Accumulators, size_t PairAccumulators, size_t TwoPairAccumulators>
 struct Loops {
     [[gnu::always_inline]] static void filter(const float* x, float* out, size_t count,
                                               const FloatTaps& taps) {
         const float* inputs[] = {x};
-        filterRun<Lanes, Accumulators, 1>(inputs, count, taps, Plain{out});
+        const FloatTaps* sets[] = {&taps};
+        filterRun<Lanes, Accumulators, 1, 1>(inputs, count, sets, Plain{out});
     }
     [[gnu::always_inline]] static void highPassAndMix(const float* x, const float* sine,
                                                       const float* cosine, size_t count,
                                                       const FloatTaps& highPass, float* mixSin,
                                                       float* mixCos) {
         const float* inputs[] = {x};
-        filterRun<Lanes, Accumulators, 1>(inputs, count, highPass,
-                                          Mixed{sine, cosine, mixSin, mixCos});
+        const FloatTaps* sets[] = {&highPass};
+        filterRun<Lanes, Accumulators, 1, 1>(inputs, count, sets,
+                                             Mixed{sine, cosine, mixSin, mixCos});
     }
     [[gnu::always_inline]] static void lowPassPair(const float* mixSin, const float* mixCos,
                                                    size_t count, const FloatTaps& taps,
                                                    float* outSin, float* outCos) {
         const float* inputs[] = {mixSin, mixCos};
-        filterRun<Lanes, PairAccumulators, 2>(inputs, count, taps, Pair{outSin, outCos});
+        const FloatTaps* sets[] = {&taps};
+        filterRun<Lanes, PairAccumulators, 2, 1>(inputs, count, sets,
+                                                 PairsOut<1>{{outSin}, {outCos}});
+    }
+    [[gnu::always_inline]] static void lowPassTwoPairs(const float* mixSin, const float* mixCos,
+                                                       size_t count, const FloatTaps& first,
+                                                       const FloatTaps& second, float* firstSin,
+                                                       float* firstCos, float* secondSin,
+                                                       float* secondCos) {
+        const float* inputs[] = {mixSin, mixCos};
+        const FloatTaps* sets[] = {&first, &second};
+        filterRun<Lanes, TwoPairAccumulators, 2, 2>(
+            inputs, count, sets, PairsOut<2>{{firstSin, secondSin}, {firstCos, secondCos}});
     }
     [[gnu::always_inline]] static void discriminate(const float* ls, const float* lc, size_t count,
                                                     float* steps) {
@@ -235,15 +268,17 @@ struct Loops {
     }
 };
 
-using Avx512 = Loops<16, 4, 4>;
-using Avx2 = Loops<8, 8, 4>;
-using Sse2 = Loops<4, 8, 4>;
+using Avx512 = Loops<16, 4, 4, 4>;
+using Avx2 = Loops<8, 8, 4, 2>;
+using Sse2 = Loops<4, 8, 4, 2>;
 
 struct Paths {
     void (*filter)(const float*, float*, size_t, const FloatTaps&);
     void (*highPassAndMix)(const float*, const float*, const float*, size_t, const FloatTaps&,
                            float*, float*);
     void (*lowPassPair)(const float*, const float*, size_t, const FloatTaps&, float*, float*);
+    void (*lowPassTwoPairs)(const float*, const float*, size_t, const FloatTaps&, const FloatTaps&,
+                            float*, float*, float*, float*);
     void (*discriminate)(const float*, const float*, size_t, float*);
     void (*toFrequencies)(const float*, const float*, size_t, float, float, float*);
     void (*interpolate)(const float*, int, int, float, float, float, float*);
@@ -265,6 +300,13 @@ struct Paths {
                                                    float* outSin, float* outCos) {                 \
         Set::lowPassPair(mixSin, mixCos, count, taps, outSin, outCos);                             \
     }                                                                                              \
+    [[gnu::target(Target)]] void lowPassTwoPairs##Name(                                            \
+        const float* mixSin, const float* mixCos, size_t count, const FloatTaps& first,            \
+        const FloatTaps& second, float* firstSin, float* firstCos, float* secondSin,               \
+        float* secondCos) {                                                                        \
+        Set::lowPassTwoPairs(mixSin, mixCos, count, first, second, firstSin, firstCos, secondSin,  \
+                             secondCos);                                                           \
+    }                                                                                              \
     [[gnu::target(Target)]] void discriminate##Name(const float* ls, const float* lc,              \
                                                     size_t count, float* steps) {                  \
         Set::discriminate(ls, lc, count, steps);                                                   \
@@ -278,7 +320,7 @@ struct Paths {
         Set::interpolate(at, first, end, offset, drift, shift, out);                               \
     }                                                                                              \
     constexpr Paths k##Name##Paths = {                                                             \
-        filter##Name,       highPassAndMix##Name, lowPassPair##Name,                               \
+        filter##Name,       highPassAndMix##Name, lowPassPair##Name, lowPassTwoPairs##Name,        \
         discriminate##Name, toFrequencies##Name,  interpolate##Name};
 
 KORA_PATH_FUNCTIONS(Avx512, "avx512f", Avx512)
@@ -328,6 +370,13 @@ void highPassAndMix(const float* x, const float* sine, const float* cosine, size
 void lowPassPair(const float* mixSin, const float* mixCos, size_t count, const FloatTaps& taps,
                  float* outSin, float* outCos) {
     taken().lowPassPair(mixSin, mixCos, count, taps, outSin, outCos);
+}
+
+void lowPassTwoPairs(const float* mixSin, const float* mixCos, size_t count, const FloatTaps& first,
+                     const FloatTaps& second, float* firstSin, float* firstCos, float* secondSin,
+                     float* secondCos) {
+    taken().lowPassTwoPairs(mixSin, mixCos, count, first, second, firstSin, firstCos, secondSin,
+                            secondCos);
 }
 
 void discriminate(const float* ls, const float* lc, size_t count, float* steps) {
@@ -397,6 +446,13 @@ void highPassAndMixWith(InstructionSet set, const float* x, const float* sine, c
 void lowPassPairWith(InstructionSet set, const float* mixSin, const float* mixCos, size_t count,
                      const FloatTaps& taps, float* outSin, float* outCos) {
     pathsFor(set).lowPassPair(mixSin, mixCos, count, taps, outSin, outCos);
+}
+
+void lowPassTwoPairsWith(InstructionSet set, const float* mixSin, const float* mixCos, size_t count,
+                         const FloatTaps& first, const FloatTaps& second, float* firstSin,
+                         float* firstCos, float* secondSin, float* secondCos) {
+    pathsFor(set).lowPassTwoPairs(mixSin, mixCos, count, first, second, firstSin, firstCos,
+                                  secondSin, secondCos);
 }
 
 void discriminateWith(InstructionSet set, const float* ls, const float* lc, size_t count,

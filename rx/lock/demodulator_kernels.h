@@ -29,6 +29,12 @@ void highPassAndMix(const float* x, const float* sine, const float* cosine, size
 void lowPassPair(const float* mixSin, const float* mixCos, size_t count, const FloatTaps& taps,
                  float* outSin, float* outCos);
 
+// Both mixer products through two low-passes, each output as filter gives it: each product is
+// read once for both.
+void lowPassTwoPairs(const float* mixSin, const float* mixCos, size_t count, const FloatTaps& first,
+                     const FloatTaps& second, float* firstSin, float* firstCos, float* secondSin,
+                     float* secondCos);
+
 // The phase step from each low-passed pair (ls[i], lc[i]) to the next, in radians, through a
 // bounded arcsine of the normalised cross product: pairs 0..count, steps 0..count-1.
 void discriminate(const float* ls, const float* lc, size_t count, float* steps);
@@ -60,6 +66,9 @@ void highPassAndMixWith(InstructionSet set, const float* x, const float* sine, c
                         size_t count, const FloatTaps& highPass, float* mixSin, float* mixCos);
 void lowPassPairWith(InstructionSet set, const float* mixSin, const float* mixCos, size_t count,
                      const FloatTaps& taps, float* outSin, float* outCos);
+void lowPassTwoPairsWith(InstructionSet set, const float* mixSin, const float* mixCos, size_t count,
+                         const FloatTaps& first, const FloatTaps& second, float* firstSin,
+                         float* firstCos, float* secondSin, float* secondCos);
 void discriminateWith(InstructionSet set, const float* ls, const float* lc, size_t count,
                       float* steps);
 void discriminateToFrequenciesWith(InstructionSet set, const float* ls, const float* lc,

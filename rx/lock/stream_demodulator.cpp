@@ -142,14 +142,17 @@ void StreamDemodulator::processChunk(const uint8_t* samples, size_t count,
     const size_t kept = count - first;
     const float base = static_cast<float>(oscillatorFrequency_);
     const float scale = static_cast<float>(hertzPerRadian_);
-    // Low-passes the mixer products and appends the frequencies of the steps between them.
-    const auto demodulate = [&](const FloatTaps& lowPass, LowPassed& chain,
-                                std::vector<float>& out) {
-        lowPassPair(mixSin_, mixCos_, count, lowPass, chain.sin + 1, chain.cos + 1);
+    // Appends the frequencies of the steps between a low-pass's outputs.
+    const auto discriminated = [&](LowPassed& chain, std::vector<float>& out) {
         discriminateToFrequencies(chain.sin + first, chain.cos + first, kept, base, scale,
                                   appended(out, kept));
         chain.sin[0] = chain.sin[count];
         chain.cos[0] = chain.cos[count];
+    };
+    const auto demodulate = [&](const FloatTaps& lowPass, LowPassed& chain,
+                                std::vector<float>& out) {
+        lowPassPair(mixSin_, mixCos_, count, lowPass, chain.sin + 1, chain.cos + 1);
+        discriminated(chain, out);
     };
     // The widest low-pass's outputs, where they are made, which the power reads.
     const LowPassed* widestPassed = nullptr;
@@ -184,12 +187,16 @@ void StreamDemodulator::processChunk(const uint8_t* samples, size_t count,
         chain.sin[0] = chain.sin[count];
         chain.cos[0] = chain.cos[count];
     } else {
-        demodulate(lowPassFor(lowPassCutoff_), chosen_, frequencies);
-        if (lowPassCutoff_ == kWidestLowPass) {
-            widestPassed = &chosen_;
-        } else if (widest) {
-            demodulate(kWidest, widest_, *widest);
+        if (lowPassCutoff_ != kWidestLowPass && widest) {
+            // The chosen and the widest low-pass from one reading of the products.
+            lowPassTwoPairs(mixSin_, mixCos_, count, lowPassFor(lowPassCutoff_), kWidest,
+                            chosen_.sin + 1, chosen_.cos + 1, widest_.sin + 1, widest_.cos + 1);
+            discriminated(chosen_, frequencies);
+            discriminated(widest_, *widest);
             widestPassed = &widest_;
+        } else {
+            demodulate(lowPassFor(lowPassCutoff_), chosen_, frequencies);
+            if (lowPassCutoff_ == kWidestLowPass) widestPassed = &chosen_;
         }
     }
 

@@ -84,7 +84,8 @@ TEST(DemodulatorKernels, EveryPathFiltersBitForBitAsTheSumInTapOrder) {
     }
 }
 
-// The high-pass times the oscillator, and one low-pass over both products, as filter's sums.
+// The high-pass times the oscillator, and one or two low-passes over both products, as
+// filter's sums.
 TEST(DemodulatorKernels, EveryPathMixesAndFiltersPairsBitForBitAsTheSumInTapOrder) {
     const FloatTaps highPass = floatTaps(kHighPassTaps);
     const FloatTaps lowPass = floatTaps(kLowPass1200Taps);
@@ -102,6 +103,14 @@ TEST(DemodulatorKernels, EveryPathMixesAndFiltersPairsBitForBitAsTheSumInTapOrde
                 std::vector<float> outSin(count + offset, NAN), outCos(count + offset, NAN);
                 lowPassPairWith(set, x.data() + offset, y.data() + offset, count, lowPass,
                                 outSin.data() + offset, outCos.data() + offset);
+                std::vector<float> twoSin[2], twoCos[2];
+                for (int f = 0; f < 2; ++f) {
+                    twoSin[f].assign(count + offset, NAN);
+                    twoCos[f].assign(count + offset, NAN);
+                }
+                lowPassTwoPairsWith(set, x.data() + offset, y.data() + offset, count, lowPass,
+                                    highPass, twoSin[0].data() + offset, twoCos[0].data() + offset,
+                                    twoSin[1].data() + offset, twoCos[1].data() + offset);
                 for (size_t p = offset; p < offset + count; ++p) {
                     const float high = tapOrderSum(x.data() + p, highPass);
                     ASSERT_TRUE(sameBits(mixSin[p], sine[p] * high) &&
@@ -111,6 +120,12 @@ TEST(DemodulatorKernels, EveryPathMixesAndFiltersPairsBitForBitAsTheSumInTapOrde
                                 sameBits(outCos[p], tapOrderSum(y.data() + p, lowPass)))
                         << instructionSetName(set) << " count " << count << " low-pass output "
                         << p;
+                    ASSERT_TRUE(sameBits(twoSin[0][p], outSin[p]) &&
+                                sameBits(twoCos[0][p], outCos[p]) &&
+                                sameBits(twoSin[1][p], tapOrderSum(x.data() + p, highPass)) &&
+                                sameBits(twoCos[1][p], tapOrderSum(y.data() + p, highPass)))
+                        << instructionSetName(set) << " count " << count
+                        << " two low-passes' output " << p;
                 }
             }
         }
