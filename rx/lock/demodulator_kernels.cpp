@@ -174,23 +174,30 @@ template <typename Value>
     step = v * (1.0f + v2 * (1.0f / 6 + v2 * (3.0f / 40 + v2 * (5.0f / 112))));
 }
 
-// Steps, or with Hertz the frequencies base + scale * step.
-template <size_t Lanes, bool Hertz>
-[[gnu::always_inline]] inline void discriminateBody(const float* ls, const float* lc, size_t count,
-                                                    float base, float scale, float* out) {
+// Steps, or with Hertz the frequencies base + scale * step, of Chains chains at once, so that
+// the latency of one chain's division and arcsine overlaps the other's.
+template <size_t Lanes, bool Hertz, size_t Chains = 1>
+[[gnu::always_inline]] inline void discriminateBody(const float* const* ls, const float* const* lc,
+                                                    size_t count, float base, float scale,
+                                                    float* const* out) {
     using Value = typename Vectors<Lanes>::Value;
     size_t i = 0;
     for (; i + Lanes <= count; i += Lanes) {
-        Value step;
-        phaseStep(load<Lanes>(ls + i), load<Lanes>(lc + i), load<Lanes>(ls + i + 1),
-                  load<Lanes>(lc + i + 1), step);
-        if constexpr (Hertz) step = base + scale * step;
-        store<Lanes>(out + i, step);
+#pragma GCC unroll 2
+        for (size_t c = 0; c < Chains; ++c) {
+            Value step;
+            phaseStep(load<Lanes>(ls[c] + i), load<Lanes>(lc[c] + i), load<Lanes>(ls[c] + i + 1),
+                      load<Lanes>(lc[c] + i + 1), step);
+            if constexpr (Hertz) step = base + scale * step;
+            store<Lanes>(out[c] + i, step);
+        }
     }
     for (; i < count; ++i) {
-        float step;
-        phaseStep(ls[i], lc[i], ls[i + 1], lc[i + 1], step);
-        out[i] = Hertz ? base + scale * step : step;
+        for (size_t c = 0; c < Chains; ++c) {
+            float step;
+            phaseStep(ls[c][i], lc[c][i], ls[c][i + 1], lc[c][i + 1], step);
+            out[c][i] = Hertz ? base + scale * step : step;
+        }
     }
 }
 
@@ -255,11 +262,17 @@ struct Loops {
     }
     [[gnu::always_inline]] static void discriminate(const float* ls, const float* lc, size_t count,
                                                     float* steps) {
-        discriminateBody<Lanes, false>(ls, lc, count, 0, 0, steps);
+        discriminateBody<Lanes, false>(&ls, &lc, count, 0, 0, &steps);
     }
     [[gnu::always_inline]] static void toFrequencies(const float* ls, const float* lc, size_t count,
                                                      float base, float scale, float* out) {
-        discriminateBody<Lanes, true>(ls, lc, count, base, scale, out);
+        discriminateBody<Lanes, true>(&ls, &lc, count, base, scale, &out);
+    }
+    [[gnu::always_inline]] static void twoToFrequencies(const float* const* ls,
+                                                        const float* const* lc, size_t count,
+                                                        float base, float scale,
+                                                        float* const* out) {
+        discriminateBody<Lanes, true, 2>(ls, lc, count, base, scale, out);
     }
     [[gnu::always_inline]] static void interpolate(const float* at, int first, int end,
                                                    float offset, float drift, float shift,
@@ -281,6 +294,8 @@ struct Paths {
                             float*, float*, float*, float*);
     void (*discriminate)(const float*, const float*, size_t, float*);
     void (*toFrequencies)(const float*, const float*, size_t, float, float, float*);
+    void (*twoToFrequencies)(const float* const*, const float* const*, size_t, float, float,
+                             float* const*);
     void (*interpolate)(const float*, int, int, float, float, float, float*);
 };
 
@@ -315,13 +330,18 @@ struct Paths {
         const float* ls, const float* lc, size_t count, float base, float scale, float* out) {     \
         Set::toFrequencies(ls, lc, count, base, scale, out);                                       \
     }                                                                                              \
+    [[gnu::target(Target)]] void twoToFrequencies##Name(                                           \
+        const float* const* ls, const float* const* lc, size_t count, float base, float scale,     \
+        float* const* out) {                                                                       \
+        Set::twoToFrequencies(ls, lc, count, base, scale, out);                                    \
+    }                                                                                              \
     [[gnu::target(Target)]] void interpolate##Name(                                                \
         const float* at, int first, int end, float offset, float drift, float shift, float* out) { \
         Set::interpolate(at, first, end, offset, drift, shift, out);                               \
     }                                                                                              \
     constexpr Paths k##Name##Paths = {                                                             \
-        filter##Name,       highPassAndMix##Name, lowPassPair##Name, lowPassTwoPairs##Name,        \
-        discriminate##Name, toFrequencies##Name,  interpolate##Name};
+        filter##Name,       highPassAndMix##Name, lowPassPair##Name,      lowPassTwoPairs##Name,   \
+        discriminate##Name, toFrequencies##Name,  twoToFrequencies##Name, interpolate##Name};
 
 KORA_PATH_FUNCTIONS(Avx512, "avx512f", Avx512)
 KORA_PATH_FUNCTIONS(Avx2, "avx2", Avx2)
@@ -391,6 +411,11 @@ void discriminateToFrequencies(const float* ls, const float* lc, size_t count, f
 void interpolateCubic(const float* at, int first, int end, float offset, float drift, float shift,
                       float* out) {
     taken().interpolate(at, first, end, offset, drift, shift, out);
+}
+
+void discriminateTwoToFrequencies(const float* const* ls, const float* const* lc, size_t count,
+                                  float base, float scale, float* const* out) {
+    taken().twoToFrequencies(ls, lc, count, base, scale, out);
 }
 
 void takeInstructionSet(InstructionSet set) {
@@ -468,4 +493,10 @@ void discriminateToFrequenciesWith(InstructionSet set, const float* ls, const fl
 void interpolateCubicWith(InstructionSet set, const float* at, int first, int end, float offset,
                           float drift, float shift, float* out) {
     pathsFor(set).interpolate(at, first, end, offset, drift, shift, out);
+}
+
+void discriminateTwoToFrequenciesWith(InstructionSet set, const float* const* ls,
+                                      const float* const* lc, size_t count, float base, float scale,
+                                      float* const* out) {
+    pathsFor(set).twoToFrequencies(ls, lc, count, base, scale, out);
 }

@@ -41,6 +41,9 @@ void discriminate(const float* ls, const float* lc, size_t count, float* steps);
 // The same steps as frequencies: out[i] = base + scale * steps[i].
 void discriminateToFrequencies(const float* ls, const float* lc, size_t count, float base,
                                float scale, float* out);
+// The same for two chains at once, ls[c], lc[c] into out[c].
+void discriminateTwoToFrequencies(const float* const* ls, const float* const* lc, size_t count,
+                                  float base, float scale, float* const* out);
 
 // out[k] = the cubic through at[k - 1] .. at[k + 2] at t = offset + k * drift - shift, for k of
 // [first, end), as catmullRom gives it.
@@ -73,5 +76,8 @@ void discriminateWith(InstructionSet set, const float* ls, const float* lc, size
                       float* steps);
 void discriminateToFrequenciesWith(InstructionSet set, const float* ls, const float* lc,
                                    size_t count, float base, float scale, float* out);
+void discriminateTwoToFrequenciesWith(InstructionSet set, const float* const* ls,
+                                      const float* const* lc, size_t count, float base, float scale,
+                                      float* const* out);
 void interpolateCubicWith(InstructionSet set, const float* at, int first, int end, float offset,
                           float drift, float shift, float* out);

@@ -142,26 +142,31 @@ void StreamDemodulator::processChunk(const uint8_t* samples, size_t count,
     const size_t kept = count - first;
     const float base = static_cast<float>(oscillatorFrequency_);
     const float scale = static_cast<float>(hertzPerRadian_);
-    // Appends the frequencies of the steps between a low-pass's outputs.
-    const auto discriminated = [&](LowPassed& chain, std::vector<float>& out) {
-        discriminateToFrequencies(chain.sin + first, chain.cos + first, kept, base, scale,
-                                  appended(out, kept));
+    // The frequencies of the steps between the outputs of one low-pass, or of two at once,
+    // each chain's last output kept for the next chunk.
+    const auto carry = [count](LowPassed& chain) {
         chain.sin[0] = chain.sin[count];
         chain.cos[0] = chain.cos[count];
     };
-    const auto demodulate = [&](const FloatTaps& lowPass, LowPassed& chain,
-                                std::vector<float>& out) {
-        lowPassPair(mixSin_, mixCos_, count, lowPass, chain.sin + 1, chain.cos + 1);
-        discriminated(chain, out);
+    const auto discriminated = [&](LowPassed& chain, float* out) {
+        discriminateToFrequencies(chain.sin + first, chain.cos + first, kept, base, scale, out);
+        carry(chain);
+    };
+    const auto bothDiscriminated = [&](LowPassed& one, float* oneOut, LowPassed& other,
+                                       float* otherOut) {
+        const float* sines[] = {one.sin + first, other.sin + first};
+        const float* cosines[] = {one.cos + first, other.cos + first};
+        float* outs[] = {oneOut, otherOut};
+        discriminateTwoToFrequencies(sines, cosines, kept, base, scale, outs);
+        carry(one);
+        carry(other);
     };
     // The widest low-pass's outputs, where they are made, which the power reads.
     const LowPassed* widestPassed = nullptr;
     if (lowPassCutoff_ == kFullBand) {
         // The widest low-pass's frequencies, then the full band's mixed into them.
-        const size_t before = frequencies.size();
-        demodulate(kWidest, widest_, frequencies);
+        lowPassPair(mixSin_, mixCos_, count, kWidest, widest_.sin + 1, widest_.cos + 1);
         widestPassed = &widest_;
-        if (widest) widest->insert(widest->end(), frequencies.begin() + before, frequencies.end());
         filter(input_, quadrature_, count, kHilbert);
         // Output p stands for the input kFilterDelay samples before this chunk's sample p,
         // where the low-passes' outputs stand too; it is mixed with the oscillator there.
@@ -173,31 +178,28 @@ void StreamDemodulator::processChunk(const uint8_t* samples, size_t count,
         const float* cosine = oscillatorCos_.data() + at;
         const float* inPhase = input_ + kFilterTaps / 2;
         const float offset = inputOffset_;
-        LowPassed& chain = fullBand_;
         for (size_t i = 0; i < count; ++i) {
             const float real = inPhase[i] - offset;
-            chain.cos[1 + i] = real * cosine[i] + quadrature_[i] * sine[i];
-            chain.sin[1 + i] = real * sine[i] - quadrature_[i] * cosine[i];
+            fullBand_.cos[1 + i] = real * cosine[i] + quadrature_[i] * sine[i];
+            fullBand_.sin[1 + i] = real * sine[i] - quadrature_[i] * cosine[i];
         }
-        discriminateToFrequencies(chain.sin + first, chain.cos + first, kept, base, scale,
-                                  fullBandFrequencies_);
+        float* out = appended(frequencies, kept);
+        bothDiscriminated(widest_, out, fullBand_, fullBandFrequencies_);
+        if (widest) widest->insert(widest->end(), out, out + kept);
         const float share = fullBandShare_;
-        float* out = frequencies.data() + before;
         for (size_t i = 0; i < kept; ++i) out[i] += share * (fullBandFrequencies_[i] - out[i]);
-        chain.sin[0] = chain.sin[count];
-        chain.cos[0] = chain.cos[count];
+    } else if (lowPassCutoff_ != kWidestLowPass && widest) {
+        // The chosen and the widest low-pass from one reading of the products.
+        lowPassTwoPairs(mixSin_, mixCos_, count, lowPassFor(lowPassCutoff_), kWidest,
+                        chosen_.sin + 1, chosen_.cos + 1, widest_.sin + 1, widest_.cos + 1);
+        float* chosenOut = appended(frequencies, kept);
+        bothDiscriminated(chosen_, chosenOut, widest_, appended(*widest, kept));
+        widestPassed = &widest_;
     } else {
-        if (lowPassCutoff_ != kWidestLowPass && widest) {
-            // The chosen and the widest low-pass from one reading of the products.
-            lowPassTwoPairs(mixSin_, mixCos_, count, lowPassFor(lowPassCutoff_), kWidest,
-                            chosen_.sin + 1, chosen_.cos + 1, widest_.sin + 1, widest_.cos + 1);
-            discriminated(chosen_, frequencies);
-            discriminated(widest_, *widest);
-            widestPassed = &widest_;
-        } else {
-            demodulate(lowPassFor(lowPassCutoff_), chosen_, frequencies);
-            if (lowPassCutoff_ == kWidestLowPass) widestPassed = &chosen_;
-        }
+        lowPassPair(mixSin_, mixCos_, count, lowPassFor(lowPassCutoff_), chosen_.sin + 1,
+                    chosen_.cos + 1);
+        discriminated(chosen_, appended(frequencies, kept));
+        if (lowPassCutoff_ == kWidestLowPass) widestPassed = &chosen_;
     }
 
     // Every kPowerStride-th output, through the widest filter, also gives the power.

@@ -156,9 +156,20 @@ TEST(DemodulatorKernels, EveryPathDiscriminatesBitForBitAsOneStepAtATime) {
                 std::vector<float> hertz(count + offset, NAN);
                 discriminateToFrequenciesWith(set, sine.data() + offset, cosine.data() + offset,
                                               count, 1600.0f, 1273.2395f, hertz.data() + offset);
+                // Two chains at once: this one, and the same pairs the other way round.
+                std::vector<float> first(count + offset, NAN), second(count + offset, NAN);
+                const float* sines[] = {sine.data() + offset, cosine.data() + offset};
+                const float* cosines[] = {cosine.data() + offset, sine.data() + offset};
+                float* outs[] = {first.data() + offset, second.data() + offset};
+                discriminateTwoToFrequenciesWith(set, sines, cosines, count, 1600.0f, 1273.2395f,
+                                                 outs);
                 for (size_t at = offset; at < offset + count; ++at) {
                     const float expected = 1600.0f + 1273.2395f * steps[at];
-                    ASSERT_TRUE(sameBits(hertz[at], expected))
+                    const float swapped =
+                        1600.0f +
+                        1273.2395f * plainStep(cosine[at], sine[at], cosine[at + 1], sine[at + 1]);
+                    ASSERT_TRUE(sameBits(hertz[at], expected) && sameBits(first[at], expected) &&
+                                sameBits(second[at], swapped))
                         << instructionSetName(set) << " count " << count << " frequency " << at;
                 }
             }
