@@ -61,6 +61,26 @@ struct Mixed {
     }
 };
 
+// The analytic signal (the in-phase input less its offset, and the quadrature the filter
+// gives) mixed down with the oscillator.
+struct Analytic {
+    const float* inPhase;
+    float offset;
+    const float* sine;
+    const float* cosine;
+    float* outSin;
+    float* outCos;
+    template <size_t Lanes>
+    [[gnu::always_inline]] void put(size_t p, const typename Vectors<Lanes>::Value* sums) const {
+        using Value = typename Vectors<Lanes>::Value;
+        const Value real = load<Lanes>(inPhase + p) - offset;
+        const Value s = load<Lanes>(sine + p);
+        const Value c = load<Lanes>(cosine + p);
+        store<Lanes>(outCos + p, real * c + sums[0] * s);
+        store<Lanes>(outSin + p, real * s - sums[0] * c);
+    }
+};
+
 template <size_t Pairs>
 struct PairsOut {
     float* outSin[Pairs];
@@ -242,6 +262,16 @@ struct Loops {
         filterRun<Lanes, Accumulators, 1, 1>(inputs, count, sets,
                                              Mixed{sine, cosine, mixSin, mixCos});
     }
+    [[gnu::always_inline]] static void analyticMix(const float* x, const float* inPhase,
+                                                   float offset, const float* sine,
+                                                   const float* cosine, size_t count,
+                                                   const FloatTaps& quadrature, float* outSin,
+                                                   float* outCos) {
+        const float* inputs[] = {x};
+        const FloatTaps* sets[] = {&quadrature};
+        filterRun<Lanes, Accumulators, 1, 1>(
+            inputs, count, sets, Analytic{inPhase, offset, sine, cosine, outSin, outCos});
+    }
     [[gnu::always_inline]] static void lowPassPair(const float* mixSin, const float* mixCos,
                                                    size_t count, const FloatTaps& taps,
                                                    float* outSin, float* outCos) {
@@ -289,6 +319,8 @@ struct Paths {
     void (*filter)(const float*, float*, size_t, const FloatTaps&);
     void (*highPassAndMix)(const float*, const float*, const float*, size_t, const FloatTaps&,
                            float*, float*);
+    void (*analyticMix)(const float*, const float*, float, const float*, const float*, size_t,
+                        const FloatTaps&, float*, float*);
     void (*lowPassPair)(const float*, const float*, size_t, const FloatTaps&, float*, float*);
     void (*lowPassTwoPairs)(const float*, const float*, size_t, const FloatTaps&, const FloatTaps&,
                             float*, float*, float*, float*);
@@ -309,6 +341,12 @@ struct Paths {
         const float* x, const float* sine, const float* cosine, size_t count,                      \
         const FloatTaps& highPass, float* mixSin, float* mixCos) {                                 \
         Set::highPassAndMix(x, sine, cosine, count, highPass, mixSin, mixCos);                     \
+    }                                                                                              \
+    [[gnu::target(Target)]] void analyticMix##Name(                                                \
+        const float* x, const float* inPhase, float offset, const float* sine,                     \
+        const float* cosine, size_t count, const FloatTaps& quadrature, float* outSin,             \
+        float* outCos) {                                                                           \
+        Set::analyticMix(x, inPhase, offset, sine, cosine, count, quadrature, outSin, outCos);     \
     }                                                                                              \
     [[gnu::target(Target)]] void lowPassPair##Name(const float* mixSin, const float* mixCos,       \
                                                    size_t count, const FloatTaps& taps,            \
@@ -340,8 +378,9 @@ struct Paths {
         Set::interpolate(at, first, end, offset, drift, shift, out);                               \
     }                                                                                              \
     constexpr Paths k##Name##Paths = {                                                             \
-        filter##Name,       highPassAndMix##Name, lowPassPair##Name,      lowPassTwoPairs##Name,   \
-        discriminate##Name, toFrequencies##Name,  twoToFrequencies##Name, interpolate##Name};
+        filter##Name,        highPassAndMix##Name,   analyticMix##Name,                            \
+        lowPassPair##Name,   lowPassTwoPairs##Name,  discriminate##Name,                           \
+        toFrequencies##Name, twoToFrequencies##Name, interpolate##Name};
 
 KORA_PATH_FUNCTIONS(Avx512, "avx512f", Avx512)
 KORA_PATH_FUNCTIONS(Avx2, "avx2", Avx2)
@@ -385,6 +424,12 @@ void filter(const float* x, float* out, size_t count, const FloatTaps& taps) {
 void highPassAndMix(const float* x, const float* sine, const float* cosine, size_t count,
                     const FloatTaps& highPass, float* mixSin, float* mixCos) {
     taken().highPassAndMix(x, sine, cosine, count, highPass, mixSin, mixCos);
+}
+
+void analyticMix(const float* x, const float* inPhase, float offset, const float* sine,
+                 const float* cosine, size_t count, const FloatTaps& quadrature, float* outSin,
+                 float* outCos) {
+    taken().analyticMix(x, inPhase, offset, sine, cosine, count, quadrature, outSin, outCos);
 }
 
 void lowPassPair(const float* mixSin, const float* mixCos, size_t count, const FloatTaps& taps,
@@ -466,6 +511,12 @@ void filterWith(InstructionSet set, const float* x, float* out, size_t count,
 void highPassAndMixWith(InstructionSet set, const float* x, const float* sine, const float* cosine,
                         size_t count, const FloatTaps& highPass, float* mixSin, float* mixCos) {
     pathsFor(set).highPassAndMix(x, sine, cosine, count, highPass, mixSin, mixCos);
+}
+
+void analyticMixWith(InstructionSet set, const float* x, const float* inPhase, float offset,
+                     const float* sine, const float* cosine, size_t count,
+                     const FloatTaps& quadrature, float* outSin, float* outCos) {
+    pathsFor(set).analyticMix(x, inPhase, offset, sine, cosine, count, quadrature, outSin, outCos);
 }
 
 void lowPassPairWith(InstructionSet set, const float* mixSin, const float* mixCos, size_t count,

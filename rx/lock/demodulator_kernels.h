@@ -25,6 +25,13 @@ void filter(const float* x, float* out, size_t count, const FloatTaps& taps);
 void highPassAndMix(const float* x, const float* sine, const float* cosine, size_t count,
                     const FloatTaps& highPass, float* mixSin, float* mixCos);
 
+// The analytic signal mixed with the oscillator: with q[p] the quadrature filter's output p of
+// x, as filter gives it, and r = inPhase[p] - offset, outCos[p] = r * cosine[p] + q[p] * sine[p]
+// and outSin[p] = r * sine[p] - q[p] * cosine[p].
+void analyticMix(const float* x, const float* inPhase, float offset, const float* sine,
+                 const float* cosine, size_t count, const FloatTaps& quadrature, float* outSin,
+                 float* outCos);
+
 // Both mixer products through one low-pass, each output as filter gives it.
 void lowPassPair(const float* mixSin, const float* mixCos, size_t count, const FloatTaps& taps,
                  float* outSin, float* outCos);
@@ -67,6 +74,9 @@ void filterWith(InstructionSet set, const float* x, float* out, size_t count,
                 const FloatTaps& taps);
 void highPassAndMixWith(InstructionSet set, const float* x, const float* sine, const float* cosine,
                         size_t count, const FloatTaps& highPass, float* mixSin, float* mixCos);
+void analyticMixWith(InstructionSet set, const float* x, const float* inPhase, float offset,
+                     const float* sine, const float* cosine, size_t count,
+                     const FloatTaps& quadrature, float* outSin, float* outCos);
 void lowPassPairWith(InstructionSet set, const float* mixSin, const float* mixCos, size_t count,
                      const FloatTaps& taps, float* outSin, float* outCos);
 void lowPassTwoPairsWith(InstructionSet set, const float* mixSin, const float* mixCos, size_t count,

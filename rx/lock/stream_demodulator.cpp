@@ -167,22 +167,15 @@ void StreamDemodulator::processChunk(const uint8_t* samples, size_t count,
         // The widest low-pass's frequencies, then the full band's mixed into them.
         lowPassPair(mixSin_, mixCos_, count, kWidest, widest_.sin + 1, widest_.cos + 1);
         widestPassed = &widest_;
-        filter(input_, quadrature_, count, kHilbert);
         // Output p stands for the input kFilterDelay samples before this chunk's sample p,
         // where the low-passes' outputs stand too; it is mixed with the oscillator there.
         const size_t at =
             (firstOscillatorIndex + oscillatorPeriod_ * (kFilterDelay / oscillatorPeriod_ + 1) -
              kFilterDelay) %
             oscillatorPeriod_;
-        const float* sine = oscillatorSin_.data() + at;
-        const float* cosine = oscillatorCos_.data() + at;
-        const float* inPhase = input_ + kFilterTaps / 2;
-        const float offset = inputOffset_;
-        for (size_t i = 0; i < count; ++i) {
-            const float real = inPhase[i] - offset;
-            fullBand_.cos[1 + i] = real * cosine[i] + quadrature_[i] * sine[i];
-            fullBand_.sin[1 + i] = real * sine[i] - quadrature_[i] * cosine[i];
-        }
+        analyticMix(input_, input_ + kFilterTaps / 2, inputOffset_, oscillatorSin_.data() + at,
+                    oscillatorCos_.data() + at, count, kHilbert, fullBand_.sin + 1,
+                    fullBand_.cos + 1);
         float* out = appended(frequencies, kept);
         bothDiscriminated(widest_, out, fullBand_, fullBandFrequencies_);
         if (widest) widest->insert(widest->end(), out, out + kept);

@@ -80,7 +80,6 @@ class StreamDemodulator {
         float cos[kChunk + 1] = {};
     };
     LowPassed chosen_, widest_, fullBand_;
-    float quadrature_[kChunk] = {};
     float fullBandFrequencies_[kChunk] = {};
     int64_t outputsToDrop_ = kLookAhead;
 };

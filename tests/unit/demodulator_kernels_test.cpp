@@ -84,8 +84,8 @@ TEST(DemodulatorKernels, EveryPathFiltersBitForBitAsTheSumInTapOrder) {
     }
 }
 
-// The high-pass times the oscillator, and one or two low-passes over both products, as
-// filter's sums.
+// The high-pass times the oscillator, the analytic signal mixed down, and one or two low-passes
+// over both products, from filter's sums.
 TEST(DemodulatorKernels, EveryPathMixesAndFiltersPairsBitForBitAsTheSumInTapOrder) {
     const FloatTaps highPass = floatTaps(kHighPassTaps);
     const FloatTaps lowPass = floatTaps(kLowPass1200Taps);
@@ -100,6 +100,10 @@ TEST(DemodulatorKernels, EveryPathMixesAndFiltersPairsBitForBitAsTheSumInTapOrde
                 highPassAndMixWith(set, x.data() + offset, sine.data() + offset,
                                    cosine.data() + offset, count, highPass, mixSin.data() + offset,
                                    mixCos.data() + offset);
+                std::vector<float> realSin(count + offset, NAN), realCos(count + offset, NAN);
+                analyticMixWith(set, x.data() + offset, y.data() + offset, 3.5f,
+                                sine.data() + offset, cosine.data() + offset, count, lowPass,
+                                realSin.data() + offset, realCos.data() + offset);
                 std::vector<float> outSin(count + offset, NAN), outCos(count + offset, NAN);
                 lowPassPairWith(set, x.data() + offset, y.data() + offset, count, lowPass,
                                 outSin.data() + offset, outCos.data() + offset);
@@ -119,6 +123,12 @@ TEST(DemodulatorKernels, EveryPathMixesAndFiltersPairsBitForBitAsTheSumInTapOrde
                     ASSERT_TRUE(sameBits(outSin[p], tapOrderSum(x.data() + p, lowPass)) &&
                                 sameBits(outCos[p], tapOrderSum(y.data() + p, lowPass)))
                         << instructionSetName(set) << " count " << count << " low-pass output "
+                        << p;
+                    const float quadrature = tapOrderSum(x.data() + p, lowPass);
+                    const float real = y[p] - 3.5f;
+                    ASSERT_TRUE(sameBits(realCos[p], real * cosine[p] + quadrature * sine[p]) &&
+                                sameBits(realSin[p], real * sine[p] - quadrature * cosine[p]))
+                        << instructionSetName(set) << " count " << count << " analytic output "
                         << p;
                     ASSERT_TRUE(sameBits(twoSin[0][p], outSin[p]) &&
                                 sameBits(twoCos[0][p], outCos[p]) &&
