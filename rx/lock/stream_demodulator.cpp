@@ -14,9 +14,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // The high-pass and a low-pass each delay by half their taps less one.
 constexpr size_t kFilterDelay = 2 * (kFilterTaps / 2 - 1);
-// The full band's quadrature reads inputs this far behind each chunk's, so that its outputs
-// stand where the low-passes' do.
-static_assert(StreamDemodulator::kInputHistory == kFilterDelay + kFilterTaps / 2);
 constexpr float kOffsetSmoothing = 1.0f / 4096;
 // The oscillator sits in the middle of the band from the sync tone to white.
 constexpr double kWantedOscillator = (kSyncFrequency + kWhiteFrequency) / 2.0;
@@ -129,6 +126,9 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
 void StreamDemodulator::processChunk(const uint8_t* samples, size_t count,
                                      std::vector<float>& frequencies, WideBandPower& power,
                                      std::vector<float>* widest) {
+    // The full band's quadrature reads inputs this far behind the chunk's, so that its outputs
+    // stand where the low-passes' do.
+    static_assert(kInputHistory == kFilterDelay + kFilterTaps / 2);
     float* input = input_ + kInputHistory;
     for (size_t i = 0; i < count; ++i) input[i] = static_cast<float>(samples[i]) - 128.0f;
     const size_t firstOscillatorIndex = oscillatorIndex_;

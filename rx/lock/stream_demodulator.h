@@ -49,13 +49,9 @@ class StreamDemodulator {
     // outputs stay in fixed buffers.
     static constexpr size_t kChunk = 256;
     static constexpr size_t kHistory = kFilterTaps - 1;
-
-  public:
     // Inputs kept behind each chunk: those the high-pass reads, and the farther ones the full
     // band's quadrature reads.
     static constexpr size_t kInputHistory = 3 * (kFilterTaps / 2) - 2;
-
-  private:
     void processChunk(const uint8_t* samples, size_t count, std::vector<float>& frequencies,
                       WideBandPower& power, std::vector<float>* widest);
 
@@ -68,8 +64,8 @@ class StreamDemodulator {
     size_t oscillatorPeriod_ = 1;
     size_t oscillatorIndex_ = 0;
     float inputOffset_ = 0;
-    // The inputs as signed levels and the mixer products, each after the history the next
-    // chunk's filters read.
+    // The chunk's inputs as signed levels and its mixer products, each after those of the
+    // chunks before that its filters read.
     float input_[kInputHistory + kChunk] = {};
     float mixSin_[kHistory + kChunk] = {};
     float mixCos_[kHistory + kChunk] = {};
