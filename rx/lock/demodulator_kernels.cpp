@@ -3,62 +3,165 @@
 #include "rx/lock/demodulator_kernels.h"
 
 #include <atomic>
+#include <cstdint>
+
+// The vector helpers below are always inlined into the path compiled for their width, so no
+// call passes a vector across the ABI the warning is about.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#include "rx/lock/catmull_rom.h"
 
 namespace {
 
-// Float vectors of Lanes lanes, read and written at any float's address. (The typedef form:
-// this compiler drops a dependent vector size written with using.)
+// Float vectors of Lanes lanes, read and written at any float's address; one lane is a plain
+// float. (The typedef form: this compiler drops a dependent vector size written with using.)
 template <size_t Lanes>
 struct Vectors {
     typedef float Value __attribute__((vector_size(Lanes * sizeof(float))));
     typedef float Unaligned
         __attribute__((vector_size(Lanes * sizeof(float)), aligned(4), may_alias));
+    typedef int32_t Whole __attribute__((vector_size(Lanes * sizeof(int32_t))));
 };
 
-float tapSum(const float* x, const FloatTaps& taps) {
-    float sum = taps.at[0] * x[0];
-    for (int k = 1; k < kFilterTaps; ++k) sum += taps.at[k] * x[k];
-    return sum;
+template <>
+struct Vectors<1> {
+    typedef float Value;
+    typedef float Unaligned;
+    typedef int32_t Whole;
+};
+
+template <size_t Lanes>
+[[gnu::always_inline]] inline typename Vectors<Lanes>::Value load(const float* at) {
+    return *reinterpret_cast<const typename Vectors<Lanes>::Unaligned*>(at);
 }
 
-// Accumulators vectors of outputs at a time, so that the additions of one tap into each overlap
-// the latency of the one before; then whole vectors one at a time; then single outputs. Every
-// lane sums its own output in tap order, which makes the result independent of the width.
-template <size_t Lanes, size_t Accumulators>
-[[gnu::always_inline]] inline void filterBody(const float* x, float* out, size_t count,
-                                              const FloatTaps& taps) {
+template <size_t Lanes>
+[[gnu::always_inline]] inline void store(float* at, const typename Vectors<Lanes>::Value& value) {
+    *reinterpret_cast<typename Vectors<Lanes>::Unaligned*>(at) = value;
+}
+
+// Where a filter's outputs go: as they are, or as the two mixer products of the oscillator.
+struct Plain {
+    float* out;
+    template <size_t Lanes>
+    [[gnu::always_inline]] void put(size_t p, const typename Vectors<Lanes>::Value* sums) const {
+        store<Lanes>(out + p, sums[0]);
+    }
+};
+
+struct Mixed {
+    const float* sine;
+    const float* cosine;
+    float* mixSin;
+    float* mixCos;
+    template <size_t Lanes>
+    [[gnu::always_inline]] void put(size_t p, const typename Vectors<Lanes>::Value* sums) const {
+        store<Lanes>(mixSin + p, load<Lanes>(sine + p) * sums[0]);
+        store<Lanes>(mixCos + p, load<Lanes>(cosine + p) * sums[0]);
+    }
+};
+
+// The analytic signal (the in-phase input less its offset, and the quadrature the filter
+// gives) mixed down with the oscillator.
+struct Analytic {
+    const float* inPhase;
+    float offset;
+    const float* sine;
+    const float* cosine;
+    float* outSin;
+    float* outCos;
+    template <size_t Lanes>
+    [[gnu::always_inline]] void put(size_t p, const typename Vectors<Lanes>::Value* sums) const {
+        using Value = typename Vectors<Lanes>::Value;
+        const Value real = load<Lanes>(inPhase + p) - offset;
+        const Value s = load<Lanes>(sine + p);
+        const Value c = load<Lanes>(cosine + p);
+        store<Lanes>(outCos + p, real * c + sums[0] * s);
+        store<Lanes>(outSin + p, real * s - sums[0] * c);
+    }
+};
+
+template <size_t Pairs>
+struct PairsOut {
+    float* outSin[Pairs];
+    float* outCos[Pairs];
+    template <size_t Lanes>
+    [[gnu::always_inline]] void put(size_t p, const typename Vectors<Lanes>::Value* sums) const {
+        for (size_t f = 0; f < Pairs; ++f) {
+            store<Lanes>(outSin[f] + p, sums[2 * f]);
+            store<Lanes>(outCos[f] + p, sums[2 * f + 1]);
+        }
+    }
+};
+
+// Filters of TapSets taps each over Inputs inputs at once, Accumulators vectors of outputs of
+// each at a time, so that the additions of one tap into each overlap the latency of the one
+// before and each input loaded serves every set of taps; then whole vectors one at a time;
+// then single outputs. Every lane sums its own output in tap order, which makes the result
+// independent of the width. The output gets the sums of set f on input q at f * Inputs + q.
+template <size_t Lanes, size_t Accumulators, size_t Inputs, size_t TapSets, typename Output>
+[[gnu::always_inline]] inline void filterRun(const float* const* x, size_t count,
+                                             const FloatTaps* const* taps, const Output& output) {
     using Value = typename Vectors<Lanes>::Value;
-    using Unaligned = typename Vectors<Lanes>::Unaligned;
     constexpr size_t kBlock = Lanes * Accumulators;
+    constexpr size_t kSums = Inputs * TapSets;
     size_t p = 0;
     for (; p + kBlock <= count; p += kBlock) {
-        const float* in = x + p;
-        Value sums[Accumulators];
-#pragma GCC unroll 8
-        for (size_t a = 0; a < Accumulators; ++a)
-            sums[a] = taps.at[0] * *reinterpret_cast<const Unaligned*>(in + a * Lanes);
-            // A loop over the taps, not unrolled: unrolled, the compiler loads far ahead and
-            // spills.
+        Value sums[Accumulators][kSums];
+#pragma GCC unroll 16
+        for (size_t a = 0; a < Accumulators; ++a) {
+#pragma GCC unroll 2
+            for (size_t q = 0; q < Inputs; ++q) {
+                const Value in = load<Lanes>(x[q] + p + a * Lanes);
+#pragma GCC unroll 2
+                for (size_t f = 0; f < TapSets; ++f) sums[a][f * Inputs + q] = taps[f]->at[0] * in;
+            }
+        }
+        // A loop over the taps, not unrolled: unrolled, the compiler loads far ahead and
+        // spills.
 #pragma GCC unroll 1
         for (int k = 1; k < kFilterTaps; ++k) {
-            const float tap = taps.at[k];
-#pragma GCC unroll 8
-            for (size_t a = 0; a < Accumulators; ++a)
-                sums[a] += tap * *reinterpret_cast<const Unaligned*>(in + k + a * Lanes);
+            float tap[TapSets];
+            for (size_t f = 0; f < TapSets; ++f) tap[f] = taps[f]->at[k];
+#pragma GCC unroll 16
+            for (size_t a = 0; a < Accumulators; ++a) {
+#pragma GCC unroll 2
+                for (size_t q = 0; q < Inputs; ++q) {
+                    Value in = load<Lanes>(x[q] + p + k + a * Lanes);
+                    // Loaded once into a register for every set of taps: the compiler would
+                    // read it from memory again for each, and the loads are what bound this.
+                    if constexpr (TapSets > 1) asm("" : "+v"(in));
+#pragma GCC unroll 2
+                    for (size_t f = 0; f < TapSets; ++f) sums[a][f * Inputs + q] += tap[f] * in;
+                }
+            }
         }
-#pragma GCC unroll 8
+#pragma GCC unroll 16
         for (size_t a = 0; a < Accumulators; ++a)
-            *reinterpret_cast<Unaligned*>(out + p + a * Lanes) = sums[a];
+            output.template put<Lanes>(p + a * Lanes, sums[a]);
     }
     for (; p + Lanes <= count; p += Lanes) {
-        const float* in = x + p;
-        Value sum = taps.at[0] * *reinterpret_cast<const Unaligned*>(in);
+        Value sums[kSums];
+#pragma GCC unroll 4
+        for (size_t s = 0; s < kSums; ++s) {
+            const float* in = x[s % Inputs] + p;
+            const FloatTaps& set = *taps[s / Inputs];
+            sums[s] = set.at[0] * load<Lanes>(in);
 #pragma GCC unroll 24
-        for (int k = 1; k < kFilterTaps; ++k)
-            sum += taps.at[k] * *reinterpret_cast<const Unaligned*>(in + k);
-        *reinterpret_cast<Unaligned*>(out + p) = sum;
+            for (int k = 1; k < kFilterTaps; ++k) sums[s] += set.at[k] * load<Lanes>(in + k);
+        }
+        output.template put<Lanes>(p, sums);
     }
-    for (; p < count; ++p) out[p] = tapSum(x + p, taps);
+    for (; p < count; ++p) {
+        float sums[kSums];
+        for (size_t s = 0; s < kSums; ++s) {
+            const float* in = x[s % Inputs] + p;
+            const FloatTaps& set = *taps[s / Inputs];
+            sums[s] = set.at[0] * in[0];
+            for (int k = 1; k < kFilterTaps; ++k) sums[s] += set.at[k] * in[k];
+        }
+        output.template put<1>(p, sums);
+    }
 }
 
 // v held to -1..1. Without wider vectors the processor has no select, and a compare with
@@ -91,86 +194,219 @@ template <typename Value>
     step = v * (1.0f + v2 * (1.0f / 6 + v2 * (3.0f / 40 + v2 * (5.0f / 112))));
 }
 
-template <size_t Lanes>
-[[gnu::always_inline]] inline void discriminateBody(const float* ls, const float* lc, size_t count,
-                                                    float* steps) {
+// Steps, or with Hertz the frequencies base + scale * step, of Chains chains at once, so that
+// the latency of one chain's division and arcsine overlaps the other's.
+template <size_t Lanes, bool Hertz, size_t Chains = 1>
+[[gnu::always_inline]] inline void discriminateBody(const float* const* ls, const float* const* lc,
+                                                    size_t count, float base, float scale,
+                                                    float* const* out) {
     using Value = typename Vectors<Lanes>::Value;
-    using Unaligned = typename Vectors<Lanes>::Unaligned;
     size_t i = 0;
     for (; i + Lanes <= count; i += Lanes) {
-        const Value s0 = *reinterpret_cast<const Unaligned*>(ls + i);
-        const Value c0 = *reinterpret_cast<const Unaligned*>(lc + i);
-        const Value s1 = *reinterpret_cast<const Unaligned*>(ls + i + 1);
-        const Value c1 = *reinterpret_cast<const Unaligned*>(lc + i + 1);
-        Value step;
-        phaseStep(s0, c0, s1, c1, step);
-        *reinterpret_cast<Unaligned*>(steps + i) = step;
+#pragma GCC unroll 2
+        for (size_t c = 0; c < Chains; ++c) {
+            Value step;
+            phaseStep(load<Lanes>(ls[c] + i), load<Lanes>(lc[c] + i), load<Lanes>(ls[c] + i + 1),
+                      load<Lanes>(lc[c] + i + 1), step);
+            if constexpr (Hertz) step = base + scale * step;
+            store<Lanes>(out[c] + i, step);
+        }
     }
-    for (; i < count; ++i) phaseStep(ls[i], lc[i], ls[i + 1], lc[i + 1], steps[i]);
+    for (; i < count; ++i) {
+        for (size_t c = 0; c < Chains; ++c) {
+            float step;
+            phaseStep(ls[c][i], lc[c][i], ls[c][i + 1], lc[c][i + 1], step);
+            out[c][i] = Hertz ? base + scale * step : step;
+        }
+    }
 }
 
-// Six accumulators hide the two-cycle latency of an addition at two additions a cycle.
-constexpr size_t kAccumulators = 6;
-
-[[gnu::target("avx512f")]] void filterAvx512(const float* x, float* out, size_t count,
-                                             const FloatTaps& taps) {
-    filterBody<16, kAccumulators>(x, out, count, taps);
+template <size_t Lanes>
+[[gnu::always_inline]] inline void interpolateBody(const float* at, int first, int end,
+                                                   float offset, float drift, float shift,
+                                                   float* out) {
+    using Value = typename Vectors<Lanes>::Value;
+    using Whole = typename Vectors<Lanes>::Whole;
+    Whole ramp;
+    for (size_t lane = 0; lane < Lanes; ++lane) ramp[lane] = static_cast<int32_t>(lane);
+    int k = first;
+    for (; k + static_cast<int>(Lanes) <= end; k += static_cast<int>(Lanes)) {
+        const Value position = __builtin_convertvector(k + ramp, Value);
+        const Value t = offset + position * drift - shift;
+        const Value value = catmullRom(load<Lanes>(at + k - 1), load<Lanes>(at + k),
+                                       load<Lanes>(at + k + 1), load<Lanes>(at + k + 2), t);
+        store<Lanes>(out + k, value);
+    }
+    for (; k < end; ++k) {
+        const float t = offset + static_cast<float>(k) * drift - shift;
+        out[k] = catmullRom(at[k - 1], at[k], at[k + 1], at[k + 2], t);
+    }
 }
 
-[[gnu::target("avx2")]] void filterAvx2(const float* x, float* out, size_t count,
-                                        const FloatTaps& taps) {
-    filterBody<8, kAccumulators>(x, out, count, taps);
-}
+// Each path's loops, for Lanes lanes: as many accumulators as fill the add units' latency
+// without spilling the registers, in blocks that divide the receiver's steps of 64 samples.
+template <size_t Lanes, size_t Accumulators, size_t PairAccumulators, size_t TwoPairAccumulators>
+struct Loops {
+    [[gnu::always_inline]] static void filter(const float* x, float* out, size_t count,
+                                              const FloatTaps& taps) {
+        const float* inputs[] = {x};
+        const FloatTaps* sets[] = {&taps};
+        filterRun<Lanes, Accumulators, 1, 1>(inputs, count, sets, Plain{out});
+    }
+    [[gnu::always_inline]] static void highPassAndMix(const float* x, const float* sine,
+                                                      const float* cosine, size_t count,
+                                                      const FloatTaps& highPass, float* mixSin,
+                                                      float* mixCos) {
+        const float* inputs[] = {x};
+        const FloatTaps* sets[] = {&highPass};
+        filterRun<Lanes, Accumulators, 1, 1>(inputs, count, sets,
+                                             Mixed{sine, cosine, mixSin, mixCos});
+    }
+    [[gnu::always_inline]] static void analyticMix(const float* x, const float* inPhase,
+                                                   float offset, const float* sine,
+                                                   const float* cosine, size_t count,
+                                                   const FloatTaps& quadrature, float* outSin,
+                                                   float* outCos) {
+        const float* inputs[] = {x};
+        const FloatTaps* sets[] = {&quadrature};
+        filterRun<Lanes, Accumulators, 1, 1>(
+            inputs, count, sets, Analytic{inPhase, offset, sine, cosine, outSin, outCos});
+    }
+    [[gnu::always_inline]] static void lowPassPair(const float* mixSin, const float* mixCos,
+                                                   size_t count, const FloatTaps& taps,
+                                                   float* outSin, float* outCos) {
+        const float* inputs[] = {mixSin, mixCos};
+        const FloatTaps* sets[] = {&taps};
+        filterRun<Lanes, PairAccumulators, 2, 1>(inputs, count, sets,
+                                                 PairsOut<1>{{outSin}, {outCos}});
+    }
+    [[gnu::always_inline]] static void lowPassTwoPairs(const float* mixSin, const float* mixCos,
+                                                       size_t count, const FloatTaps& first,
+                                                       const FloatTaps& second, float* firstSin,
+                                                       float* firstCos, float* secondSin,
+                                                       float* secondCos) {
+        const float* inputs[] = {mixSin, mixCos};
+        const FloatTaps* sets[] = {&first, &second};
+        filterRun<Lanes, TwoPairAccumulators, 2, 2>(
+            inputs, count, sets, PairsOut<2>{{firstSin, secondSin}, {firstCos, secondCos}});
+    }
+    [[gnu::always_inline]] static void discriminate(const float* ls, const float* lc, size_t count,
+                                                    float* steps) {
+        discriminateBody<Lanes, false>(&ls, &lc, count, 0, 0, &steps);
+    }
+    [[gnu::always_inline]] static void toFrequencies(const float* ls, const float* lc, size_t count,
+                                                     float base, float scale, float* out) {
+        discriminateBody<Lanes, true>(&ls, &lc, count, base, scale, &out);
+    }
+    [[gnu::always_inline]] static void twoToFrequencies(const float* const* ls,
+                                                        const float* const* lc, size_t count,
+                                                        float base, float scale,
+                                                        float* const* out) {
+        discriminateBody<Lanes, true, 2>(ls, lc, count, base, scale, out);
+    }
+    [[gnu::always_inline]] static void interpolate(const float* at, int first, int end,
+                                                   float offset, float drift, float shift,
+                                                   float* out) {
+        interpolateBody<Lanes>(at, first, end, offset, drift, shift, out);
+    }
+};
 
-void filterSse2(const float* x, float* out, size_t count, const FloatTaps& taps) {
-    filterBody<4, kAccumulators>(x, out, count, taps);
-}
+using Avx512 = Loops<16, 4, 4, 4>;
+using Avx2 = Loops<8, 8, 4, 2>;
+using Sse2 = Loops<4, 8, 4, 2>;
 
-[[gnu::target("avx512f")]] void discriminateAvx512(const float* ls, const float* lc, size_t count,
-                                                   float* steps) {
-    discriminateBody<16>(ls, lc, count, steps);
-}
+struct Paths {
+    void (*filter)(const float*, float*, size_t, const FloatTaps&);
+    void (*highPassAndMix)(const float*, const float*, const float*, size_t, const FloatTaps&,
+                           float*, float*);
+    void (*analyticMix)(const float*, const float*, float, const float*, const float*, size_t,
+                        const FloatTaps&, float*, float*);
+    void (*lowPassPair)(const float*, const float*, size_t, const FloatTaps&, float*, float*);
+    void (*lowPassTwoPairs)(const float*, const float*, size_t, const FloatTaps&, const FloatTaps&,
+                            float*, float*, float*, float*);
+    void (*discriminate)(const float*, const float*, size_t, float*);
+    void (*toFrequencies)(const float*, const float*, size_t, float, float, float*);
+    void (*twoToFrequencies)(const float* const*, const float* const*, size_t, float, float,
+                             float* const*);
+    void (*interpolate)(const float*, int, int, float, float, float, float*);
+};
 
-[[gnu::target("avx2")]] void discriminateAvx2(const float* ls, const float* lc, size_t count,
-                                              float* steps) {
-    discriminateBody<8>(ls, lc, count, steps);
-}
+// Each set's functions: its loops compiled for that set.
+#define KORA_PATH_FUNCTIONS(Name, Target, Set)                                                     \
+    [[gnu::target(Target)]] void filter##Name(const float* x, float* out, size_t count,            \
+                                              const FloatTaps& taps) {                             \
+        Set::filter(x, out, count, taps);                                                          \
+    }                                                                                              \
+    [[gnu::target(Target)]] void highPassAndMix##Name(                                             \
+        const float* x, const float* sine, const float* cosine, size_t count,                      \
+        const FloatTaps& highPass, float* mixSin, float* mixCos) {                                 \
+        Set::highPassAndMix(x, sine, cosine, count, highPass, mixSin, mixCos);                     \
+    }                                                                                              \
+    [[gnu::target(Target)]] void analyticMix##Name(                                                \
+        const float* x, const float* inPhase, float offset, const float* sine,                     \
+        const float* cosine, size_t count, const FloatTaps& quadrature, float* outSin,             \
+        float* outCos) {                                                                           \
+        Set::analyticMix(x, inPhase, offset, sine, cosine, count, quadrature, outSin, outCos);     \
+    }                                                                                              \
+    [[gnu::target(Target)]] void lowPassPair##Name(const float* mixSin, const float* mixCos,       \
+                                                   size_t count, const FloatTaps& taps,            \
+                                                   float* outSin, float* outCos) {                 \
+        Set::lowPassPair(mixSin, mixCos, count, taps, outSin, outCos);                             \
+    }                                                                                              \
+    [[gnu::target(Target)]] void lowPassTwoPairs##Name(                                            \
+        const float* mixSin, const float* mixCos, size_t count, const FloatTaps& first,            \
+        const FloatTaps& second, float* firstSin, float* firstCos, float* secondSin,               \
+        float* secondCos) {                                                                        \
+        Set::lowPassTwoPairs(mixSin, mixCos, count, first, second, firstSin, firstCos, secondSin,  \
+                             secondCos);                                                           \
+    }                                                                                              \
+    [[gnu::target(Target)]] void discriminate##Name(const float* ls, const float* lc,              \
+                                                    size_t count, float* steps) {                  \
+        Set::discriminate(ls, lc, count, steps);                                                   \
+    }                                                                                              \
+    [[gnu::target(Target)]] void toFrequencies##Name(                                              \
+        const float* ls, const float* lc, size_t count, float base, float scale, float* out) {     \
+        Set::toFrequencies(ls, lc, count, base, scale, out);                                       \
+    }                                                                                              \
+    [[gnu::target(Target)]] void twoToFrequencies##Name(                                           \
+        const float* const* ls, const float* const* lc, size_t count, float base, float scale,     \
+        float* const* out) {                                                                       \
+        Set::twoToFrequencies(ls, lc, count, base, scale, out);                                    \
+    }                                                                                              \
+    [[gnu::target(Target)]] void interpolate##Name(                                                \
+        const float* at, int first, int end, float offset, float drift, float shift, float* out) { \
+        Set::interpolate(at, first, end, offset, drift, shift, out);                               \
+    }                                                                                              \
+    constexpr Paths k##Name##Paths = {                                                             \
+        filter##Name,        highPassAndMix##Name,   analyticMix##Name,                            \
+        lowPassPair##Name,   lowPassTwoPairs##Name,  discriminate##Name,                           \
+        toFrequencies##Name, twoToFrequencies##Name, interpolate##Name};
 
-void discriminateSse2(const float* ls, const float* lc, size_t count, float* steps) {
-    discriminateBody<4>(ls, lc, count, steps);
-}
+KORA_PATH_FUNCTIONS(Avx512, "avx512f", Avx512)
+KORA_PATH_FUNCTIONS(Avx2, "avx2", Avx2)
+KORA_PATH_FUNCTIONS(Sse2, "sse2", Sse2)
+#undef KORA_PATH_FUNCTIONS
 
-using FilterPath = void (*)(const float*, float*, size_t, const FloatTaps&);
-using DiscriminatorPath = void (*)(const float*, const float*, size_t, float*);
-
-FilterPath filterPath(InstructionSet set) {
+const Paths& pathsFor(InstructionSet set) {
     switch (set) {
         case InstructionSet::avx512:
-            return filterAvx512;
+            return kAvx512Paths;
         case InstructionSet::avx2:
-            return filterAvx2;
+            return kAvx2Paths;
         case InstructionSet::sse2:
             break;
     }
-    return filterSse2;
+    return kSse2Paths;
 }
 
-DiscriminatorPath discriminatorPath(InstructionSet set) {
-    switch (set) {
-        case InstructionSet::avx512:
-            return discriminateAvx512;
-        case InstructionSet::avx2:
-            return discriminateAvx2;
-        case InstructionSet::sse2:
-            break;
-    }
-    return discriminateSse2;
-}
-
-// The set filter and discriminate take; the processor's widest unless told otherwise.
+// The set the loops take; the processor's widest unless told otherwise.
 std::atomic<InstructionSet>& setTaken() {
     static std::atomic<InstructionSet> taken{machineInstructionSet()};
     return taken;
+}
+
+const Paths& taken() {
+    return pathsFor(setTaken().load(std::memory_order_relaxed));
 }
 
 }  // namespace
@@ -182,11 +418,49 @@ FloatTaps floatTaps(const FilterTaps& taps) {
 }
 
 void filter(const float* x, float* out, size_t count, const FloatTaps& taps) {
-    filterPath(setTaken().load(std::memory_order_relaxed))(x, out, count, taps);
+    taken().filter(x, out, count, taps);
+}
+
+void highPassAndMix(const float* x, const float* sine, const float* cosine, size_t count,
+                    const FloatTaps& highPass, float* mixSin, float* mixCos) {
+    taken().highPassAndMix(x, sine, cosine, count, highPass, mixSin, mixCos);
+}
+
+void analyticMix(const float* x, const float* inPhase, float offset, const float* sine,
+                 const float* cosine, size_t count, const FloatTaps& quadrature, float* outSin,
+                 float* outCos) {
+    taken().analyticMix(x, inPhase, offset, sine, cosine, count, quadrature, outSin, outCos);
+}
+
+void lowPassPair(const float* mixSin, const float* mixCos, size_t count, const FloatTaps& taps,
+                 float* outSin, float* outCos) {
+    taken().lowPassPair(mixSin, mixCos, count, taps, outSin, outCos);
+}
+
+void lowPassTwoPairs(const float* mixSin, const float* mixCos, size_t count, const FloatTaps& first,
+                     const FloatTaps& second, float* firstSin, float* firstCos, float* secondSin,
+                     float* secondCos) {
+    taken().lowPassTwoPairs(mixSin, mixCos, count, first, second, firstSin, firstCos, secondSin,
+                            secondCos);
 }
 
 void discriminate(const float* ls, const float* lc, size_t count, float* steps) {
-    discriminatorPath(setTaken().load(std::memory_order_relaxed))(ls, lc, count, steps);
+    taken().discriminate(ls, lc, count, steps);
+}
+
+void discriminateToFrequencies(const float* ls, const float* lc, size_t count, float base,
+                               float scale, float* out) {
+    taken().toFrequencies(ls, lc, count, base, scale, out);
+}
+
+void interpolateCubic(const float* at, int first, int end, float offset, float drift, float shift,
+                      float* out) {
+    taken().interpolate(at, first, end, offset, drift, shift, out);
+}
+
+void discriminateTwoToFrequencies(const float* const* ls, const float* const* lc, size_t count,
+                                  float base, float scale, float* const* out) {
+    taken().twoToFrequencies(ls, lc, count, base, scale, out);
 }
 
 void takeInstructionSet(InstructionSet set) {
@@ -231,10 +505,49 @@ const char* instructionSetName(InstructionSet set) {
 
 void filterWith(InstructionSet set, const float* x, float* out, size_t count,
                 const FloatTaps& taps) {
-    filterPath(set)(x, out, count, taps);
+    pathsFor(set).filter(x, out, count, taps);
+}
+
+void highPassAndMixWith(InstructionSet set, const float* x, const float* sine, const float* cosine,
+                        size_t count, const FloatTaps& highPass, float* mixSin, float* mixCos) {
+    pathsFor(set).highPassAndMix(x, sine, cosine, count, highPass, mixSin, mixCos);
+}
+
+void analyticMixWith(InstructionSet set, const float* x, const float* inPhase, float offset,
+                     const float* sine, const float* cosine, size_t count,
+                     const FloatTaps& quadrature, float* outSin, float* outCos) {
+    pathsFor(set).analyticMix(x, inPhase, offset, sine, cosine, count, quadrature, outSin, outCos);
+}
+
+void lowPassPairWith(InstructionSet set, const float* mixSin, const float* mixCos, size_t count,
+                     const FloatTaps& taps, float* outSin, float* outCos) {
+    pathsFor(set).lowPassPair(mixSin, mixCos, count, taps, outSin, outCos);
+}
+
+void lowPassTwoPairsWith(InstructionSet set, const float* mixSin, const float* mixCos, size_t count,
+                         const FloatTaps& first, const FloatTaps& second, float* firstSin,
+                         float* firstCos, float* secondSin, float* secondCos) {
+    pathsFor(set).lowPassTwoPairs(mixSin, mixCos, count, first, second, firstSin, firstCos,
+                                  secondSin, secondCos);
 }
 
 void discriminateWith(InstructionSet set, const float* ls, const float* lc, size_t count,
                       float* steps) {
-    discriminatorPath(set)(ls, lc, count, steps);
+    pathsFor(set).discriminate(ls, lc, count, steps);
+}
+
+void discriminateToFrequenciesWith(InstructionSet set, const float* ls, const float* lc,
+                                   size_t count, float base, float scale, float* out) {
+    pathsFor(set).toFrequencies(ls, lc, count, base, scale, out);
+}
+
+void interpolateCubicWith(InstructionSet set, const float* at, int first, int end, float offset,
+                          float drift, float shift, float* out) {
+    pathsFor(set).interpolate(at, first, end, offset, drift, shift, out);
+}
+
+void discriminateTwoToFrequenciesWith(InstructionSet set, const float* const* ls,
+                                      const float* const* lc, size_t count, float base, float scale,
+                                      float* const* out) {
+    pathsFor(set).twoToFrequencies(ls, lc, count, base, scale, out);
 }

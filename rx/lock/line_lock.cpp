@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rx/lock/catmull_rom.h"
+#include "rx/lock/demodulator_kernels.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ constexpr int64_t kLineReach = kLine + 2;
 // interpolation between samples, for the pixels x of [firstPixel, endPixel). Position
 // i = 95 - x lies at sample i + d + fraction, where d changes at most once along a line (the
 // pitch differs from 1 by far less than 1/96): each stretch of one d reads the samples straight
-// on, which the compiler runs on vectors.
+// on, on vectors of the processor's width.
 void interpolatePixels(const float* __restrict line, float offset, float pitch, int firstPixel,
                        int endPixel, float* __restrict pixels) {
     const int firstPosition = kLineSamples - endPixel;
@@ -73,11 +73,7 @@ void interpolatePixels(const float* __restrict line, float offset, float pitch, 
                 beyond = middle;
             }
         }
-        const float* at = line + d;
-        for (int k = i; k < end; ++k) {
-            const float t = offset + static_cast<float>(k) * drift - static_cast<float>(d);
-            reversed[k] = catmullRom(at[k - 1], at[k], at[k + 1], at[k + 2], t);
-        }
+        interpolateCubic(line + d, i, end, offset, drift, static_cast<float>(d), reversed);
         i = end;
     }
     for (int x = firstPixel; x < endPixel; ++x) pixels[x] = reversed[kLineSamples - 1 - x];

@@ -12,28 +12,18 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr size_t kHistory = kFilterTaps - 1;
 // The high-pass and a low-pass each delay by half their taps less one.
 constexpr size_t kFilterDelay = 2 * (kFilterTaps / 2 - 1);
-// Inputs the full band's quadrature reads behind this call's, so that its outputs stand where
-// the low-passes' do.
-constexpr size_t kFullBandHistory = kFilterDelay + kFilterTaps / 2;
 constexpr float kOffsetSmoothing = 1.0f / 4096;
 // The oscillator sits in the middle of the band from the sync tone to white.
 constexpr double kWantedOscillator = (kSyncFrequency + kWhiteFrequency) / 2.0;
 constexpr int kLongestOscillatorTable = 64;
-// Periods of the oscillator held in its table, so that long stretches read it without wrapping.
-constexpr int kTableRepeats = 128;
-
-using Floats = float __attribute__((vector_size(4 * sizeof(float))));
-using UnalignedFloats =
-    float __attribute__((vector_size(4 * sizeof(float)), aligned(4), may_alias));
-constexpr size_t kFloatLanes = 4;
 
 const FloatTaps kHighPass = floatTaps(kHighPassTaps);
 const FloatTaps kLowPass800 = floatTaps(kLowPass800Taps);
 const FloatTaps kLowPass1200 = floatTaps(kLowPass1200Taps);
 const FloatTaps kLowPass1500 = floatTaps(kLowPass1500Taps);
+const FloatTaps& kWidest = kLowPass1500;
 
 // A Hilbert transformer about tap 12, windowed: out[p] is the quadrature of x[p + 12].
 FloatTaps hilbertTaps() {
@@ -56,6 +46,11 @@ const FloatTaps& lowPassFor(int32_t cutoff) {
     return kLowPass1200;
 }
 
+using Floats = float __attribute__((vector_size(4 * sizeof(float))));
+using UnalignedFloats =
+    float __attribute__((vector_size(4 * sizeof(float)), aligned(4), may_alias));
+constexpr size_t kFloatLanes = 4;
+
 Floats load(const float* at) {
     return *reinterpret_cast<const UnalignedFloats*>(at);
 }
@@ -64,26 +59,22 @@ Floats load(const float* at) {
 // filter's, which a power estimate does not mind.
 float quickTapSum(const float* x, const FloatTaps& taps) {
     Floats acc = load(taps.at) * load(x);
-    for (int k = kFloatLanes; k < kFilterTaps; k += kFloatLanes)
+    for (size_t k = kFloatLanes; k < kFilterTaps; k += kFloatLanes)
         acc += load(taps.at + k) * load(x + k);
     return (acc[0] + acc[1]) + (acc[2] + acc[3]);
 }
 
-// Keeps the last kHistory values of a filter input for the next call.
-void keepHistory(std::vector<float>& buffer) {
-    std::copy(buffer.end() - kHistory, buffer.end(), buffer.begin());
-    buffer.resize(kHistory);
+// Makes room for count more values at the end of values and returns where they go.
+float* appended(std::vector<float>& values, size_t count) {
+    const size_t before = values.size();
+    values.resize(before + count);
+    return values.data() + before;
 }
 
 }  // namespace
 
 StreamDemodulator::StreamDemodulator(int32_t inputRate)
-    : inputRate_(inputRate),
-      hertzPerRadian_(inputRate / (2 * kPi)),
-      input_(kHistory, 0.0f),
-      mixSin_(kHistory, 0.0f),
-      mixCos_(kHistory, 0.0f),
-      fullBandInput_(kFullBandHistory, 0.0f) {
+    : inputRate_(inputRate), hertzPerRadian_(inputRate / (2 * kPi)) {
     // The frequency nearest the wanted one whose phase returns to 0 after at most 64 samples.
     int bestCycles = 1;
     int bestLength = 1;
@@ -100,8 +91,13 @@ StreamDemodulator::StreamDemodulator(int32_t inputRate)
         }
     }
     oscillatorFrequency_ = static_cast<double>(inputRate) * bestCycles / bestLength;
-    for (int n = 0; n < bestLength * kTableRepeats; ++n) {
-        const double phase = 2 * kPi * bestCycles * (n % bestLength) / bestLength;
+    oscillatorPeriod_ = static_cast<size_t>(bestLength);
+    // The table repeats; it holds a chunk's worth beyond any place in one period, so that each
+    // chunk reads it straight on.
+    const size_t tableLength = oscillatorPeriod_ * (kChunk / oscillatorPeriod_ + 2);
+    for (size_t n = 0; n < tableLength; ++n) {
+        const double phase = 2 * kPi * bestCycles * static_cast<double>(n % oscillatorPeriod_) /
+                             static_cast<double>(bestLength);
         oscillatorSin_.push_back(static_cast<float>(std::sin(phase)));
         oscillatorCos_.push_back(static_cast<float>(std::cos(phase)));
     }
@@ -111,125 +107,110 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
                                 std::vector<float>& frequencies, WideBandPower& power,
                                 std::vector<float>* widest) {
     if (count == 0) return;
-    input_.resize(kHistory + count);
-    float* input = input_.data() + kHistory;
-    for (size_t i = 0; i < count; ++i) input[i] = static_cast<float>(samples[i]) - 128.0f;
-    highPassed_.resize(count);
-    filter(input_.data(), highPassed_.data(), count, kHighPass);
-    keepHistory(input_);
-    fullBandInput_.resize(kFullBandHistory + count);
-    std::copy(input, input + count, fullBandInput_.begin() + kFullBandHistory);
-
-    // The oscillator table repeats; a copy long enough for any stretch is read straight on.
-    const size_t tableLength = oscillatorSin_.size() / kTableRepeats;
-    const size_t firstOscillatorIndex = oscillatorIndex_;
-    mixSin_.resize(kHistory + count);
-    mixCos_.resize(kHistory + count);
-    float* mixSin = mixSin_.data() + kHistory;
-    float* mixCos = mixCos_.data() + kHistory;
-    for (size_t done = 0; done < count;) {
-        const size_t run = std::min(count - done, oscillatorSin_.size() - oscillatorIndex_);
-        const float* sine = oscillatorSin_.data() + oscillatorIndex_;
-        const float* cosine = oscillatorCos_.data() + oscillatorIndex_;
-        const float* high = highPassed_.data() + done;
-        for (size_t i = 0; i < run; ++i) {
-            mixSin[done + i] = sine[i] * high[i];
-            mixCos[done + i] = cosine[i] * high[i];
-        }
-        done += run;
-        oscillatorIndex_ = (oscillatorIndex_ + run) % tableLength;
+    if (lowPassCutoff_ == kFullBand) {
+        // The input's own offset, followed slowly over each call, is taken out of the full
+        // band's in-phase part: the quadrature's taps take it out by themselves. No high-pass
+        // smears the changes of tone.
+        int sum = 0;
+        for (size_t i = 0; i < count; ++i) sum += samples[i] - 128;
+        inputOffset_ += std::min(1.0f, kOffsetSmoothing * static_cast<float>(count)) *
+                        (static_cast<float>(sum) / static_cast<float>(count) - inputOffset_);
     }
+    for (size_t done = 0; done < count;) {
+        const size_t chunk = std::min(kChunk, count - done);
+        processChunk(samples + done, chunk, frequencies, power, widest);
+        done += chunk;
+    }
+}
+
+void StreamDemodulator::processChunk(const uint8_t* samples, size_t count,
+                                     std::vector<float>& frequencies, WideBandPower& power,
+                                     std::vector<float>* widest) {
+    // The full band's quadrature reads inputs this far behind the chunk's, so that its outputs
+    // stand where the low-passes' do.
+    static_assert(kInputHistory == kFilterDelay + kFilterTaps / 2);
+    float* input = input_ + kInputHistory;
+    for (size_t i = 0; i < count; ++i) input[i] = static_cast<float>(samples[i]) - 128.0f;
+    const size_t firstOscillatorIndex = oscillatorIndex_;
+    highPassAndMix(input - kHistory, oscillatorSin_.data() + firstOscillatorIndex,
+                   oscillatorCos_.data() + firstOscillatorIndex, count, kHighPass,
+                   mixSin_ + kHistory, mixCos_ + kHistory);
+    oscillatorIndex_ = (oscillatorIndex_ + count) % oscillatorPeriod_;
+
     const size_t first = static_cast<size_t>(std::min<int64_t>(outputsToDrop_, count));
     outputsToDrop_ -= static_cast<int64_t>(first);
-    // Low-passes the mixer products, discriminates and appends the frequencies.
-    const auto demodulate = [&](const FloatTaps& lowPass, LowPassed& chain,
-                                std::vector<float>& appended) {
-        chain.sin.resize(count + 1);
-        chain.cos.resize(count + 1);
-        chain.sin[0] = chain.lastSin;
-        chain.cos[0] = chain.lastCos;
-        filter(mixSin_.data(), chain.sin.data() + 1, count, lowPass);
-        filter(mixCos_.data(), chain.cos.data() + 1, count, lowPass);
-        chain.lastSin = chain.sin[count];
-        chain.lastCos = chain.cos[count];
-        chain.steps.resize(count);
-        discriminate(chain.sin.data(), chain.cos.data(), count, chain.steps.data());
-        const size_t before = appended.size();
-        appended.resize(before + count - first);
-        float* out = appended.data() + before;
-        const float base = static_cast<float>(oscillatorFrequency_);
-        const float scale = static_cast<float>(hertzPerRadian_);
-        for (size_t i = first; i < count; ++i) out[i - first] = base + scale * chain.steps[i];
+    const size_t kept = count - first;
+    const float base = static_cast<float>(oscillatorFrequency_);
+    const float scale = static_cast<float>(hertzPerRadian_);
+    // The frequencies of the steps between the outputs of one low-pass, or of two at once,
+    // each chain's last output kept for the next chunk.
+    const auto carry = [count](LowPassed& chain) {
+        chain.sin[0] = chain.sin[count];
+        chain.cos[0] = chain.cos[count];
     };
+    const auto discriminated = [&](LowPassed& chain, float* out) {
+        discriminateToFrequencies(chain.sin + first, chain.cos + first, kept, base, scale, out);
+        carry(chain);
+    };
+    const auto bothDiscriminated = [&](LowPassed& one, float* oneOut, LowPassed& other,
+                                       float* otherOut) {
+        const float* sines[] = {one.sin + first, other.sin + first};
+        const float* cosines[] = {one.cos + first, other.cos + first};
+        float* outs[] = {oneOut, otherOut};
+        discriminateTwoToFrequencies(sines, cosines, kept, base, scale, outs);
+        carry(one);
+        carry(other);
+    };
+    // The widest low-pass's outputs, where they are made, which the power reads.
+    const LowPassed* widestPassed = nullptr;
     if (lowPassCutoff_ == kFullBand) {
         // The widest low-pass's frequencies, then the full band's mixed into them.
-        const size_t before = frequencies.size();
-        demodulate(lowPassFor(kWidestLowPass), widest_, frequencies);
-        if (widest) widest->insert(widest->end(), frequencies.begin() + before, frequencies.end());
-        // The input's own offset, followed slowly, is taken out of the in-phase part: the
-        // quadrature's taps take it out by themselves. No high-pass smears the changes of tone.
-        float sum = 0;
-        for (size_t i = 0; i < count; ++i) sum += input[i];
-        inputOffset_ += std::min(1.0f, kOffsetSmoothing * static_cast<float>(count)) *
-                        (sum / static_cast<float>(count) - inputOffset_);
-        LowPassed& chain = fullBand_;
-        chain.sin.resize(count + 1);
-        chain.cos.resize(count + 1);
-        chain.sin[0] = chain.lastSin;
-        chain.cos[0] = chain.lastCos;
-        // The quadrature is held in the steps until they are taken.
-        chain.steps.resize(count);
-        const float* quadrature = chain.steps.data();
-        filter(fullBandInput_.data(), chain.steps.data(), count, kHilbert);
-        // Output p stands for the input kFilterDelay samples before this call's sample p, where
-        // the low-passes' outputs stand too; it is mixed with the oscillator there.
-        size_t at =
-            (firstOscillatorIndex + tableLength * (kFilterDelay / tableLength + 1) - kFilterDelay) %
-            tableLength;
-        const float offset = inputOffset_;
-        for (size_t done = 0; done < count;) {
-            const size_t run = std::min(count - done, oscillatorSin_.size() - at);
-            const float* sine = oscillatorSin_.data() + at;
-            const float* cosine = oscillatorCos_.data() + at;
-            const float* inPhase = fullBandInput_.data() + kFilterTaps / 2 + done;
-            const float* across = quadrature + done;
-            float* outCos = chain.cos.data() + 1 + done;
-            float* outSin = chain.sin.data() + 1 + done;
-            for (size_t i = 0; i < run; ++i) {
-                const float real = inPhase[i] - offset;
-                outCos[i] = real * cosine[i] + across[i] * sine[i];
-                outSin[i] = real * sine[i] - across[i] * cosine[i];
-            }
-            done += run;
-            at = (at + run) % tableLength;
-        }
-        chain.lastSin = chain.sin[count];
-        chain.lastCos = chain.cos[count];
-        discriminate(chain.sin.data(), chain.cos.data(), count, chain.steps.data());
-        const float base = static_cast<float>(oscillatorFrequency_);
-        const float scale = static_cast<float>(hertzPerRadian_);
+        lowPassPair(mixSin_, mixCos_, count, kWidest, widest_.sin + 1, widest_.cos + 1);
+        widestPassed = &widest_;
+        // Output p stands for the input kFilterDelay samples before this chunk's sample p,
+        // where the low-passes' outputs stand too; it is mixed with the oscillator there.
+        const size_t at =
+            (firstOscillatorIndex + oscillatorPeriod_ * (kFilterDelay / oscillatorPeriod_ + 1) -
+             kFilterDelay) %
+            oscillatorPeriod_;
+        analyticMix(input_, input_ + kFilterTaps / 2, inputOffset_, oscillatorSin_.data() + at,
+                    oscillatorCos_.data() + at, count, kHilbert, fullBand_.sin + 1,
+                    fullBand_.cos + 1);
+        float* out = appended(frequencies, kept);
+        bothDiscriminated(widest_, out, fullBand_, fullBandFrequencies_);
+        if (widest) widest->insert(widest->end(), out, out + kept);
         const float share = fullBandShare_;
-        float* out = frequencies.data() + before;
-        for (size_t i = first; i < count; ++i) {
-            out[i - first] += share * (base + scale * chain.steps[i] - out[i - first]);
-        }
+        for (size_t i = 0; i < kept; ++i) out[i] += share * (fullBandFrequencies_[i] - out[i]);
+    } else if (lowPassCutoff_ != kWidestLowPass && widest) {
+        // The chosen and the widest low-pass from one reading of the products.
+        lowPassTwoPairs(mixSin_, mixCos_, count, lowPassFor(lowPassCutoff_), kWidest,
+                        chosen_.sin + 1, chosen_.cos + 1, widest_.sin + 1, widest_.cos + 1);
+        float* chosenOut = appended(frequencies, kept);
+        bothDiscriminated(chosen_, chosenOut, widest_, appended(*widest, kept));
+        widestPassed = &widest_;
     } else {
-        demodulate(lowPassFor(lowPassCutoff_), chosen_, frequencies);
-        if (widest && lowPassCutoff_ != kWidestLowPass) {
-            demodulate(lowPassFor(kWidestLowPass), widest_, *widest);
-        }
+        lowPassPair(mixSin_, mixCos_, count, lowPassFor(lowPassCutoff_), chosen_.sin + 1,
+                    chosen_.cos + 1);
+        discriminated(chosen_, appended(frequencies, kept));
+        if (lowPassCutoff_ == kWidestLowPass) widestPassed = &chosen_;
     }
 
-    // Every kPowerStride-th output also passes the widest filter for the power.
-    for (size_t i = first; i < count; ++i) {
+    // Every kPowerStride-th output, through the widest filter, also gives the power.
+    for (size_t i = first; i < count;) {
         if (power.partialCount % kPowerStride == 0) {
-            const double ws = quickTapSum(mixSin_.data() + i, kLowPass1500);
-            const double wc = quickTapSum(mixCos_.data() + i, kLowPass1500);
+            const double ws =
+                widestPassed ? widestPassed->sin[1 + i] : quickTapSum(mixSin_ + i, kWidest);
+            const double wc =
+                widestPassed ? widestPassed->cos[1 + i] : quickTapSum(mixCos_ + i, kWidest);
             const double square = ws * ws + wc * wc;
             power.partialSquare += square;
             power.partialFourth += square * square;
         }
-        if (++power.partialCount == kPowerBlock) {
+        const size_t toNext = kPowerStride - power.partialCount % kPowerStride;
+        const size_t taken = std::min(toNext, count - i);
+        i += taken;
+        power.partialCount += static_cast<int>(taken);
+        if (power.partialCount == kPowerBlock) {
             constexpr double kTaken = kPowerBlock / kPowerStride;
             power.meanSquare.push_back(static_cast<float>(power.partialSquare / kTaken));
             power.meanFourth.push_back(static_cast<float>(power.partialFourth / kTaken));
@@ -237,7 +218,7 @@ void StreamDemodulator::process(const uint8_t* samples, size_t count,
             power.partialCount = 0;
         }
     }
-    fullBandInput_.erase(fullBandInput_.begin(), fullBandInput_.end() - kFullBandHistory);
-    keepHistory(mixSin_);
-    keepHistory(mixCos_);
+    std::copy(input_ + count, input_ + count + kInputHistory, input_);
+    std::copy(mixSin_ + count, mixSin_ + count + kHistory, mixSin_);
+    std::copy(mixCos_ + count, mixCos_ + count + kHistory, mixCos_);
 }

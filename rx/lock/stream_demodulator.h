@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "rx/filter_coefficients.h"
 #include "rx/lock/wide_band_power.h"
 #include "signal/operating_values.h"
 
@@ -44,24 +45,37 @@ class StreamDemodulator {
                  WideBandPower& power, std::vector<float>* widest = nullptr);
 
   private:
+    // Samples demodulated at a time, however many a call brings: the filters' state and
+    // outputs stay in fixed buffers.
+    static constexpr size_t kChunk = 256;
+    static constexpr size_t kHistory = kFilterTaps - 1;
+    // Inputs kept behind each chunk: those the high-pass reads, and the farther ones the full
+    // band's quadrature reads.
+    static constexpr size_t kInputHistory = 3 * (kFilterTaps / 2) - 2;
+    void processChunk(const uint8_t* samples, size_t count, std::vector<float>& frequencies,
+                      WideBandPower& power, std::vector<float>* widest);
+
     int32_t inputRate_;
     int32_t lowPassCutoff_ = kDefaultLowPassCutoff;
     float fullBandShare_ = 1;
     double oscillatorFrequency_;
     double hertzPerRadian_;
     std::vector<float> oscillatorSin_, oscillatorCos_;
+    size_t oscillatorPeriod_ = 1;
     size_t oscillatorIndex_ = 0;
-    // The last 23 high-pass inputs and mixer products, which the next call's filters read, and
-    // the last inputs the full band's quadrature reads.
-    std::vector<float> input_, mixSin_, mixCos_, fullBandInput_;
     float inputOffset_ = 0;
-    std::vector<float> highPassed_;
-    // One low-pass after the mixer: its outputs, with the last one of the call before first,
-    // and their phase steps.
+    // The chunk's inputs as signed levels and its mixer products, each after those of the
+    // chunks before that its filters read.
+    float input_[kInputHistory + kChunk] = {};
+    float mixSin_[kHistory + kChunk] = {};
+    float mixCos_[kHistory + kChunk] = {};
+    // One low-pass after the mixer (or the full band's analytic signal): its outputs, with the
+    // last one of the chunk before first.
     struct LowPassed {
-        std::vector<float> sin, cos, steps;
-        float lastSin = 0, lastCos = 0;
+        float sin[kChunk + 1] = {};
+        float cos[kChunk + 1] = {};
     };
     LowPassed chosen_, widest_, fullBand_;
+    float fullBandFrequencies_[kChunk] = {};
     int64_t outputsToDrop_ = kLookAhead;
 };

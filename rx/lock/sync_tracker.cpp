@@ -40,9 +40,11 @@ constexpr double kClearClarity = 0.55;
 struct DipTemplate {
     double weights[2 * kTemplateHalf + 1];
     double energy = 0;
-    int reach;
+    // The weights outside [first, end) are 0.
+    int first, end;
 
-    DipTemplate(double width, int dipReach) : reach(dipReach) {
+    DipTemplate(double width, int reach)
+        : first(kTemplateHalf - reach), end(kTemplateHalf + reach + 1) {
         double mean = 0;
         for (int k = -reach; k <= reach; ++k) {
             weights[k + kTemplateHalf] = -std::exp(-0.5 * k * k / (width * width));
@@ -66,6 +68,15 @@ const DipTemplate& dipFor(int32_t lowPass) {
     return lowPass == 800 ? kWideDip : lowPass == 1500 ? kNarrowDip : kMiddleDip;
 }
 
+// std::lround of a sample position, without the library's call.
+int64_t nearestSample(double position) {
+    const auto whole = static_cast<int64_t>(position);
+    const double rest = position - static_cast<double>(whole);
+    if (rest >= 0.5) return whole + 1;
+    if (rest <= -0.5) return whole - 1;
+    return whole;
+}
+
 }  // namespace
 
 void SyncTracker::start(double syncCentre, double period) {
@@ -83,37 +94,68 @@ void SyncTracker::start(double syncCentre, double period) {
 
 SyncFit fitSync(const float* frequencies, int64_t first, double expected, int32_t lowPass) {
     const DipTemplate& dip = dipFor(lowPass);
-    const int64_t nearest = static_cast<int64_t>(std::lround(expected)) - first;
-    // Discriminator clicks at low signal-to-noise are cut before they can pull the fit.
-    double window[2 * (kSearch + kTemplateHalf) + 1];
+    const int64_t nearest = nearestSample(expected) - first;
+    // Discriminator clicks at low signal-to-noise are cut before they can pull the fit, four
+    // at a time (a maximum and a minimum keep a value where it compares false, as the
+    // comparisons would). The lags go two at a time, so the window holds one more for a tenth,
+    // which is not read: the window reaches kReach after the expected centre.
+    using Floats = float __attribute__((vector_size(4 * sizeof(float))));
+    using UnalignedFloats =
+        float __attribute__((vector_size(4 * sizeof(float)), aligned(4), may_alias));
+    using Doubles = double __attribute__((vector_size(2 * sizeof(double))));
+    using UnalignedDoubles =
+        double __attribute__((vector_size(2 * sizeof(double)), aligned(8), may_alias));
+    constexpr int kLags = 2 * kSearch + 1;
+    constexpr int kLagPairs = (kLags + 1) / 2;
+    constexpr int kWindow = 2 * kLagPairs + 2 * kTemplateHalf;
+    static_assert(kWindow % 4 == 0 && kWindow - 1 - kSearch - kTemplateHalf <= SyncTracker::kReach);
+    double window[kWindow];
     const float* from = frequencies + nearest - kSearch - kTemplateHalf;
-    for (size_t k = 0; k < std::size(window); ++k)
-        window[k] = std::clamp(from[k], 1000.0f, 2400.0f);
-    // Every lag's fit at once, each summed in the template's order.
-    double fits[2 * kSearch + 1] = {};
-    for (int k = 0; k <= 2 * kTemplateHalf; ++k) {
-        for (int lag = 0; lag <= 2 * kSearch; ++lag) fits[lag] += dip.weights[k] * window[lag + k];
+    const Floats low = {1000, 1000, 1000, 1000}, high = {2400, 2400, 2400, 2400};
+    for (int k = 0; k < kWindow; k += 4) {
+        const Floats value = __builtin_ia32_minps(
+            high, __builtin_ia32_maxps(low, *reinterpret_cast<const UnalignedFloats*>(from + k)));
+        *reinterpret_cast<UnalignedDoubles*>(window + k) =
+            __builtin_convertvector(__builtin_shufflevector(value, value, 0, 1), Doubles);
+        *reinterpret_cast<UnalignedDoubles*>(window + k + 2) =
+            __builtin_convertvector(__builtin_shufflevector(value, value, 2, 3), Doubles);
     }
-    int best = -kSearch;
-    for (int lag = -kSearch; lag <= kSearch; ++lag) {
-        fits[lag + kSearch] /= dip.energy;
-        if (fits[lag + kSearch] > fits[best + kSearch]) best = lag;
+    // Every lag's fit at once, each summed in the template's order (the weights left out are
+    // 0, and the window positive, so they would add nothing).
+    Doubles pairs[kLagPairs] = {};
+    for (int k = dip.first; k < dip.end; ++k) {
+        const double weight = dip.weights[k];
+        for (int pair = 0; pair < kLagPairs; ++pair)
+            pairs[pair] +=
+                weight * *reinterpret_cast<const UnalignedDoubles*>(window + 2 * pair + k);
     }
+    double sums[2 * kLagPairs];
+    for (int pair = 0; pair < kLagPairs; ++pair) {
+        sums[2 * pair] = pairs[pair][0];
+        sums[2 * pair + 1] = pairs[pair][1];
+    }
+    // The fits are the sums over the template's energy, which is positive: the largest sum is
+    // the best fit, and only the fits the vertex and the depth read are formed.
+    int best = 0;
+    for (int lag = 1; lag < kLags; ++lag) {
+        if (sums[lag] > sums[best]) best = lag;
+    }
+    const auto fit = [&](int lag) { return sums[lag] / dip.energy; };
+    const double centre = fit(best);
     double vertex = 0;
-    if (best > -kSearch && best < kSearch) {
-        const double before = fits[best + kSearch - 1];
-        const double centre = fits[best + kSearch];
-        const double after = fits[best + kSearch + 1];
+    if (best > 0 && best < 2 * kSearch) {
+        const double before = fit(best - 1);
+        const double after = fit(best + 1);
         const double curvature = before - 2 * centre + after;
         if (curvature < 0) vertex = std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
     }
-    return {static_cast<double>(nearest + first) + best + vertex, fits[best + kSearch]};
+    return {static_cast<double>(nearest + first) + (best - kSearch) + vertex, centre};
 }
 
 double syncClarity(const float* frequencies, int64_t first, double centre, int32_t lowPass) {
     const DipTemplate& dip = dipFor(lowPass);
     const float* at = frequencies + (std::lround(centre) - first);
-    const int reach = dip.reach;
+    const int reach = kTemplateHalf - dip.first;
     double mean = 0;
     double window[2 * kTemplateHalf + 1];
     for (int k = -reach; k <= reach; ++k) {
