@@ -5,6 +5,7 @@
 #include <hamlib/rig.h>
 
 #include <chrono>
+#include <clocale>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +19,18 @@ constexpr auto kReconnectPause = std::chrono::milliseconds(100);
 void quietHamlib() {
     static std::once_flag once;
     std::call_once(once, [] { rig_set_debug(RIG_DEBUG_NONE); });
+}
+
+// rig_open sets LC_NUMERIC to "C" and back to the name it was given before, which that first
+// change has freed unless the name was "C" already (a window program runs in the user's
+// locale): it is opened in "C", and the locale given back afterwards from a copy.
+int openInCLocale(RIG* rig) {
+    const char* current = setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = current ? current : "C";
+    setlocale(LC_NUMERIC, "C");
+    const int code = rig_open(rig);
+    setlocale(LC_NUMERIC, saved.c_str());
+    return code;
 }
 
 std::string hamlibError(int code) {
@@ -98,7 +111,7 @@ std::unique_ptr<PushToTalk> openRig(rig_model_t model, const std::string& path, 
         rig_cleanup(rig);
         return nullptr;
     }
-    if (const int code = rig_open(rig); code != RIG_OK) {
+    if (const int code = openInCLocale(rig); code != RIG_OK) {
         error = "cannot open " + name + ": " + hamlibError(code);
         rig_cleanup(rig);
         return nullptr;
