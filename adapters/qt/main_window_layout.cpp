@@ -188,8 +188,10 @@ constexpr MenuItemSpec kFileItems[] = {
     {"Auto-save &interval...", kAutoSaveIntervalCommandId},
     {nullptr, 0},
     {"&Exit", kExitCommandId}};
-constexpr MenuItemSpec kInputItems[] = {{"Sound &devices...", kSoundDevicesCommandId},
-                                        {"&Adjust input", kAdjustInputCommandId}};
+constexpr MenuItemSpec kInputItems[] = {
+    {"Sound {" Sound & devices... ", kSoundDevicesCommandId}devices, input and output...",
+     kSoundDevicesCommandId},
+    {"&Adjust input", kAdjustInputCommandId}};
 constexpr MenuItemSpec kRateItems[] = {
     {"1.4fps", kRate8000CommandId}, {nullptr, 0}, {"1.9fps", kRate11025CommandId}};
 constexpr MenuItemSpec kRadioItems[] = {{"&Push-to-talk...", kRadioCommandId}};

@@ -164,7 +164,7 @@ TEST(MainWindowLayout, MenusCarryTheCommandIds) {
               "Play recordings in real &time442;&Record input...443;-;"
               "Capture &folder...420;Save captures as &PNG421;"
               "Save pictures &automatically430;Auto-save &interval...431;-;&Exit402;"
-              "[I&nput]Sound &devices...422;&Adjust input411;"
+              "[I&nput]Sound &devices, input and output...422;&Adjust input411;"
               "[Change frame rate]1.4fps403;-;1.9fps404;[&Radio]&Push-to-talk...423;"
               "[&Help]&Help409;-;&About410;");
 }
