@@ -211,8 +211,9 @@ void MonitorWindow::showNextSlice() {
     }
     const TuningSlice slice = std::move(waiting_.front());
     waiting_.pop_front();
-    spectrum_->showSlice(slice.bandLevelsDb, latest_.bandHertz, latest_.spectrumFloorDb,
-                         latest_.oscillatorHertz);
+    spectrum_->showSlice(
+        slice.bandLevelsDb, latest_.bandHertz, latest_.spectrumFloorDb, latest_.oscillatorHertz,
+        latest_.lockOscillator ? SpectrumView::Oscillator::lock : SpectrumView::Oscillator::nco);
     level_->showLevel(slice.levelDb, slice.heldLevelDb, latest_.meterFloorDb, slice.clipMark);
 }
 
