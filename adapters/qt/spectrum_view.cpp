@@ -4,7 +4,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -397,19 +396,15 @@ void SpectrumView::paintEvent(QPaintEvent* event) {
 
     if (latest_.empty()) return;
     const QRect spectrum = spectrumRect();
-    QPainterPath curve;
+    // A polyline draws the pixels a path through the same points does, without building one.
+    curve_.clear();
     for (size_t band = 0; band < latest_.size(); ++band) {
         const double hertz = (static_cast<double>(band) + 0.5) * bandHertz_;
         if (hertz > kTopHertz) break;
         const double fraction =
             std::clamp((kTopDb - latest_[band]) / (kTopDb - floorDb_), 0.0, 1.0);
-        const QPointF point(xOfHertz(hertz), spectrum.top() + fraction * (spectrum.height() - 1));
-        if (band == 0) {
-            curve.moveTo(point);
-        } else {
-            curve.lineTo(point);
-        }
+        curve_.emplace_back(xOfHertz(hertz), spectrum.top() + fraction * (spectrum.height() - 1));
     }
     painter.setPen(QPen(curveColour(), 1));
-    painter.drawPath(curve);
+    painter.drawPolyline(curve_.data(), static_cast<int>(curve_.size()));
 }

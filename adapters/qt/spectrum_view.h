@@ -78,6 +78,8 @@ class SpectrumView : public QWidget {
     void composeWaterfall();
 
     std::vector<float> latest_;
+    // The latest slice's curve, in widget pixels.
+    std::vector<QPointF> curve_;
     double bandHertz_ = 12;
     double floorDb_ = -100;
     double oscillatorHertz_ = 1700;
