@@ -13,7 +13,9 @@
 #include "cli/receive_settings.h"
 #include "cli/stream_open_watch.h"
 #include "files/frame_files.h"
+#include "files/frame_writing_thread.h"
 #include "files/sound_file.h"
+#include "files/sound_read_ahead.h"
 #include "headless/lock_summary.h"
 #include "headless/progress_line.h"
 #include "headless/stop_signal.h"
@@ -61,6 +63,14 @@ int writeFailure(const std::string& error, int written) {
     return kExitFailure;
 }
 
+// A read error part way, once the pictures received before it are written; a picture among
+// them that could not be written came first, and is the failure told.
+int damagedOrUnwritten(const std::string& readError, FrameWritingThread& writer) {
+    std::string error;
+    if (!writer.finish(error)) return writeFailure(error, writer.written());
+    return damaged(readError, writer.written());
+}
+
 // A decode stopped before the end of its recording did not do all it was asked: the summary
 // says how far it got, the exit status that it failed.
 int finished(bool stopped) {
@@ -86,11 +96,12 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
                                                      std::vector<uint8_t>(kInputBufferBytes, 0)};
     DemodulatorArrays arrays;
     RxPicture picture;
-    FrameFileWriter writer(run.pictures);
+    FrameWritingThread writer(run.pictures);
     int64_t leftOver = 0;
     int64_t read = 0;
     bool stopped = true;
     {
+        SoundReadAhead ahead(reader, state.frameLength);
         ProgressLine progress(
             "decode",
             reader.lengthKnown()
@@ -99,8 +110,8 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
             run.quiet);
         for (size_t which = 0; !stopRequested(); which ^= 1) {
             std::vector<uint8_t>& buffer = inputBuffers[which];
-            int64_t got = reader.readSamples(buffer.data(), state.frameLength, error);
-            if (got < 0) return damaged(error, writer.written());
+            int64_t got = ahead.next(buffer.data(), error);
+            if (got < 0) return damagedOrUnwritten(error, writer);
             read += got;
             if (got < state.frameLength) {
                 leftOver = got;
@@ -110,11 +121,11 @@ int decodeManually(const DecodeRun& run, SoundFileReader& reader) {
             }
             demodulateFrame(arrays, demodulatorSettingsOf(state), buffer.data());
             reconstructRxPicture(picture, arrays.demodBuffer, pictureSettingsOf(state));
-            if (!writer.write(paintedRows(picture), error))
-                return writeFailure(error, writer.written());
-            progress.at(writer.written());
+            if (!writer.write(paintedRows(picture))) break;
+            progress.at(writer.given());
         }
     }
+    if (!writer.finish(error)) return writeFailure(error, writer.written());
     if (read == 0 && !stopped) return fail(run.soundPath + ": no sound could be read from it");
     printSummary(run, writer.written(), leftOver, "", stopped);
     warnIfCutShort(reader, stopped);
@@ -130,25 +141,22 @@ int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
     receiver.setSettings(settings);
     receiver.roll(choice.roll);
 
-    FrameFileWriter writer(run.pictures);
+    FrameWritingThread writer(run.pictures);
     std::string error;
-    std::string writeError;
-    auto onFrame = [&](const uint8_t* rows) {
-        if (writeError.empty()) writer.write(rows, writeError);
-    };
+    auto onFrame = [&](const uint8_t* rows) { writer.write(rows); };
     std::vector<uint8_t> piece(static_cast<size_t>(state.frameLength));
     int64_t leftOver = 0;
     int64_t read = 0;
     bool stopped = true;
     {
+        SoundReadAhead ahead(reader, state.frameLength);
         ProgressLine progress(
             "decode", reader.lengthKnown() ? reader.frames() / state.frameLength : 0, run.quiet);
-        for (int64_t pieces = 1; !stopRequested(); ++pieces) {
-            int64_t got = reader.readSamples(piece.data(), state.frameLength, error);
-            if (got < 0) return damaged(error, writer.written());
+        for (int64_t pieces = 1; !stopRequested() && !writer.failed(); ++pieces) {
+            int64_t got = ahead.next(piece.data(), error);
+            if (got < 0) return damagedOrUnwritten(error, writer);
             read += got;
             if (got > 0) receiver.receive(piece.data(), static_cast<size_t>(got), onFrame);
-            if (!writeError.empty()) return writeFailure(writeError, writer.written());
             if (got < state.frameLength) {
                 leftOver = got;
                 stopped = false;
@@ -156,9 +164,9 @@ int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
             }
             progress.at(pieces);
         }
-        receiver.finish(onFrame);
-        if (!writeError.empty()) return writeFailure(writeError, writer.written());
+        if (!writer.failed()) receiver.finish(onFrame);
     }
+    if (!writer.finish(error)) return writeFailure(error, writer.written());
     if (read == 0 && !stopped) return fail(run.soundPath + ": no sound could be read from it");
     printSummary(run, writer.written(), leftOver, lockSummary(&receiver, state.frameLength),
                  stopped);

@@ -104,6 +104,9 @@ class SoundFileReader {
     // Returns the number read (fewer at the end); -1 with error set at a read error, and at
     // the end of a recording found to have lost sound part way.
     int64_t readSamples(uint8_t* out, int64_t count, std::string& error);
+    // A file of samples that no decoder library reads: reading it prints nothing and never
+    // waits, so any one thread may read it.
+    bool readableOnAnyThread() const { return fd_ >= 0 && !decoderOutput_; }
     // Empty until the end of a recording that stops before its header or its stream says
     // it should; then where it stops, naming the path. What was read before is whole.
     const std::string& cutShort() const { return cutShort_; }

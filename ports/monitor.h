@@ -22,11 +22,13 @@ struct TuningSlice {
 
 // The slices the input completed since the last report, oldest first, to be shown one after
 // the other sliceSeconds apart (one when the input arrives live, a buffer's worth when it
-// comes a buffer at a time); and where the receiver's oscillator stands.
+// comes a buffer at a time); and where the receiver's oscillator stands, and whether it is the
+// lock's own mixer rather than the operator's NCO.
 struct TuningReport {
     double sliceSeconds = 0;
     double bandHertz = 0;
     double oscillatorHertz = 0;
+    bool lockOscillator = false;
     double spectrumFloorDb = 0;
     double meterFloorDb = 0;
     std::vector<TuningSlice> slices;

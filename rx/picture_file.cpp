@@ -90,6 +90,20 @@ bool moveWithoutReplacing(const std::string& temporary, const std::string& path)
     return true;
 }
 
+// Gives the file without a name that fd holds the name path. The kernel names a file by its
+// descriptor when the process opened it itself (Linux 6.10 on), which spares the walk through
+// /proc that older kernels need; once refused, every later file goes the older way.
+bool nameUnnamed(int fd, const std::string& path) {
+    static std::atomic<bool> byDescriptor{true};
+    if (byDescriptor.load(std::memory_order_relaxed)) {
+        if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT && errno != EPERM) return false;
+        byDescriptor.store(false, std::memory_order_relaxed);
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 enum class Written { whole, refused, notThisWay };
 
 // Where the file system makes files without a name, the bytes go into one that is given path's
@@ -108,8 +122,7 @@ Written writeUnnamed(const std::string& path, const std::vector<uint8_t>& bytes,
         close(fd);
         return Written::notThisWay;
     }
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (!nameUnnamed(fd, path)) {
         const int failure = errno;
         close(fd);
         if (failure != EEXIST || existing == ExistingFile::replace) return Written::notThisWay;
@@ -206,6 +219,12 @@ std::vector<uint8_t> encodePictureFile(int width, int height, int rowBytes, cons
 
 bool writeFileWhole(const std::string& named, const std::vector<uint8_t>& bytes,
                     ExistingFile existing, std::string& error) {
+    // A new file in a folder, as each picture of a series is, needs no look at what is in
+    // its place first: naming it fails when anything is there, which the way below then tells.
+    if (existing == ExistingFile::keep) {
+        std::string ignored;
+        if (writeUnnamed(named, bytes, existing, ignored) == Written::whole) return true;
+    }
     std::string path;
     if (!resolveWriteTarget(named, path, error)) return false;
     const Written unnamed = writeUnnamed(path, bytes, existing, error);

@@ -66,6 +66,7 @@ void feedMonitorInput(Station& station, const uint8_t* samples, size_t count) {
         static_cast<double>(analyser->sliceSamples()) / static_cast<double>(analyser->inputRate());
     report.bandHertz = kTuningBandHertz;
     report.oscillatorHertz = oscillatorHertz(station);
+    report.lockOscillator = station.lock.enabled && station.lock.receiver;
     report.spectrumFloorDb = kTuningFloorDb;
     report.meterFloorDb = kMeterFloorDb;
     LevelHold& hold = station.monitorFeed.levelHold;

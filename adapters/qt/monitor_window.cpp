@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "adapters/qt/level_meter.h"
 #include "adapters/qt/monitor_settings.h"
@@ -44,6 +46,36 @@ QString lockColour(LockShown state) {
     return QStringLiteral("#555555");
 }
 
+// The lock's line, whose figures change many times a second: its size is one line of its font,
+// so that a new text repaints the label alone instead of measuring it and laying out the whole
+// window again.
+class LockStateLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override {
+        return hintFor("Lock: Locked  +00 ppm  +00 Hz  00 dB  framed");
+    }
+    QSize minimumSizeHint() const override { return hintFor("Lock: Searching"); }
+
+  protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange) hints_.clear();
+        QLabel::changeEvent(event);
+    }
+
+  private:
+    // Measured once for the font.
+    QSize hintFor(const char* text) const {
+        auto [at, made] = hints_.try_emplace(text);
+        if (made) {
+            at->second = {fontMetrics().horizontalAdvance(QString::fromLatin1(text)),
+                          fontMetrics().height()};
+        }
+        return at->second;
+    }
+    mutable std::map<std::string, QSize> hints_;
+};
+
 }  // namespace
 
 MonitorWindow::MonitorWindow(PictureStrip::Save save) {
@@ -58,7 +90,7 @@ MonitorWindow::MonitorWindow(PictureStrip::Save save) {
     spectrum_->setObjectName(QStringLiteral("spectrum"));
     level_ = new LevelMeter(this);
     level_->setObjectName(QStringLiteral("level"));
-    lockState_ = new QLabel(this);
+    lockState_ = new LockStateLabel(this);
     lockState_->setObjectName(QStringLiteral("lockState"));
     lockState_->setTextFormat(Qt::PlainText);
     QFont lockFont = lockState_->font();
@@ -252,8 +284,9 @@ void MonitorWindow::showNextSlice() {
     }
     const TuningSlice slice = std::move(waiting_.front());
     waiting_.pop_front();
-    spectrum_->showSlice(slice.bandLevelsDb, latest_.bandHertz, latest_.spectrumFloorDb,
-                         latest_.oscillatorHertz);
+    spectrum_->showSlice(
+        slice.bandLevelsDb, latest_.bandHertz, latest_.spectrumFloorDb, latest_.oscillatorHertz,
+        latest_.lockOscillator ? SpectrumView::Oscillator::lock : SpectrumView::Oscillator::nco);
     level_->showLevel(slice.levelDb, slice.heldLevelDb, latest_.meterFloorDb, slice.clipMark);
 }
 

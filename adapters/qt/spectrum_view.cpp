@@ -4,7 +4,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,7 +15,13 @@ namespace {
 constexpr double kTopHertz = 3000;
 constexpr double kTopDb = 0;
 constexpr int kWaterfallRows = SpectrumView::kWaterfallSlices;
-constexpr int kRulerHeight = 16;
+// Two rows of labels above the curve: the signal's tones, and the oscillator below them, so
+// that its label never lands on theirs.
+constexpr int kLabelRow = 13;
+constexpr int kRulerHeight = 2 * kLabelRow;
+// The scale in Hz between the curve and the waterfall: ticks every 100 Hz, numbers every step.
+constexpr int kScaleHeight = 14;
+constexpr int kMinorStepHertz = 100;
 constexpr int kMargin = 4;
 
 const QColor kBackground(16, 16, 24);
@@ -52,7 +57,7 @@ const char* markerLabel(SpectrumView::Marker marker) {
         case SpectrumView::Marker::white:
             return "white";
         case SpectrumView::Marker::oscillator:
-            return "NCO";
+            break;
     }
     return "";
 }
@@ -64,9 +69,14 @@ SpectrumView::SpectrumView(QWidget* parent)
     waterfall_.fill(Qt::black);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QFont labels = font();
-    labels.setPixelSize(kRulerHeight - 4);
+    labels.setPixelSize(kLabelRow - 2);
     setFont(labels);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setToolTip(
+        QStringLiteral("The input's spectrum over its waterfall, in Hz. Red: the sync tone; "
+                       "grey: black; white: white. Cyan: the oscillator the input is mixed "
+                       "with: the NCO of the station window's NCO read-out in manual receive; "
+                       "with the lock on, the lock's own mixer, which the NCO does not move"));
 }
 
 QRgb SpectrumView::waterfallColour(double fraction) {
@@ -91,16 +101,18 @@ QRgb SpectrumView::waterfallColour(double fraction) {
 }
 
 void SpectrumView::showSlice(const std::vector<float>& bandLevelsDb, double bandHertz,
-                             double floorDb, double oscillatorHertz) {
-    // The markers and the grid are drawn where the slices do not reach: they move only when the
-    // oscillator moves by a pixel (as the lock follows a signal it does so in small steps) or
-    // the floor changes.
-    const bool markersMove =
-        xOfHertz(oscillatorHertz) != xOfHertz(oscillatorHertz_) || floorDb != floorDb_;
+                             double floorDb, double oscillatorHertz, Oscillator oscillator) {
+    // The markers and the grid are drawn where the slices do not reach: they change only when
+    // the oscillator moves by a pixel or its label changes, or the floor changes.
+    const QString label = oscillatorLabel();
+    oscillator_ = oscillator;
+    const double lastOscillatorHertz = oscillatorHertz_;
+    oscillatorHertz_ = oscillatorHertz;
+    const bool markersMove = xOfHertz(oscillatorHertz) != xOfHertz(lastOscillatorHertz) ||
+                             floorDb != floorDb_ || oscillatorLabel() != label;
     latest_ = bandLevelsDb;
     bandHertz_ = bandHertz;
     floorDb_ = floorDb;
-    oscillatorHertz_ = oscillatorHertz;
     const int bands = static_cast<int>(bandLevelsDb.size());
     if (waterfall_.width() != bands) {
         waterfall_ = QImage(std::max(1, bands), kWaterfallRows, QImage::Format_RGB32);
@@ -128,14 +140,39 @@ int SpectrumView::rowOfSlice(int slice) const {
 }
 
 QRect SpectrumView::spectrumRect() const {
-    const int inner = height() - kRulerHeight - 2 * kMargin;
+    const int inner = height() - kRulerHeight - kScaleHeight - 2 * kMargin;
     return QRect(kMargin, kMargin + kRulerHeight, width() - 2 * kMargin, inner * 2 / 5);
 }
 
-QRect SpectrumView::waterfallRect() const {
+QRect SpectrumView::scaleRect() const {
     const QRect spectrum = spectrumRect();
-    return QRect(spectrum.left(), spectrum.bottom() + 1 + kMargin, spectrum.width(),
-                 height() - kMargin - (spectrum.bottom() + 1 + kMargin));
+    return QRect(spectrum.left(), spectrum.bottom() + 1, spectrum.width(), kScaleHeight);
+}
+
+QRect SpectrumView::waterfallRect() const {
+    const QRect scale = scaleRect();
+    return QRect(scale.left(), scale.bottom() + 1, scale.width(),
+                 height() - kMargin - (scale.bottom() + 1));
+}
+
+QString SpectrumView::oscillatorLabel() const {
+    const QString hertz = QString::number(std::lround(oscillatorHertz_)) + QStringLiteral(" Hz");
+    return (oscillator_ == Oscillator::lock ? QStringLiteral("lock mixer ")
+                                            : QStringLiteral("NCO ")) +
+           hertz;
+}
+
+std::vector<int> SpectrumView::scaleHertz() const {
+    // Numbers every 500 Hz where they fit side by side with room between, else every 1000.
+    const QFontMetrics metrics = fontMetrics();
+    const int widest = metrics.horizontalAdvance(QStringLiteral("2500"));
+    int step = 500;
+    if (xOfHertz(step) - xOfHertz(0) < widest + metrics.horizontalAdvance(QStringLiteral("  "))) {
+        step = 1000;
+    }
+    std::vector<int> numbered;
+    for (int hertz = step; hertz < kTopHertz; hertz += step) numbered.push_back(hertz);
+    return numbered;
 }
 
 int SpectrumView::xOfHertz(double hertz) const {
@@ -195,16 +232,39 @@ void SpectrumView::drawMarkerLabels(QPainter& painter) const {
     const QFontMetrics metrics = fontMetrics();
     int labelEnd = -1;
     for (Marker marker : kMarkers) {
+        const bool oscillator = marker == Marker::oscillator;
         const int x = xOfHertz(markerHertz(marker));
-        // Labels that would overlap the one before drop down a little.
-        const QString label = QString::fromLatin1(markerLabel(marker));
+        const QString label =
+            oscillator ? oscillatorLabel() : QString::fromLatin1(markerLabel(marker));
         const int labelWidth = metrics.horizontalAdvance(label);
-        int left = std::clamp(x - labelWidth / 2, 0, width() - labelWidth);
-        if (left <= labelEnd) left = labelEnd + 2;
-        labelEnd = left + labelWidth;
+        int left = std::clamp(x - labelWidth / 2, 0, std::max(0, width() - labelWidth));
+        // The tones' labels, in a row, never overlap: one that would moves right.
+        if (!oscillator && left <= labelEnd) left = labelEnd + 2;
+        if (!oscillator) labelEnd = left + labelWidth;
         painter.setPen(markerColour(marker));
-        painter.drawText(QRect(left, 0, labelWidth + 1, kRulerHeight), Qt::AlignCenter, label);
+        painter.drawText(
+            QRect(left, kMargin / 2 + (oscillator ? kLabelRow : 0), labelWidth + 1, kLabelRow),
+            Qt::AlignCenter, label);
     }
+}
+
+void SpectrumView::drawScale(QPainter& painter) const {
+    const QRect scale = scaleRect();
+    const QFontMetrics metrics = fontMetrics();
+    painter.setPen(QColor(150, 150, 165));
+    for (int hertz = 0; hertz <= kTopHertz; hertz += kMinorStepHertz) {
+        const int x = xOfHertz(hertz);
+        painter.drawLine(x, scale.top(), x, scale.top() + (hertz % 500 == 0 ? 3 : 1));
+    }
+    for (int hertz : scaleHertz()) {
+        const QString number = QString::number(hertz);
+        const int numberWidth = metrics.horizontalAdvance(number);
+        painter.drawText(QRect(xOfHertz(hertz) - numberWidth / 2, scale.top() + 2, numberWidth + 1,
+                               scale.height() - 2),
+                         Qt::AlignCenter, number);
+    }
+    painter.drawText(scale.adjusted(0, 2, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("Hz"));
 }
 
 QRectF SpectrumView::waterfallSource() const {
@@ -223,12 +283,14 @@ QRectF SpectrumView::waterfallTarget() const {
 void SpectrumView::updateBackdrop() {
     if (backdrop_.size() == deviceSize(*this) &&
         backdrop_.devicePixelRatio() == devicePixelRatioF() && backdropFloorDb_ == floorDb_ &&
-        backdropOscillatorX_ == xOfHertz(oscillatorHertz_)) {
+        backdropOscillatorX_ == xOfHertz(oscillatorHertz_) &&
+        backdropOscillatorLabel_ == oscillatorLabel()) {
         return;
     }
     backdrop_ = deviceImage(*this);
     backdropFloorDb_ = floorDb_;
     backdropOscillatorX_ = xOfHertz(oscillatorHertz_);
+    backdropOscillatorLabel_ = oscillatorLabel();
     QPainter painter(&backdrop_);
     painter.setFont(font());
     painter.fillRect(rect(), kBackground);
@@ -243,6 +305,7 @@ void SpectrumView::updateBackdrop() {
     }
     drawMarkerLines(painter, spectrum.adjusted(0, -3, 0, 0), Qt::SolidLine);
     drawMarkerLabels(painter);
+    drawScale(painter);
 }
 
 void SpectrumView::updateWaterfallMap() {
@@ -333,19 +396,15 @@ void SpectrumView::paintEvent(QPaintEvent* event) {
 
     if (latest_.empty()) return;
     const QRect spectrum = spectrumRect();
-    QPainterPath curve;
+    // A polyline draws the pixels a path through the same points does, without building one.
+    curve_.clear();
     for (size_t band = 0; band < latest_.size(); ++band) {
         const double hertz = (static_cast<double>(band) + 0.5) * bandHertz_;
         if (hertz > kTopHertz) break;
         const double fraction =
             std::clamp((kTopDb - latest_[band]) / (kTopDb - floorDb_), 0.0, 1.0);
-        const QPointF point(xOfHertz(hertz), spectrum.top() + fraction * (spectrum.height() - 1));
-        if (band == 0) {
-            curve.moveTo(point);
-        } else {
-            curve.lineTo(point);
-        }
+        curve_.emplace_back(xOfHertz(hertz), spectrum.top() + fraction * (spectrum.height() - 1));
     }
     painter.setPen(QPen(curveColour(), 1));
-    painter.drawPath(curve);
+    painter.drawPolyline(curve_.data(), static_cast<int>(curve_.size()));
 }

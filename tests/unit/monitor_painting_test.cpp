@@ -40,13 +40,14 @@ struct FedView {
     std::deque<std::vector<float>> shown;  // newest first
     double bandHertz = 12;
     double oscillatorHertz = 1700;
+    SpectrumView::Oscillator oscillator = SpectrumView::Oscillator::nco;
 
     void feed(int count, int bands) {
         for (int i = 0; i < count; ++i) {
             const std::vector<float> levels = sliceLevels(bands, static_cast<int>(shown.size()));
             if (!shown.empty() && shown.front().size() != levels.size()) shown.clear();
             shown.push_front(levels);
-            view.showSlice(levels, bandHertz, kFloorDb, oscillatorHertz);
+            view.showSlice(levels, bandHertz, kFloorDb, oscillatorHertz, oscillator);
         }
     }
 
@@ -148,26 +149,61 @@ TEST(SpectrumView, WhatReachesTheScreenSliceBySliceIsAWholeRepaint) {
     testApplication();
     FedView fed;
     showAlone(fed.view, QSize(430, 230));
-    for (int round = 0; round < 4; ++round) {
-        // The oscillator's marker, as the lock follows a mistuned signal, moves now and then.
+    for (int round = 0; round < 6; ++round) {
+        // The oscillator's marker moves now and then, by a pixel or more or by less than one
+        // (its label's figure changing alone), and the lock takes over from the NCO.
         if (round >= 2) fed.oscillatorHertz = 1700 + 35 * round;
+        if (round == 4) fed.oscillatorHertz += 1;
+        if (round == 5) fed.oscillator = SpectrumView::Oscillator::lock;
         fed.feed(3, 334);
         EXPECT_EQ(screenDifferences(fed.view), 0) << "round " << round;
     }
+    EXPECT_EQ(fed.view.oscillatorLabel(), QStringLiteral("lock mixer 1875 Hz"));
+}
+
+// Numbers every 500 Hz where they fit, every 1000 Hz on a narrow view; never at the ends,
+// where they would be cut off.
+TEST(SpectrumView, ScaleNumbersWholeStepsThatFit) {
+    testApplication();
+    SpectrumView view;
+    view.resize(420, 220);
+    EXPECT_EQ(view.scaleHertz(), (std::vector<int>{500, 1000, 1500, 2000, 2500}));
+    view.resize(150, 220);
+    EXPECT_EQ(view.scaleHertz(), (std::vector<int>{1000, 2000}));
+    const QRect scale = view.scaleRect();
+    EXPECT_GT(scale.top(), view.spectrumRect().bottom());
+    EXPECT_LT(scale.bottom(), view.waterfallRect().top());
+}
+
+// A scale from the floor to 0 dB, every 6 dB where the numbers fit, every 12 on a narrow meter;
+// under the bar, which the held peak's tick does not leave.
+TEST(LevelMeter, ScaleNumbersTheFloorToFullScale) {
+    testApplication();
+    LevelMeter meter;
+    meter.resize(400, meter.sizeHint().height());
+    meter.showLevel(-20, -10, -48, false);
+    EXPECT_EQ(meter.scaleDb(), (std::vector<int>{-48, -42, -36, -30, -24, -18, -12, -6, 0}));
+    meter.resize(meter.minimumSizeHint());
+    EXPECT_EQ(meter.scaleDb(), (std::vector<int>{-48, -36, -24, -12, 0}));
+    meter.showLevel(-20, -10, -60, false);
+    EXPECT_EQ(meter.scaleDb().front(), -60);
+    EXPECT_GE(meter.scaleRect().top(), meter.clipMarkRect().top() + 4);
 }
 
 TEST(LevelMeter, WhatReachesTheScreenIsAWholeRepaint) {
     testApplication();
     LevelMeter meter;
-    showAlone(meter, QSize(300, 18));
+    showAlone(meter, meter.sizeHint());
     struct Reading {
         double levelDb, heldDb;
         bool clip;
+        double floorDb = -60;
     };
+    // The floor moving redraws the scale.
     for (const Reading r :
          {Reading{-20, -10, false}, Reading{-0.1, -0.1, true}, Reading{-3, -0.1, true},
-          Reading{-30, -12, false}, Reading{-25, -12, false}}) {
-        meter.showLevel(r.levelDb, r.heldDb, -60, r.clip);
+          Reading{-30, -12, false}, Reading{-25, -12, false}, Reading{-25, -12, false, -48}}) {
+        meter.showLevel(r.levelDb, r.heldDb, r.floorDb, r.clip);
         EXPECT_EQ(screenDifferences(meter), 0) << r.levelDb << " dB, clip " << r.clip;
     }
 }

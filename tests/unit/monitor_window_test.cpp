@@ -311,6 +311,26 @@ TEST_F(MonitorLoopback, SpectrumPutsAToneAtItsMarker) {
     }
 }
 
+// The oscillator's marker says whose it is: the NCO the station window's read-out shows in
+// manual receive, the lock's own mixer, where the NCO setting does not reach, with the lock on.
+TEST_F(MonitorLoopback, SpectrumNamesTheOscillatorItMarks) {
+    SpectrumView* spectrum = monitor->spectrum();
+    rig.startTxRx();
+    rig.passFrames(1);
+    feedInput(eightBitTone(kLowRate, 1500, 0.5, kFrameSamples));
+    ASSERT_TRUE(rig.station.lock.receiver);
+    const double mixer = rig.station.lock.receiver->oscillatorFrequency();
+    EXPECT_EQ(spectrum->oscillatorLabel().toStdString(),
+              "lock mixer " + std::to_string(std::lround(mixer)) + " Hz");
+    EXPECT_EQ(spectrum->markerHertz(SpectrumView::Marker::oscillator), mixer);
+
+    runStationCommand(rig.station, SetLock{false});
+    feedInput(eightBitTone(kLowRate, 1500, 0.5, kFrameSamples));
+    EXPECT_EQ(rig.station.view.readouts.ncoFrequency, "1700");
+    EXPECT_EQ(spectrum->oscillatorLabel(), QStringLiteral("NCO 1700 Hz"));
+    EXPECT_EQ(spectrum->markerHertz(SpectrumView::Marker::oscillator), 1700);
+}
+
 TEST_F(MonitorLoopback, LevelMeterShowsClippingForAClippedInputOnly) {
     LevelMeter* meter = monitor->levelMeter();
     struct Case {

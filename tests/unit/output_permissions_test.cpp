@@ -14,6 +14,8 @@
 
 #include "files/frame_files.h"
 #include "files/sound_file.h"
+#include "rx/picture_file.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -106,6 +108,23 @@ TEST(OutputPermissions, WhatTheUserCannotWriteIsRefusedAtTheStart) {
             EXPECT_TRUE(said.starts_with(c.refusal)) << said;
         }
     }
+}
+
+// A new picture is named by its descriptor where the kernel lets the process that made it do
+// so, and through /proc where it does not: either way an ordinary user's picture arrives whole,
+// and a second one of the same name is refused.
+TEST(OutputPermissions, AnOrdinaryUsersPictureIsWrittenWhole) {
+    TempFolder here;
+    chmod(here.path().c_str(), 0777);
+    const std::string path = here.file("frame-00001.bmp");
+    const std::vector<uint8_t> bytes(34614, 0x5a);
+    const auto write = [&](std::string& error) {
+        return writeFileWhole(path, bytes, ExistingFile::keep, error);
+    };
+    EXPECT_EQ(refusalAsUser(write), "");
+    EXPECT_EQ(readFileBytes(path), bytes);
+    EXPECT_TRUE(refusalAsUser(write).starts_with("refused: " + path + ": File exists"));
+    EXPECT_EQ(here.entries(), std::vector<std::string>{"frame-00001.bmp"});
 }
 
 }  // namespace
