@@ -189,8 +189,7 @@ constexpr MenuItemSpec kFileItems[] = {
     {nullptr, 0},
     {"&Exit", kExitCommandId}};
 constexpr MenuItemSpec kInputItems[] = {
-    {"Sound {" Sound & devices... ", kSoundDevicesCommandId}devices, input and output...",
-     kSoundDevicesCommandId},
+    {"Sound &devices, input and output...", kSoundDevicesCommandId},
     {"&Adjust input", kAdjustInputCommandId}};
 constexpr MenuItemSpec kRateItems[] = {
     {"1.4fps", kRate8000CommandId}, {nullptr, 0}, {"1.9fps", kRate11025CommandId}};
