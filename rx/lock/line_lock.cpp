@@ -353,6 +353,7 @@ void LineLockReceiver::search() {
         const double apart = std::remainder(centre - tracker_.expectedSync(), tracker_.period());
         if (std::abs(apart) <= kSameTimingSeconds * inputRate()) {
             tracker_.shift(apart);
+            levels_.lockMoved(apart);
             // Back farther off than the flywheel drifts after the signal was gone: the sender
             // may have started again, so its frame is looked for afresh. Without such a gap it
             // is the path: the sync jumps so when an HF path's stronger ray fades under the
