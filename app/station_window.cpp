@@ -29,13 +29,11 @@
 #include "headless/stop_signal.h"
 #include "ports/event_queue.h"
 #include "station/keyed_output.h"
-#include "station/picture_capture.h"
 #include "station/radio_keying.h"
 #include "station/sound_device_change.h"
 #include "station/station.h"
 #include "station/station_commands.h"
 #include "station/station_events.h"
-#include "station/view_publishing.h"
 
 namespace {
 
@@ -127,9 +125,8 @@ int runStationWindow(int argc, char** argv, const SoundChoice& givenChoice,
     station.ports.pushToTalk = &pushToTalk;
     station.radio = &radio;
     MonitorWindow monitor([&station](const uint8_t* rows) {
-        const bool saved = captureRows(station, rows);
-        publishView(station);
-        return saved;
+        runStationCommand(station, SaveReceivedPicture{{rows, rows + kRxScreenBytes}});
+        return station.view.latestCaptureSaved;
     });
     monitor.addMenuTo(window);
     monitor.setOpenedHandler(

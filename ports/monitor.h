@@ -6,8 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "ports/window.h"
+
+// The picture being sent: 120 rows of 93 grey levels, the top row first.
+inline constexpr size_t kTxScreenCells = 93 * 120;
+using TxScreenGrey = std::span<const int16_t, kTxScreenCells>;
 
 // One slice of the input, a fifteenth of a second: the levels of the spectrum's bands from
 // 0 Hz up in dB against full scale; the input's peak level in the slice and the highest
@@ -41,12 +48,12 @@ class MonitorPort {
     virtual ~MonitorPort() = default;
     // 120 rows of 288 bytes (96 pixels blue, green, red), bottom row first, as the RX screen
     // shows them.
-    virtual void showRxRows(const uint8_t* bottomUpRows) = 0;
+    virtual void showRxRows(RxScreenRows rows) = 0;
     // A whole received picture in the same layout, for the picture strip.
-    virtual void addReceivedPicture(const uint8_t* bottomUpRows) = 0;
+    virtual void addReceivedPicture(RxScreenRows rows) = 0;
     // The picture sent with the frame now going out: rows x columns grey levels 0..255, the
     // top row first.
-    virtual void showTxPicture(const int16_t* grey, int columns, int rows) = 0;
+    virtual void showTxPicture(TxScreenGrey grey) = 0;
     // A picture was saved into the capture folder, at this path.
     virtual void pictureSaved(const std::string& path) { (void)path; }
     // The folder captures are saved in, an absolute path; told when it is chosen.

@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "ports/identification.h"
 #include "ports/radio_chooser.h"
 #include "ports/sound_devices_chooser.h"
-#include "ports/identification.h"
 #include "ports/transmit_plan.h"
 
 // The settings a scroll bar moves. The frame length has two bars: a coarse vertical one that
@@ -49,6 +50,11 @@ struct Scroll {
     uint16_t position = 0;
 };
 struct CapturePicture {};
+// Saves a received picture the Monitor shows (the RX screen's 120 rows of 288 bytes, the bottom
+// row first) as Capture picture saves the RX screen's.
+struct SaveReceivedPicture {
+    std::vector<uint8_t> rows;
+};
 // Asks the operator for the folder captures go to.
 struct ChooseCaptureFolder {};
 // Captures saved as PNG instead of BMP, or back.
@@ -137,5 +143,5 @@ using StationCommand =
                  ToggleAveraging, Roll, ShowHelp, ShowAbout, Exit, SetRadio, SetMonitorOpen,
                  ChooseDevices, ToggleAutoSave, SetAutoSave, SetAutoSaveInterval, RecordInput,
                  StartRecordingInput, StopRecordingInput, OpenRecording, CloseRecording,
-                 ToggleRealTimePlayback, SetIdentification, ChooseIdentification,
-                 SetTransmitPlan, ChooseTransmitPlan>;
+                 ToggleRealTimePlayback, SetIdentification, ChooseIdentification, SetTransmitPlan,
+                 ChooseTransmitPlan, SaveReceivedPicture>;

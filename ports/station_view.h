@@ -98,6 +98,8 @@ struct StationView {
     // As chosen; empty for the working folder.
     std::string captureFolder;
     bool capturePng = false;
+    // The latest Capture picture or picture saved from the Monitor was written.
+    bool latestCaptureSaved = false;
     // A sound stream the mode needs cannot be opened and is being tried again, and the window
     // can move to the built-in loopback cable meanwhile.
     bool cableOffered = false;

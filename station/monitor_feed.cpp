@@ -19,18 +19,22 @@ double oscillatorHertz(const Station& station) {
 }  // namespace
 
 void feedMonitorRxRows(Station& station, const uint8_t* bottomUpRows) {
-    if (station.ports.monitor && bottomUpRows) station.ports.monitor->showRxRows(bottomUpRows);
+    if (station.ports.monitor && bottomUpRows) {
+        station.ports.monitor->showRxRows(RxScreenRows(bottomUpRows, kRxScreenBytes));
+    }
 }
 
 void feedMonitorPicture(Station& station, const uint8_t* bottomUpRows) {
     if (station.ports.monitor && bottomUpRows) {
-        station.ports.monitor->addReceivedPicture(bottomUpRows);
+        station.ports.monitor->addReceivedPicture(RxScreenRows(bottomUpRows, kRxScreenBytes));
     }
 }
 
 void feedMonitorTxPicture(Station& station) {
     if (!station.ports.monitor) return;
-    station.ports.monitor->showTxPicture(&station.txPicture.cells[0][0], kTxColumns, kTxRows);
+    static_assert(sizeof(station.txPicture.cells) == kTxScreenCells * sizeof(int16_t));
+    station.ports.monitor->showTxPicture(
+        TxScreenGrey(&station.txPicture.cells[0][0], kTxScreenCells));
 }
 
 void feedMonitorLock(Station& station, const LockIndicator& indicator) {

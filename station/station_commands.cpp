@@ -15,8 +15,8 @@
 #include "station/scroll_handling.h"
 #include "station/sound_device_change.h"
 #include "station/sound_level_program.h"
-#include "station/status_messages.h"
 #include "station/station_identification.h"
+#include "station/status_messages.h"
 #include "station/transmit_plan_choice.h"
 #include "station/tx_screen.h"
 #include "station/view_publishing.h"
@@ -144,7 +144,11 @@ void run(Station& station, const Scroll& scroll) {
     applyScrollAction(station, scroll.setting, scroll.action, scroll.position);
 }
 void run(Station& station, const CapturePicture&) {
-    capturePicture(station);
+    station.view.latestCaptureSaved = capturePicture(station);
+}
+void run(Station& station, const SaveReceivedPicture& save) {
+    station.view.latestCaptureSaved =
+        save.rows.size() == kRxScreenBytes && captureRows(station, save.rows.data());
 }
 void run(Station& station, const ChooseCaptureFolder&) {
     chooseCaptureFolder(station);

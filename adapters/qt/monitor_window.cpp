@@ -23,6 +23,7 @@
 #include "adapters/qt/picture_view.h"
 #include "adapters/qt/spectrum_view.h"
 #include "adapters/qt/window_placement.h"
+#include "tx/tx_picture.h"
 
 namespace {
 
@@ -234,12 +235,12 @@ void MonitorWindow::rememberState() {
     saveMonitorSettings(settings);
 }
 
-void MonitorWindow::showRxRows(const uint8_t* bottomUpRows) {
-    picture_->setRxRows(bottomUpRows);
+void MonitorWindow::showRxRows(RxScreenRows rows) {
+    picture_->setRxRows(rows.data());
 }
 
-void MonitorWindow::addReceivedPicture(const uint8_t* bottomUpRows) {
-    strip_->add(bottomUpRows);
+void MonitorWindow::addReceivedPicture(RxScreenRows rows) {
+    strip_->add(rows.data());
 }
 
 void MonitorWindow::pictureSaved(const std::string& path) {
@@ -250,8 +251,8 @@ void MonitorWindow::showCaptureFolder(const std::string& folder) {
     strip_->setFolder(QString::fromStdString(folder));
 }
 
-void MonitorWindow::showTxPicture(const int16_t* grey, int columns, int rows) {
-    picture_->setTxGrey(grey, columns, rows);
+void MonitorWindow::showTxPicture(TxScreenGrey grey) {
+    picture_->setTxGrey(grey.data(), kTxColumns, kTxRows);
 }
 
 void MonitorWindow::showLock(LockShown state, const std::string& text) {

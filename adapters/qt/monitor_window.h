@@ -58,11 +58,11 @@ class MonitorWindow : public QWidget, public MonitorPort {
     // Slices received and not yet shown.
     size_t slicesWaiting() const { return waiting_.size(); }
 
-    void showRxRows(const uint8_t* bottomUpRows) override;
-    void addReceivedPicture(const uint8_t* bottomUpRows) override;
+    void showRxRows(RxScreenRows rows) override;
+    void addReceivedPicture(RxScreenRows rows) override;
     void pictureSaved(const std::string& path) override;
     void showCaptureFolder(const std::string& folder) override;
-    void showTxPicture(const int16_t* grey, int columns, int rows) override;
+    void showTxPicture(TxScreenGrey grey) override;
     void showLock(LockShown state, const std::string& text) override;
     void setOpen(bool open) override;
     void showTuning(const TuningReport& report) override;

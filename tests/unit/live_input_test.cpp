@@ -21,9 +21,9 @@ constexpr size_t kPieceSamples = kLowRate / 40;
 
 class CountingMonitor : public MonitorPort {
   public:
-    void showRxRows(const uint8_t*) override {}
-    void addReceivedPicture(const uint8_t*) override {}
-    void showTxPicture(const int16_t*, int, int) override {}
+    void showRxRows(RxScreenRows) override {}
+    void addReceivedPicture(RxScreenRows) override {}
+    void showTxPicture(TxScreenGrey) override {}
     void showLock(LockShown, const std::string&) override {}
     void setOpen(bool) override {}
     void showTuning(const TuningReport& report) override { slices += report.slices.size(); }

@@ -197,3 +197,20 @@ TEST_F(PictureCapture, PngCapturesShareTheNumbersAndShowTheSamePixels) {
     EXPECT_THAT(rig.window.statuses.back(), testing::HasSubstr("could not be encoded"));
     EXPECT_EQ(files().size(), 3u);
 }
+
+// A picture the Monitor's strip shows is saved through the station as a capture is, and the
+// view says whether it was written; rows of another size are refused, with nothing written.
+TEST_F(PictureCapture, APictureFromTheMonitorIsSavedAndTheViewSaysSo) {
+    std::vector<uint8_t> rows(kRxScreenBytes);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i * 7);
+    rig.command(SaveReceivedPicture{rows});
+    EXPECT_THAT(rig.window.statuses, ElementsAre(saved("kora 1.BMP")));
+    EXPECT_TRUE(rig.window.view.latestCaptureSaved);
+    const std::vector<uint8_t> bytes = readFileBytes("kora 1.BMP");
+    ASSERT_EQ(bytes.size(), 34614u);
+    EXPECT_TRUE(std::equal(rows.begin(), rows.end(), bytes.begin() + 54));
+
+    rig.command(SaveReceivedPicture{std::vector<uint8_t>(100)});
+    EXPECT_FALSE(rig.window.view.latestCaptureSaved);
+    EXPECT_THAT(files(), ElementsAre("kora 1.BMP"));
+}

@@ -27,16 +27,14 @@
 
 namespace {
 
-constexpr size_t kRowsBytes = static_cast<size_t>(kRxShownRows) * kRxRowBytes;
-
 // Keeps every whole picture the station hands the Monitor.
 class PictureKeeper : public MonitorPort {
   public:
-    void showRxRows(const uint8_t*) override {}
-    void addReceivedPicture(const uint8_t* rows) override {
-        pictures.emplace_back(rows, rows + kRowsBytes);
+    void showRxRows(RxScreenRows) override {}
+    void addReceivedPicture(RxScreenRows rows) override {
+        pictures.emplace_back(rows.begin(), rows.end());
     }
-    void showTxPicture(const int16_t*, int, int) override {}
+    void showTxPicture(TxScreenGrey) override {}
     void showLock(LockShown, const std::string&) override {}
     void setOpen(bool) override {}
     void showTuning(const TuningReport&) override {}
