@@ -264,7 +264,7 @@ TEST(DemodulatorKernels, TheStreamDemodulatorGivesTheSameBitsOnEveryPath) {
     };
     const auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
         return a.size() == b.size() &&
-               std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
     };
     for (int32_t lowPass : {800, 1200, 1500, kFullBand}) {
         const Output plain = demodulate(InstructionSet::sse2, lowPass);
