@@ -12,8 +12,7 @@ void showOnAir(Station& station) {
     station.view.onAir = onAir;
     if (!onAir) station.view.outputLevelDb = kSilentLevelDb;
     station.view.identifying = station.morseEnding.has_value();
-    const auto left =
-        onAir && station.radio ? station.radio->timeLeft() : std::nullopt;
+    const auto left = onAir && station.radio ? station.radio->timeLeft() : std::nullopt;
     station.view.transmitSecondsLeft =
         left ? static_cast<int>(std::chrono::ceil<std::chrono::seconds>(*left).count()) : -1;
 }

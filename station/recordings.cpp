@@ -9,8 +9,8 @@
 
 #include "station/auto_save.h"
 #include "station/station.h"
-#include "station/status_messages.h"
 #include "station/station_commands.h"
+#include "station/status_messages.h"
 
 namespace {
 
@@ -18,7 +18,6 @@ constexpr const char* kRecordingFilter = "FLAC (*.flac);;WAV (*.wav)";
 constexpr const char* kSoundFilter =
     "Sound files (*.flac *.wav *.ogg *.oga *.opus *.mp3 *.aiff *.aif *.w64 *.caf *.au);;"
     "All files (*)";
-
 
 int64_t utcSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -93,8 +92,8 @@ void stopRecordingInput(Station& station) {
     recordings.recordingPath.clear();
     showRecordings(station);
     tellOperator(station, finished ? "Recorded " + seconds(written, station.state.inputRate) +
-                                       " of input into " + path
-                                 : "The recording of the input stopped: " + error);
+                                         " of input into " + path
+                                   : "The recording of the input stopped: " + error);
 }
 
 void recordInputSamples(Station& station, const uint8_t* samples, size_t count) {
@@ -142,7 +141,7 @@ void openRecording(Station& station, std::string path) {
     }
     showRecordings(station);
     tellOperator(station, "Receiving " + path +
-                            (recordings.realTime ? " in real time" : " as fast as it goes"));
+                              (recordings.realTime ? " in real time" : " as fast as it goes"));
 }
 
 void closeRecording(Station& station, bool ended, const std::string& error) {
@@ -157,8 +156,8 @@ void closeRecording(Station& station, bool ended, const std::string& error) {
     showRecordings(station);
     if (!error.empty()) {
         tellOperator(station, (ended ? "Received " + path + " up to a read error: "
-                                   : "Stopped receiving " + path + ": ") +
-                                error);
+                                     : "Stopped receiving " + path + ": ") +
+                                  error);
     } else {
         tellOperator(station, (ended ? "Received " : "Stopped receiving ") + path);
     }

@@ -61,8 +61,8 @@ bool identifyBeforeReceiving(Station& station) {
     if (station.morseEnding) return true;
     if (!transmitting(station) || !keysMorse(station.identification)) return false;
     beginIdentification(station, morseOf(station));
-    tellOperator(station, "Identifying: " + station.identification.callsign +
-                                     " in Morse, then receiving");
+    tellOperator(station,
+                 "Identifying: " + station.identification.callsign + " in Morse, then receiving");
     return true;
 }
 
@@ -72,8 +72,8 @@ bool identifyBeforeExit(Station& station) {
         beginIdentification(station, morseOf(station));
     }
     station.morseEnding->thenExit = true;
-    tellOperator(station, "Identifying: " + station.identification.callsign +
-                                     " in Morse, then closing");
+    tellOperator(station,
+                 "Identifying: " + station.identification.callsign + " in Morse, then closing");
     return true;
 }
 
@@ -124,6 +124,6 @@ void identifyAfterBufferPlayed(Station& station) {
         static_cast<double>(buffers * kOutputBufferFrames) / station.state.outputRate);
     if (*left > needed) return;
     beginIdentification(station, std::move(morse));
-    tellOperator(station, 
-        "The maximum transmit time is near: identifying in Morse, then receiving");
+    tellOperator(station,
+                 "The maximum transmit time is near: identifying in Morse, then receiving");
 }

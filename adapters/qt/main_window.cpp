@@ -30,17 +30,17 @@
 #include "adapters/qt/classic_view.h"
 #include "adapters/qt/closing_keys.h"
 #include "adapters/qt/control_colours_qt.h"
+#include "adapters/qt/identification_dialog.h"
 #include "adapters/qt/info_windows.h"
 #include "adapters/qt/message_log.h"
-#include "adapters/qt/recording_drop.h"
-#include "adapters/qt/identification_dialog.h"
 #include "adapters/qt/on_air_strip.h"
+#include "adapters/qt/recording_drop.h"
 #include "adapters/qt/static_control.h"
 #include "adapters/qt/station_scroll_bar.h"
 #include "adapters/qt/status_line.h"
 #include "adapters/qt/test_picture.h"
-#include "adapters/qt/window_placement.h"
 #include "adapters/qt/transmit_plan_dialog.h"
+#include "adapters/qt/window_placement.h"
 
 // The resources live in a static library: name them, or the linker leaves them out.
 static void loadResources() {
