@@ -11,7 +11,9 @@
 
 #include "rx/picture_file.h"
 #include "rx/rx_picture.h"
+#include "station/picture_capture.h"
 #include "station/station.h"
+#include "station/status_messages.h"
 
 namespace fs = std::filesystem;
 
@@ -44,11 +46,6 @@ int64_t systemUtcSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-bool taken(const fs::path& path) {
-    std::error_code error;
-    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
 }
 
 }  // namespace
@@ -118,15 +115,15 @@ bool autoSaveFrame(Station& station, const uint8_t* rows) {
     fs::create_directories(folder, made);
     const int64_t now = save.utcSeconds ? save.utcSeconds() : systemUtcSeconds();
     int before = 0;
-    while (before < kMostTaken && taken(folder / autoSaveFileName(now, before))) ++before;
+    while (before < kMostTaken && pathTaken(folder / autoSaveFileName(now, before))) ++before;
     const std::string path = (folder / autoSaveFileName(now, before)).string();
     std::string error;
     if (bytes.empty() || made || !writeFileWhole(path, bytes, ExistingFile::keep, error)) {
         if (error.empty()) error = path + ": the picture could not be written";
-        tellCaptureOutcome(station, "Could not save " + error, "");
+        reportFailure(station, "Could not save " + error);
         return false;
     }
-    tellCaptureOutcome(station, "Saved " + path, path);
+    tellCaptureSaved(station, path);
     return true;
 }
 

@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool pathTaken(const fs::path& path) {
-    std::error_code error;
-    // A dangling link counts as taken as well: writing through it would create its target.
-    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
-}
-
 // A number is taken when a capture of either format has it, so that "kora 3" names one picture.
 bool numberTaken(const fs::path& folder, int number) {
     return pathTaken(folder / captureFileName(number, false)) ||
@@ -59,13 +53,15 @@ std::string captureFolderPath(const Station& station) {
     return normal.string();
 }
 
-void tellCaptureOutcome(Station& station, const std::string& status, const std::string& saved) {
-    if (saved.empty()) {
-        reportFailure(station, status);
-    } else {
-        tellOperator(station, status);
-    }
-    if (!saved.empty() && station.ports.monitor) station.ports.monitor->pictureSaved(saved);
+bool pathTaken(const fs::path& path) {
+    std::error_code error;
+    // A dangling link counts as taken as well: writing through it would create its target.
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+}
+
+void tellCaptureSaved(Station& station, const std::string& path) {
+    tellOperator(station, "Saved " + path);
+    if (station.ports.monitor) station.ports.monitor->pictureSaved(path);
 }
 
 std::string captureFileName(int number, bool png) {
@@ -105,7 +101,7 @@ bool captureRows(Station& station, const uint8_t* rows) {
         reportFailure(station, "Could not save " + error);
         return false;
     }
-    tellCaptureOutcome(station, "Saved " + path, path);
+    tellCaptureSaved(station, path);
     return true;
 }
 

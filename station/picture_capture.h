@@ -7,6 +7,7 @@
 // status line gives the outcome with the file's full path.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "ports/picture_encoder.h"
@@ -24,9 +25,11 @@ std::string captureFileName(int number, bool png = false);
 
 // The capture folder as an absolute path, "." for the working folder made absolute.
 std::string captureFolderPath(const Station& station);
-// The outcome of a save on the status line; saved names the file written, when one was, which
-// the Monitor's gallery then shows.
-void tellCaptureOutcome(Station& station, const std::string& status, const std::string& saved);
+// Whether a file, folder or link, dangling or not, stands at path: a new picture never goes
+// there.
+bool pathTaken(const std::filesystem::path& path);
+// A picture written to path: the status line says so and the Monitor's gallery shows it.
+void tellCaptureSaved(Station& station, const std::string& path);
 
 // True when a file was written.
 bool capturePicture(Station& station);
