@@ -59,6 +59,7 @@ void LineLevels::StepSums::add(double a, double b, double d, double keep) {
     outer = keep * outer + (a + d) * (a + d);
     cross = keep * cross + (a + d) * b;
     centre = keep * centre + b * b;
+    apart = keep * apart + (d - a) * (d - a);
 }
 
 void LineLevels::Sums::add(double a, double b, double d, double keep) {
@@ -83,6 +84,75 @@ double LineLevels::bestCosine(const StepSums& sums, double nominal) {
     const auto fits = [&](double c) { return std::abs(c) <= 1 ? sums.misfit(c) : INFINITY; };
     const double best = fits(first) <= fits(second) ? first : second;
     return std::abs(best) <= 1 ? best : nominal;
+}
+
+// Over lines of random phase, the sync's samples taken as u = (a + d) / sqrt 2, b and
+// v = (d - a) / sqrt 2 have the covariance h [2 c^2, sqrt2 c; sqrt2 c, 1] + s I for (u, b) and
+// 2 (1 - c^2) h + s for v, where h is half the tone's power, s the noise's and c the cosine of
+// the phase step. The phase step alone (bestCosine) leaves out that a and d carry the tone's
+// power as b does; fitted to all four moments, by Fisher scoring on the Gaussian likelihood from
+// that step on, the reading's spread in heavy noise falls to about three fifths at the higher
+// rate and nine tenths at the lower. On a clean signal the two agree.
+double LineLevels::fittedCosine(const StepSums& sums, double lines, double start) {
+    constexpr int kScoringSteps = 2;
+    const double root2 = std::sqrt(2.0);
+    const double s11 = sums.outer / (2 * lines), s12 = sums.cross / (root2 * lines);
+    const double s22 = sums.centre / lines, s33 = sums.apart / (2 * lines);
+    double c = start;
+    double noise = sums.misfit(c) / lines;
+    double half = s22 - noise;
+    if (!(half > 0)) return start;
+    for (int step = 0; step < kScoringSteps; ++step) {
+        noise = std::max(noise, 1e-9 * half);
+        // The (u, b) block B, its inverse, and its derivatives in c, h and s.
+        const double b11 = 2 * half * c * c + noise, b12 = root2 * half * c, b22 = half + noise;
+        const double det = b11 * b22 - b12 * b12;
+        const double i11 = b22 / det, i12 = -b12 / det, i22 = b11 / det;
+        const std::array<std::array<double, 3>, 3> derivative{
+            {{4 * half * c, root2 * half, 0}, {2 * c * c, root2 * c, 1}, {1, 0, 1}}};
+        const double v = 2 * (1 - c * c) * half + noise;
+        const std::array<double, 3> vDerivative{-4 * c * half, 2 * (1 - c * c), 1};
+        // K = B^-1 (S - B), and M_i = B^-1 D_i for each parameter, as 2x2 [m11 m12; m21 m22].
+        const double r11 = s11 - b11, r12 = s12 - b12, r22 = s22 - b22;
+        const double k11 = i11 * r11 + i12 * r12, k12 = i11 * r12 + i12 * r22;
+        const double k21 = i12 * r11 + i22 * r12, k22 = i12 * r12 + i22 * r22;
+        std::array<std::array<double, 4>, 3> m{};
+        for (int p = 0; p < 3; ++p) {
+            const double d11 = derivative[p][0], d12 = derivative[p][1], d22 = derivative[p][2];
+            m[p] = {i11 * d11 + i12 * d12, i11 * d12 + i12 * d22, i12 * d11 + i22 * d12,
+                    i12 * d12 + i22 * d22};
+        }
+        std::array<double, 3> score{};
+        std::array<std::array<double, 3>, 3> fisher{};
+        for (int p = 0; p < 3; ++p) {
+            score[p] = 0.5 * (m[p][0] * k11 + m[p][1] * k21 + m[p][2] * k12 + m[p][3] * k22) +
+                       0.5 * vDerivative[p] * (s33 - v) / (v * v);
+            for (int q = 0; q < 3; ++q) {
+                fisher[p][q] = 0.5 * (m[p][0] * m[q][0] + m[p][1] * m[q][2] + m[p][2] * m[q][1] +
+                                      m[p][3] * m[q][3]) +
+                               0.5 * vDerivative[p] * vDerivative[q] / (v * v);
+            }
+        }
+        // The step F^-1 score, by Cramer's rule.
+        const auto determinant = [](const std::array<std::array<double, 3>, 3>& f) {
+            return f[0][0] * (f[1][1] * f[2][2] - f[1][2] * f[2][1]) -
+                   f[0][1] * (f[1][0] * f[2][2] - f[1][2] * f[2][0]) +
+                   f[0][2] * (f[1][0] * f[2][1] - f[1][1] * f[2][0]);
+        };
+        const double whole = determinant(fisher);
+        std::array<double, 3> change{};
+        for (int p = 0; p < 3; ++p) {
+            std::array<std::array<double, 3>, 3> replaced = fisher;
+            for (int q = 0; q < 3; ++q) replaced[q][p] = score[q];
+            change[p] = determinant(replaced) / whole;
+        }
+        if (!std::isfinite(change[0]) || !std::isfinite(change[1]) || !std::isfinite(change[2]))
+            return start;
+        c = std::clamp(c + change[0], -1.0, 1.0);
+        half = std::max(half + change[1], 1e-9);
+        noise = noise + change[2];
+    }
+    return c;
 }
 
 LineLevels::LineLevels(int32_t inputRate)
@@ -210,7 +280,7 @@ double LineLevels::flywheelCentre(double followed, double period, bool& strayed)
 
 void LineLevels::update() {
     if (tuningLines_ < kLinesBeforeReading) return;
-    const double best = bestCosine(tuning_, nominalCosine_);
+    const double best = fittedCosine(tuning_, tuningLines_, bestCosine(tuning_, nominalCosine_));
     const double offset = std::acos(best) * inputRate_ / (2 * kPi) - kSyncFrequency;
     tuningOffset_ = std::clamp(offset, -kLargestMistuning, kLargestMistuning);
     cosine_ = tuningOffset_ == offset

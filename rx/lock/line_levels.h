@@ -73,10 +73,11 @@ class LineLevels {
         double narrowBelow, wideAbove, fullFrom, fullOnly;
     };
     FilterRatios filterRatios() const;
-    // Decaying sums over the lines taken of (a + d)^2, (a + d) b and b^2, which the phase step
-    // is fitted to; with a^2 + b^2 + d^2 and the lines, which the power and noise are read from.
+    // Decaying sums over the lines taken of (a + d)^2, (a + d) b, b^2 and (d - a)^2, which the
+    // phase step is fitted to; with a^2 + b^2 + d^2 and the lines, which the power and noise are
+    // read from.
     struct StepSums {
-        double outer = 0, cross = 0, centre = 0;
+        double outer = 0, cross = 0, centre = 0, apart = 0;
         void add(double a, double b, double d, double keep);
         // The misfit summed over the lines, a white noise's power per sample on each, for the
         // cosine c.
@@ -88,6 +89,9 @@ class LineLevels {
     };
     // The cosine of the sync's phase step that fits the sums best.
     static double bestCosine(const StepSums& sums, double nominal);
+    // The cosine that fits the sums over `lines` lines best once the tone's power is known to be
+    // the same in all three samples, from `start` on.
+    static double fittedCosine(const StepSums& sums, double lines, double start);
     void update();
     // The flywheel's sync centre for a line whose sync was followed to `followed`; strayed is
     // set when the flywheel starts afresh because the lock has slid away from it.
