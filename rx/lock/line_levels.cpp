@@ -24,6 +24,7 @@ constexpr double kNoiseLines = 2.0 * kFrameLines;
 constexpr double kTuningSpreadHz = 2;
 constexpr double kFewestTuningLines = kFrameLines;
 constexpr double kMostTuningLines = 40.0 * kFrameLines;
+constexpr int kLinesPerFit = 8;
 // A line whose misfit is this many times the recent lines' median is taken for a click, a
 // burst or the sender's phase restarting at a frame, and left out. For white noise, a
 // misfit is this far out once in over ten thousand lines.
@@ -31,10 +32,12 @@ constexpr double kOutlierMedians = 35;
 constexpr int64_t kLinesPerMedian = 8;
 constexpr double kDcSmoothing = 1.0 / 16;
 // The sender's syncs lie a constant period apart, while the one followed through the filter is
-// pulled line by line by the picture beside it. The stretches are placed from a slow flywheel
-// through the centres followed (a second-order loop, a least-squares line at first), which
-// averages that pull over a couple of frames; a gap of more than a few lines starts it afresh.
-constexpr double kFlywheelGain = 1.0 / 128;
+// pulled line by line by the picture beside it, and more or less as the sync's phase falls
+// against the samples, which a mistuning turns slowly, over several frames. The stretches are
+// placed from a slow flywheel through the centres fitted (a second-order loop, a least-squares
+// line at first), which averages that pull over many frames; a gap of more than a few lines
+// starts it afresh.
+constexpr double kFlywheelGain = 1.0 / 512;
 constexpr double kFlywheelGap = 8;
 // A lock that slides, soon after it was reached, from a sync first found beside the true one
 // leaves the flywheel behind by more than this line after line, which the loop's noise and the
@@ -280,12 +283,18 @@ double LineLevels::flywheelCentre(double followed, double period, bool& strayed)
 
 void LineLevels::update() {
     if (tuningLines_ < kLinesBeforeReading) return;
-    const double best = fittedCosine(tuning_, tuningLines_, bestCosine(tuning_, nominalCosine_));
-    const double offset = std::acos(best) * inputRate_ / (2 * kPi) - kSyncFrequency;
-    tuningOffset_ = std::clamp(offset, -kLargestMistuning, kLargestMistuning);
-    cosine_ = tuningOffset_ == offset
-                  ? best
-                  : std::cos(2 * kPi * (kSyncFrequency + tuningOffset_) / inputRate_);
+    // Over the many lines the tuning is read from, a line moves the fit little: past the first
+    // frame it is made again only every few lines.
+    if (++linesSinceFit_ >= kLinesPerFit || tuningLines_ < kFewestTuningLines) {
+        linesSinceFit_ = 0;
+        const double best =
+            fittedCosine(tuning_, tuningLines_, bestCosine(tuning_, nominalCosine_));
+        const double offset = std::acos(best) * inputRate_ / (2 * kPi) - kSyncFrequency;
+        tuningOffset_ = std::clamp(offset, -kLargestMistuning, kLargestMistuning);
+        cosine_ = tuningOffset_ == offset
+                      ? best
+                      : std::cos(2 * kPi * (kSyncFrequency + tuningOffset_) / inputRate_);
+    }
     // White noise of power N per sample spreads over half the sample rate: a 3 kHz band
     // holds 6000 / rate of it.
     const double noise = std::max(noise_.misfit(cosine_) / noise_.lines, 1e-12);

@@ -37,10 +37,10 @@ class LineLevels {
 
     explicit LineLevels(int32_t inputRate);
 
-    // Takes one line's sync, followed to input sample syncCentre (the sender's second sync
-    // sample), with the line period the lock has; samples holds the 8-bit input samples from index
-    // `first` on and covers syncCentre +- (kSyncReach + 2): the stretches read are placed from a
-    // flywheel through the centres followed, which lies within a sample or two of them.
+    // Takes one line's sync, fitted on its own to input sample syncCentre (the sender's second
+    // sync sample), with the line period the lock has; samples holds the 8-bit input samples from
+    // index `first` on and covers syncCentre +- (kSyncReach + 2): the stretches read are placed
+    // from a flywheel through the centres fitted, which lies within a sample or two of them.
     // sidesHz is how much higher the frequency lies just before the sync than just after it,
     // through the filter the sync was followed through, read kSideFrom to kSideTo samples
     // either side of its centre: the followed centre is pulled towards the higher side.
@@ -119,6 +119,8 @@ class LineLevels {
     // The tuning's step sums and the lines they hold.
     StepSums tuning_;
     double tuningLines_ = 0;
+    // Lines taken since the tuning was last fitted.
+    int linesSinceFit_ = 0;
     double cosine_;
     double tuningOffset_ = 0;
     double snrDb_ = 0;

@@ -285,13 +285,20 @@ void LineLockReceiver::takeLevels(double syncCentre, double period) {
         after += std::clamp(around[k], 1000.0f, 2400.0f);
     }
     const double sides = (before - after) / (LineLevels::kSideTo - LineLevels::kSideFrom + 1);
-    levels_.takeLine(received_.data(), receivedBase_, syncCentre, period, sides);
+    // The line's own fit, not the loop's centre: the loop's errors last for many lines, and the
+    // levels' flywheel would keep them; each line's fit errs afresh, which it averages away.
+    const double fitted =
+        fitSync(syncFrequencies(), frequencyBase_, syncCentre, kSyncLowPass).centre;
+    levels_.takeLine(received_.data(), receivedBase_, fitted, period, sides);
 }
 
 void LineLockReceiver::layLine(double syncCentre, double period, const FrameHandler& onFrame) {
-    // What a faded line reads tells the levels and the frame mark nothing.
+    // What a faded line reads tells the frame mark nothing. The levels take every line while
+    // the lock holds: a line whose sync the noise made shallow is no fade, and leaving it out
+    // would keep the lines whose noise lowered the sync's frequency, and read it low.
     const bool heard = !holding_ && tracker_.seen();
-    if (heard && linePassesLevels(linesSinceLock_, lineInFrame_)) takeLevels(syncCentre, period);
+    if (!holding_ && linePassesLevels(linesSinceLock_, lineInFrame_))
+        takeLevels(syncCentre, period);
     if (heard) {
         const int64_t nearest = std::lround(syncCentre);
         frameMark_.takeLine(lineInFrame_, syncFrequencies() + (nearest - frequencyBase_));
