@@ -30,6 +30,20 @@ constexpr int64_t kHoldLines = 5 * kFrameLines;
 // flywheel puts them: as far as the delay between an HF path's two rays commonly reaches.
 constexpr double kSameTimingSeconds = 0.002;
 constexpr double kFlywheelDrift = 4;
+// A sync found farther off, up to the longest delay between two rays, is still the same signal
+// when it stood there, fainter, all along: the other ray of the path, which now carries it. Its
+// dip is read in the lines before the hold began, short of the last few, which another sender
+// that took over at once would already fill; it must stand out of the noise and carry a good
+// share of the dip the lock followed.
+constexpr double kOtherRaySeconds = 0.003;
+constexpr int64_t kRayLinesFrom = 10;
+constexpr int64_t kRayLinesTo = 48;
+constexpr double kRayLeastDepth = 40;
+constexpr double kRayShareOfSync = 0.2;
+// Both rays come with the sender's clock: the line period found agrees with the flywheel's
+// within what a search over a faded stretch reads.
+constexpr double kRayPeriodAgreement = 0.25;
+constexpr int kDipShoulder = 6;
 // Frequencies kept: enough to lay out again everything since a signal began.
 constexpr int64_t kKeptSamples = 3 * kFrame;
 // A signal's first sync lies between about a block before its onset and a line after.
@@ -214,6 +228,11 @@ void LineLockReceiver::followFade() {
     }
     if (!holding_) {
         holding_ = true;
+        holdStartLine_ = linesLaid_;
+        // The lines the clarity took to fall showed no sync: a frame that only they began is
+        // noise, and is not written unless the signal comes back within it.
+        const int faded = std::min(tracker_.linesFaded(), linesInFrame_);
+        linesHeardInFrame_ = std::max(0, linesHeardInFrame_ - faded);
         linesHeld_ = 0;
         heldThroughSilence_ = false;
         status_.state = LockState::holding;
@@ -225,6 +244,36 @@ void LineLockReceiver::followFade() {
     // them is the same one, its frame kept.
     if (!presence_.present() || presence_.fading()) heldThroughSilence_ = true;
     if (++linesHeld_ > kHoldLines) unlock();
+}
+
+double LineLockReceiver::dipAlongSyncs(int64_t lastLine, int64_t lines, double offset) const {
+    // The mean of the frequencies around each line's sync, moved by offset, and how far its
+    // middle lies below the lower of its shoulders.
+    double middle = 0, before = 0, after = 0;
+    int taken = 0;
+    const float* frequencies = syncFrequencies();
+    for (int64_t line = lastLine; line > lastLine - lines; --line) {
+        if (line < lockStartLine_ || linesLaid_ - line > kRecentSyncs) break;
+        const int64_t at = std::llround(recentSyncs_[line % kRecentSyncs] + offset);
+        if (at - kDipShoulder < frequencyBase_ || at + kDipShoulder >= frequencyEnd()) break;
+        const float* around = frequencies + (at - frequencyBase_);
+        const auto clipped = [&](int sample) {
+            return std::clamp(around[sample], 1000.0f, 2400.0f);
+        };
+        middle += std::min({clipped(-1), clipped(0), clipped(1)});
+        before += clipped(-kDipShoulder);
+        after += clipped(kDipShoulder);
+        ++taken;
+    }
+    if (taken == 0) return 0;
+    return (std::min(before, after) - middle) / taken;
+}
+
+bool LineLockReceiver::otherRaySeen(double apart) const {
+    const int64_t last = holdStartLine_ - kRayLinesFrom;
+    const int64_t lines = kRayLinesTo - kRayLinesFrom;
+    const double ray = dipAlongSyncs(last, lines, apart);
+    return ray >= kRayLeastDepth && ray >= kRayShareOfSync * dipAlongSyncs(last, lines, 0);
 }
 
 void LineLockReceiver::frameFromMark() {
@@ -303,7 +352,8 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
         const int64_t nearest = std::lround(syncCentre);
         frameMark_.takeLine(lineInFrame_, syncFrequencies() + (nearest - frequencyBase_));
     }
-    frameHasSignal_ = frameHasSignal_ || !holding_;
+    if (!holding_) ++linesHeardInFrame_;
+    ++linesInFrame_;
     frameHeld_ = frameHeld_ || holding_;
     readLine(syncCentre, period);
     const LevelMap map = levels_.greyMap(settings_.trims);
@@ -313,15 +363,17 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
     ++linesSinceLock_;
     // A frame is written when the signal was there for some of it, faded lines and all.
     if (screenLine == kFrameLines - 1) {
-        if (linesSinceLock_ >= kFrameLines && frameHasSignal_) {
+        if (linesSinceLock_ >= kFrameLines && linesHeardInFrame_ > 0) {
             ++status_.framesCompleted;
             if (frameHeld_) ++status_.framesDuringFades;
             if (onFrame) onFrame(picture_.rows());
         }
-        frameHasSignal_ = frameHeld_ = false;
+        linesHeardInFrame_ = linesInFrame_ = 0;
+        frameHeld_ = false;
     }
     lineInFrame_ = (lineInFrame_ + 1) % kFrameLines;
     lastSyncCentre_ = syncCentre;
+    recentSyncs_[linesLaid_++ % kRecentSyncs] = syncCentre;
     frameFromMark();
 
     ++linesOnLowPass_;
@@ -358,7 +410,11 @@ void LineLockReceiver::search() {
         // The same signal coming back is left to the flywheel; one with other line timing is
         // another transmission, whose frame its mark will show.
         const double apart = std::remainder(centre - tracker_.expectedSync(), tracker_.period());
-        if (std::abs(apart) <= kSameTimingSeconds * inputRate()) {
+        const double rate = inputRate();
+        if (std::abs(apart) <= kSameTimingSeconds * rate ||
+            (std::abs(apart) <= kOtherRaySeconds * rate &&
+             std::abs(found->period - tracker_.period()) <= kRayPeriodAgreement &&
+             otherRaySeen(apart))) {
             tracker_.shift(apart);
             levels_.lockMoved(apart);
             // Back farther off than the flywheel drifts after the signal was gone: the sender
@@ -437,6 +493,7 @@ void LineLockReceiver::startLock(double syncCentre, double period, int64_t windo
     }
     lineInFrame_ = ((lineNumber % kFrameLines) + kFrameLines) % kFrameLines;
     tracker_.start(first, period);
+    lockStartLine_ = linesLaid_;
     locked_ = true;
     holding_ = false;
     linesSinceLock_ = linesCarried;

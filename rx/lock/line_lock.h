@@ -123,6 +123,12 @@ class LineLockReceiver {
     void unlock();
     // The sync has faded: the lock holds, or gives up when it has held for too long.
     void followFade();
+    // How deep a sync dip stood `offset` samples from the syncs of the lines laid up to line
+    // lastLine (counted as linesLaid_ counts), over as many as `lines` of them of the present
+    // lock, in Hz; and whether the sync found `apart` samples from where the flywheel puts it
+    // is the path's other ray, seen there before the present hold began.
+    double dipAlongSyncs(int64_t lastLine, int64_t lines, double offset) const;
+    bool otherRaySeen(double apart) const;
     // Moves the frame's first line to the one the sender's mark shows, once it is seen.
     void frameFromMark();
     void dropOldFrequencies();
@@ -166,8 +172,10 @@ class LineLockReceiver {
     int64_t linesHeld_ = 0;
     // Whether the power said the signal was gone at some line of the present hold.
     bool heldThroughSilence_ = false;
-    // Whether the frame being laid has had a line with the sync seen, and one laid holding.
-    bool frameHasSignal_ = false;
+    // Of the frame being laid, the lines laid, those of them heard (laid while the lock held
+    // the sync), and whether one was laid holding.
+    int linesInFrame_ = 0;
+    int linesHeardInFrame_ = 0;
     bool frameHeld_ = false;
     FrameMark frameMark_;
     int lineInFrame_ = 0;
@@ -176,6 +184,13 @@ class LineLockReceiver {
     double shownPeriod_ = kLineSamples;
     // Sync centre of the last line laid out in the present signal; -1 when none.
     double lastSyncCentre_ = -1;
+    // The sync centres of the last lines laid, by their count since the stream began; where
+    // the present lock and its present hold began in that count.
+    static constexpr int64_t kRecentSyncs = 64;
+    double recentSyncs_[kRecentSyncs] = {};
+    int64_t linesLaid_ = 0;
+    int64_t lockStartLine_ = 0;
+    int64_t holdStartLine_ = 0;
     // Where the present signal began, when known, and whether the frame was set from it.
     int64_t onset_ = -1;
     bool framedFromOnset_ = false;

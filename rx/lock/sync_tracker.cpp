@@ -90,6 +90,7 @@ void SyncTracker::start(double syncCentre, double period) {
     peakClarity_ = 0;
     clear_ = true;
     lastOffset_ = 0;
+    scoresTaken_ = 0;
 }
 
 SyncFit fitSync(const float* frequencies, int64_t first, double expected, int32_t lowPass) {
@@ -181,8 +182,9 @@ double SyncTracker::advance(const float* frequencies, int64_t first, int32_t low
     const double offset = measured - expected_;
     const double agreement = std::max(0.0, 1 - std::abs(offset - lastOffset_) / kInLine);
     lastOffset_ = offset;
-    clarity_ += kClaritySmoothing *
-                ((kAgreementShare * agreement + 1 - kAgreementShare) * clarity - clarity_);
+    const double score = (kAgreementShare * agreement + 1 - kAgreementShare) * clarity;
+    recentScores_[scoresTaken_++ % kRecentScores] = score;
+    clarity_ += kClaritySmoothing * (score - clarity_);
     if (lines_ >= kLinesBeforeJudging) peakClarity_ = std::max(peakClarity_, clarity_);
     if (clarity_ < kLostClarity * peakClarity_) clear_ = false;
     if (clarity_ > kClearClarity * peakClarity_) clear_ = true;
@@ -210,6 +212,19 @@ double SyncTracker::advance(const float* frequencies, int64_t first, int32_t low
     ++lines_;
     if (lines_ >= kLinesBeforeJudging) peakDepth_ = std::max(peakDepth_, depth_);
     return settled;
+}
+
+int SyncTracker::linesFaded() const {
+    // The longest run of the last lines whose mean score lies where the sync counts as lost.
+    const double below = kLostClarity * peakClarity_;
+    const int64_t reach = std::min<int64_t>(scoresTaken_, kRecentScores);
+    double sum = 0;
+    int faded = 0;
+    for (int64_t k = 1; k <= reach; ++k) {
+        sum += recentScores_[(scoresTaken_ - k) % kRecentScores];
+        if (sum < below * static_cast<double>(k)) faded = static_cast<int>(k);
+    }
+    return faded;
 }
 
 bool SyncTracker::lost() const {

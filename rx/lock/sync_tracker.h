@@ -55,6 +55,9 @@ class SyncTracker {
     bool lost() const;
     // The last line's sync showed clearly enough to correct the loop.
     bool seen() const { return seen_; }
+    // Of the last lines, how many at the end showed the sync no better, on the whole, than a
+    // lost one: those the smoothed clarity took to fall, once it has.
+    int linesFaded() const;
     // Recent depth of the sync dip, in Hz, and its recent clarity.
     double depth() const { return depth_; }
     double clarity() const { return clarity_; }
@@ -73,5 +76,9 @@ class SyncTracker {
     double peakClarity_ = 0;
     bool clear_ = true;
     double lastOffset_ = 0;
+    // The last lines' clarities as they were counted, the newest at scoresTaken_ - 1.
+    static constexpr int kRecentScores = 16;
+    double recentScores_[kRecentScores] = {};
+    int64_t scoresTaken_ = 0;
     bool seen_ = true;
 };

@@ -6,6 +6,7 @@
 // how many pictures were written of those sent, and the frames until the picture stood framed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -73,9 +74,12 @@ struct PathCase {
     double noiseFirstSeconds = 0;
 };
 
+constexpr double kClockPpm = 150;
+
 struct Figures {
-    double correlation = 0;   // mean over the pictures from the framed one on
-    double written = 0;       // pictures written of the frames sent
+    double correlation = 0;  // mean over the pictures from the framed one on
+    double written = 0;      // pictures written of the frames sent
+    int64_t pictures = 0;
     int framesToFrame = -1;   // pictures until every later one stands unrolled; -1: never
     double everyPicture = 0;  // mean over every picture written, none rolled
 };
@@ -89,7 +93,7 @@ Figures judge(const PathCase& c, int64_t framesSent) {
     impaired::Path path;
     path.rate = c.rate;
     path.snrDb = c.snrDb;
-    path.clockPpm = 150;
+    path.clockPpm = kClockPpm;
     const std::vector<uint8_t> samples = radio_channel::record(
         *c.picture, {{std::llround(c.noiseFirstSeconds * c.rate), framesSent, c.startSample}}, path,
         c.channel);
@@ -104,6 +108,7 @@ Figures judge(const PathCase& c, int64_t framesSent) {
     receiver.finish(take);
 
     Figures figures;
+    figures.pictures = static_cast<int64_t>(pictures.size());
     figures.written = static_cast<double>(pictures.size()) / static_cast<double>(framesSent);
     for (const picture_match::GreyPicture& picture : pictures) {
         figures.everyPicture += picture_match::shownCorrelation(picture, *c.picture, false) /
@@ -131,6 +136,26 @@ Figures judge(const PathCase& c, int64_t framesSent) {
     return figures;
 }
 
+// The frames sent of which some part reaches the receiver: the others fall wholly within a
+// drop-out, and a picture written for one of them would show nothing but the gap.
+int64_t framesWithSignal(const PathCase& c, int64_t framesSent, double clockPpm) {
+    const radio_channel::Channel& channel = c.channel;
+    const double frameSeconds = kFrameSamples / (c.rate * (1 + clockPpm * 1e-6));
+    const double start = c.noiseFirstSeconds - c.startSample / static_cast<double>(c.rate);
+    int64_t heard = 0;
+    for (int64_t f = 0; f < framesSent; ++f) {
+        const double from = std::max(start + f * frameSeconds, c.noiseFirstSeconds);
+        const double to = start + (f + 1) * frameSeconds;
+        bool some = channel.dropEverySeconds <= 0;
+        for (double t = from; !some && t < to; t += 0.001) {
+            some = !radio_channel::within(static_cast<size_t>(t * c.rate), channel.dropEverySeconds,
+                                          channel.dropSeconds, c.rate);
+        }
+        if (some) ++heard;
+    }
+    return heard;
+}
+
 class RadioPaths : public testing::TestWithParam<PathCase> {};
 
 TEST_P(RadioPaths, KeepTheLockAndTheFrame) {
@@ -147,7 +172,7 @@ TEST_P(RadioPaths, KeepTheLockAndTheFrame) {
     EXPECT_LE(figures.framesToFrame, c.mostFramesToFrame);
     EXPECT_GE(figures.correlation, c.leastCorrelation);
     EXPECT_GE(figures.written, c.leastWritten);
-    EXPECT_LE(figures.written, 1.0);
+    EXPECT_LE(figures.pictures, framesWithSignal(c, framesSent, kClockPpm));
 }
 
 radio_channel::Channel dips() {
@@ -193,7 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"HfModerate15dB", radio_channel::hfModerate(), 15, 8000, 0, 0.78, 0.9},
         // It opens in a fade, so the start cannot frame it and the mark shows only later.
         PathCase{"HfModerate10dB", radio_channel::hfModerate(), 10, 8000, 0, 0.75, 0.88, 26},
-        PathCase{"HfPoor20dB", radio_channel::hfPoor(), 20, 8000, 0, 0.6, 0.84},
+        // The rays lie 2 ms apart: where one fades under the other the sync jumps by as much,
+        // and the lock goes on with the frame it had.
+        PathCase{"HfPoor20dB", radio_channel::hfPoor(), 20, 8000, 0, 0.6, 0.9},
         PathCase{"HfPoor10dB", radio_channel::hfPoor(), 10, 8000, 0, 0.5, 0.8},
         PathCase{"Flutter3Hz20dB", flutter(3), 20, 8000, 0, 0.9},
         PathCase{"Dips6dB", dips(), INFINITY, 8000, 0, 0.97},
