@@ -22,10 +22,11 @@ constexpr double kLargestDeparture = 1500;
 constexpr double kTwoPi = 6.283185307179586;
 // Each frame's scores count a little less than the newer one's.
 constexpr double kFading = 0.75;
-// How far the frame's first line must stand above the typical line, against the next best:
-// in size at two judgements in a row, or by far more at one; and in both cases in the
-// steadiness of its turn as well.
-constexpr double kSizeOverNext = 2.5;
+// How far the frame's first line must stand above the typical line, against the next best, in
+// size at two judgements in a row; by less where it also leads in the steadiness of its turn,
+// and at one judgement where it leads so and by far in size.
+constexpr double kSizeOverNext = 4.0;
+constexpr double kSizeOverNextIfSteady = 2.5;
 constexpr double kSizeOverNextAtOnce = 8.0;
 constexpr double kTurnOverNext = 1.5;
 constexpr int64_t kLinesBeforeJudging = kFrameLines;
@@ -53,6 +54,9 @@ Standing standing(const std::array<double, kFrameLines>& scores) {
 }  // namespace
 
 void FrameMark::takeLine(int lineInFrame, const float* syncFrequencies) {
+    // A frame whose last line went unheard is judged at the first line heard after it.
+    if (lastLine_ >= 0 && lastLine_ < kFrameLines - 1 && lineInFrame <= lastLine_) closeFrame();
+    lastLine_ = lineInFrame;
     std::array<double, kTerms> x{};
     x[0] = 1;
     for (int i = 0; i < kTerms - 1; ++i) x[i + 1] = syncFrequencies[kPredictors[i]];
@@ -84,10 +88,12 @@ void FrameMark::takeLine(int lineInFrame, const float* syncFrequencies) {
         }
     }
     ++lines_;
-    if (lineInFrame == kFrameLines - 1) {
-        judge();
-        refit();
-    }
+    if (lineInFrame == kFrameLines - 1) closeFrame();
+}
+
+void FrameMark::closeFrame() {
+    judge();
+    refit();
 }
 
 void FrameMark::refit() {
@@ -129,9 +135,10 @@ void FrameMark::judge() {
         for (size_t n = 0; n < turns_.size(); ++n) steadiness[n] = std::abs(turns_[n] - meanTurn);
         const Standing bySize = standing(sizes_);
         const Standing byTurn = standing(steadiness);
-        if (bySize.best == byTurn.best && byTurn.overNext > kTurnOverNext &&
-            bySize.overNext > kSizeOverNext) {
-            if (bySize.best == candidate_ || bySize.overNext > kSizeOverNextAtOnce) {
+        const bool steady = bySize.best == byTurn.best && byTurn.overNext > kTurnOverNext;
+        if (bySize.overNext > kSizeOverNext ||
+            (steady && bySize.overNext > kSizeOverNextIfSteady)) {
+            if (bySize.best == candidate_ || (steady && bySize.overNext > kSizeOverNextAtOnce)) {
                 frameStart_ = bySize.best;
             }
             candidate_ = bySize.best;
@@ -149,6 +156,7 @@ void FrameMark::renumber(int lines) {
     std::rotate(turns_.begin(), turns_.end() - shift, turns_.end());
     if (frameStart_) frameStart_ = (*frameStart_ + shift) % kFrameLines;
     if (candidate_ >= 0) candidate_ = (candidate_ + shift) % kFrameLines;
+    if (lastLine_ >= 0) lastLine_ = (lastLine_ + shift) % kFrameLines;
 }
 
 void FrameMark::reset() {
@@ -160,5 +168,6 @@ void FrameMark::reset() {
     lines_ = 0;
     recent_ = 0;
     candidate_ = -1;
+    lastLine_ = -1;
     frameStart_.reset();
 }

@@ -6,9 +6,10 @@
 // number in the frame as the receiver counts it, fading over a few frames, both as a size and
 // as the phase it turns by. The step turns the phase by the same amount every frame, while
 // what a path or noise makes a line depart by turns it now one way, now the other: a line is
-// where the frame begins when it stands clear of all others in size and in the steadiness of
-// its turn, twice in a row, or once by far. Noise needs more frames before one does; a picture
-// whose frame turns the phase by nearly a whole number of turns gives hardly a step at all.
+// where the frame begins when it stands clear of all others in size twice in a row; by less,
+// or at once when by far, where the steadiness of its turn sets it apart too. Noise needs more
+// frames before one does; a picture whose frame turns the phase by nearly a whole number of turns
+// gives hardly a step at all.
 #pragma once
 
 #include <array>
@@ -35,6 +36,7 @@ class FrameMark {
   private:
     static constexpr int kTerms = 5;
     static constexpr int kTargetCount = 3;
+    void closeFrame();
     void judge();
     void refit();
 
@@ -52,4 +54,5 @@ class FrameMark {
     int64_t lines_ = 0;
     std::optional<int> frameStart_;
     int candidate_ = -1;
+    int lastLine_ = -1;
 };

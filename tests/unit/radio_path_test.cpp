@@ -217,6 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"MidFrameAfterNoise", {}, 20, 8000, 2345, 0.94, 0.95, 4, &kCard, 3},
         PathCase{"MidFrameAfterNoise10dB", {}, 10, 8000, 2345, 0.85, 0.95, 6, &kCard, 3},
         PathCase{"MidFrameWeakMark", {}, 20, 8000, 2345, 0.94, 0.95, 5, &kWeakMarkCard},
+        // Joined mid-frame on HF, the mark is seen before the fade it opens in, and is kept
+        // through it.
+        PathCase{"MidFrameHfModerate15dB", radio_channel::hfModerate(), 15, 8000, 2345, 0.75, 0.85,
+                 4},
+        PathCase{"MidFrameHfPoor20dB", radio_channel::hfPoor(), 20, 8000, 2345, 0.5, 0.7, 3},
         PathCase{"HfModerate15dB11025", radio_channel::hfModerate(), 15, 11025, 0, 0.74, 0.9, 5}),
     [](const testing::TestParamInfo<PathCase>& param) { return param.param.name; });
 
