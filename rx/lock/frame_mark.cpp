@@ -19,30 +19,64 @@ constexpr double kRidge = 1e-3;
 constexpr double kRecentSmoothing = 1.0 / 8;
 constexpr double kOverRecent = 2.0;
 constexpr double kLargestDeparture = 1500;
+constexpr double kTwoPi = 6.283185307179586;
 // Each frame's scores count a little less than the newer one's.
 constexpr double kFading = 0.75;
-// How far the frame's first line must stand above the typical line, against the next best.
-constexpr double kOverNext = 4.0;
+// How far the frame's first line must stand above the typical line, against the next best, in
+// size at two judgements in a row; by less where it also leads in the steadiness of its turn,
+// and at one judgement where it leads so and by far in size.
+constexpr double kSizeOverNext = 4.0;
+constexpr double kSizeOverNextIfSteady = 2.5;
+constexpr double kSizeOverNextAtOnce = 8.0;
+constexpr double kTurnOverNext = 1.5;
 constexpr int64_t kLinesBeforeJudging = kFrameLines;
+
+struct Standing {
+    int best;
+    // How far the best stands above the typical line, against the next best.
+    double overNext;
+};
+
+Standing standing(const std::array<double, kFrameLines>& scores) {
+    std::array<double, kFrameLines> sorted = scores;
+    std::nth_element(sorted.begin(), sorted.begin() + kFrameLines / 2, sorted.end());
+    const double typical = sorted[kFrameLines / 2];
+    const auto best = std::max_element(scores.begin(), scores.end());
+    double next = typical;
+    for (auto it = scores.begin(); it != scores.end(); ++it) {
+        if (it != best) next = std::max(next, *it);
+    }
+    const double above = *best - typical;
+    const double overNext = next > typical ? above / (next - typical) : (above > 0 ? INFINITY : 0);
+    return {static_cast<int>(best - scores.begin()), overNext};
+}
 
 }  // namespace
 
 void FrameMark::takeLine(int lineInFrame, const float* syncFrequencies) {
+    // A frame whose last line went unheard is judged at the first line heard after it.
+    if (lastLine_ >= 0 && lastLine_ < kFrameLines - 1 && lineInFrame <= lastLine_) closeFrame();
+    lastLine_ = lineInFrame;
     std::array<double, kTerms> x{};
     x[0] = 1;
     for (int i = 0; i < kTerms - 1; ++i) x[i + 1] = syncFrequencies[kPredictors[i]];
     if (fitted_) {
-        double departure = 0;
+        double departure = 0, size = 0;
         for (int t = 0; t < kTargetCount; ++t) {
             double predicted = 0;
             for (int i = 0; i < kTerms; ++i) predicted += weights_[t][i] * x[i];
-            departure +=
-                std::min(std::abs(syncFrequencies[kTargets[t]] - predicted), kLargestDeparture);
+            const double away = syncFrequencies[kTargets[t]] - predicted;
+            departure += away;
+            size += std::min(std::abs(away), kLargestDeparture);
         }
+        const auto line = static_cast<size_t>(lineInFrame);
         // What stands out against the lines just before counts: in a fade, every line departs.
-        const double excess = departure - kOverRecent * recent_;
-        recent_ += kRecentSmoothing * (departure - recent_);
-        if (excess > 0) scores_[static_cast<size_t>(lineInFrame)] += excess;
+        const double excess = size - kOverRecent * recent_;
+        recent_ += kRecentSmoothing * (size - recent_);
+        if (excess > 0) sizes_[line] += excess;
+        // The departures summed are the phase the line turns at the sync, beyond what the
+        // picture would turn it by.
+        turns_[line] += std::polar(1.0, departure * kTwoPi / rate_);
     }
     // The fit learns from every line; the one line a frame that carries the mark hardly moves
     // it.
@@ -54,10 +88,12 @@ void FrameMark::takeLine(int lineInFrame, const float* syncFrequencies) {
         }
     }
     ++lines_;
-    if (lineInFrame == kFrameLines - 1) {
-        judge();
-        refit();
-    }
+    if (lineInFrame == kFrameLines - 1) closeFrame();
+}
+
+void FrameMark::closeFrame() {
+    judge();
+    refit();
 }
 
 void FrameMark::refit() {
@@ -90,40 +126,48 @@ void FrameMark::refit() {
 
 void FrameMark::judge() {
     if (lines_ >= kLinesBeforeJudging) {
-        std::array<double, kFrameLines> sorted = scores_;
-        std::nth_element(sorted.begin(), sorted.begin() + kFrameLines / 2, sorted.end());
-        const double typical = sorted[kFrameLines / 2];
-        const auto best = std::max_element(scores_.begin(), scores_.end());
-        double next = 0;
-        for (auto it = scores_.begin(); it != scores_.end(); ++it) {
-            if (it != best) next = std::max(next, *it);
-        }
-        // A line must win twice in a row to be taken.
-        if (*best - typical > kOverNext * (next - typical)) {
-            const int line = static_cast<int>(best - scores_.begin());
-            if (line == candidate_) frameStart_ = line;
-            candidate_ = line;
+        // A line's turn is steady where the same step comes every frame; the mean turn of all
+        // lines, which the picture and the noise give, is taken away.
+        std::complex<double> meanTurn = 0;
+        for (const auto& turn : turns_) meanTurn += turn;
+        meanTurn /= kFrameLines;
+        std::array<double, kFrameLines> steadiness;
+        for (size_t n = 0; n < turns_.size(); ++n) steadiness[n] = std::abs(turns_[n] - meanTurn);
+        const Standing bySize = standing(sizes_);
+        const Standing byTurn = standing(steadiness);
+        const bool steady = bySize.best == byTurn.best && byTurn.overNext > kTurnOverNext;
+        if (bySize.overNext > kSizeOverNext ||
+            (steady && bySize.overNext > kSizeOverNextIfSteady)) {
+            if (bySize.best == candidate_ || (steady && bySize.overNext > kSizeOverNextAtOnce)) {
+                frameStart_ = bySize.best;
+            }
+            candidate_ = bySize.best;
         } else {
             candidate_ = -1;
         }
     }
-    for (double& score : scores_) score *= kFading;
+    for (double& size : sizes_) size *= kFading;
+    for (auto& turn : turns_) turn *= kFading;
 }
 
 void FrameMark::renumber(int lines) {
     const int shift = ((lines % kFrameLines) + kFrameLines) % kFrameLines;
-    std::rotate(scores_.begin(), scores_.end() - shift, scores_.end());
+    std::rotate(sizes_.begin(), sizes_.end() - shift, sizes_.end());
+    std::rotate(turns_.begin(), turns_.end() - shift, turns_.end());
     if (frameStart_) frameStart_ = (*frameStart_ + shift) % kFrameLines;
     if (candidate_ >= 0) candidate_ = (candidate_ + shift) % kFrameLines;
+    if (lastLine_ >= 0) lastLine_ = (lastLine_ + shift) % kFrameLines;
 }
 
 void FrameMark::reset() {
-    scores_.fill(0);
+    sizes_.fill(0);
+    turns_.fill(0);
     normal_ = {};
     moments_ = {};
     fitted_ = false;
     lines_ = 0;
     recent_ = 0;
     candidate_ = -1;
+    lastLine_ = -1;
     frameStart_.reset();
 }

@@ -99,7 +99,8 @@ LineLockReceiver::LineLockReceiver(int32_t inputRate, bool streamStartIsFrameSta
     : demodulator_(inputRate),
       presence_(streamStartIsFrameStart),
       levels_(inputRate),
-      streamStartIsFrameStart_(streamStartIsFrameStart) {
+      streamStartIsFrameStart_(streamStartIsFrameStart),
+      frameMark_(inputRate) {
     padBeforeStream();
     setSettings(settings_);
 }

@@ -237,13 +237,18 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"Clicks20dB", clicks(2, false, false), 20, 8000, 0, 0.94},
         PathCase{"ClickAtStart", clicks(0, true, false), INFINITY, 8000, 0, 0.97},
         PathCase{"AgcPumping", clicks(1, true, true), 20, 8000, 0, 0.94},
-        PathCase{"MidFrame", {}, 20, 8000, 2345, 0.94, 0.95, 4},
+        PathCase{"MidFrame", {}, 20, 8000, 2345, 0.94, 0.95, 3},
         PathCase{"MidFrame11025", {}, 20, 11025, 4000, 0.94, 0.95, 5},
         // A signal that rises out of noise in the middle of a frame is framed by its start
         // until its mark shows.
-        PathCase{"MidFrameAfterNoise", {}, 20, 8000, 2345, 0.94, 0.95, 5, &kCard, 3},
-        PathCase{"MidFrameAfterNoise10dB", {}, 10, 8000, 2345, 0.85, 0.95, 7, &kCard, 3},
-        PathCase{"MidFrameWeakMark", {}, 20, 8000, 2345, 0.94, 0.95, 6, &kWeakMarkCard},
+        PathCase{"MidFrameAfterNoise", {}, 20, 8000, 2345, 0.94, 0.95, 4, &kCard, 3},
+        PathCase{"MidFrameAfterNoise10dB", {}, 10, 8000, 2345, 0.85, 0.95, 6, &kCard, 3},
+        PathCase{"MidFrameWeakMark", {}, 20, 8000, 2345, 0.94, 0.95, 5, &kWeakMarkCard},
+        // Joined mid-frame on HF, the mark is seen before the fade it opens in, and is kept
+        // through it.
+        PathCase{"MidFrameHfModerate15dB", radio_channel::hfModerate(), 15, 8000, 2345, 0.75, 0.85,
+                 4},
+        PathCase{"MidFrameHfPoor20dB", radio_channel::hfPoor(), 20, 8000, 2345, 0.5, 0.7, 3},
         PathCase{"HfModerate15dB11025", radio_channel::hfModerate(), 15, 11025, 0, 0.74, 0.9, 5}),
     [](const testing::TestParamInfo<PathCase>& param) { return param.param.name; });
 
