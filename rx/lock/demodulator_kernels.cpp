@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 // The vector helpers below are always inlined into the path compiled for their width, so no
 // call passes a vector across the ABI the warning is about.
@@ -243,6 +244,56 @@ template <size_t Lanes>
     }
 }
 
+// The grey levels of four pixels clamped to 0..255 and rounded half up, as whole numbers in
+// the low bytes of their lanes: a maximum and a minimum keep a level that compares false
+// either way (NaN), as the comparisons would.
+[[gnu::always_inline]] inline Vectors<4>::Whole greyLevels(const float* grey) {
+    const Vectors<4>::Value black = {0, 0, 0, 0}, white = {255, 255, 255, 255};
+    const Vectors<4>::Value level =
+        __builtin_ia32_minps(white, __builtin_ia32_maxps(black, load<4>(grey)));
+    return __builtin_convertvector(level + 0.5f, Vectors<4>::Whole);
+}
+
+// Each level's low byte three times. With byte shuffles (on the wider paths), sixteen pixels
+// make three stores of sixteen bytes; without them, two pixels make one store of eight (lowest
+// first: the processor is little-endian), whose last two bytes the next pair overwrites.
+template <bool ByteShuffles>
+[[gnu::always_inline]] inline void greyRowBody(const float* grey, uint8_t* row) {
+    static_assert(kLineSamples % 16 == 0);
+    if constexpr (ByteShuffles) {
+        typedef uint8_t Bytes __attribute__((vector_size(16)));
+        for (int x = 0; x < kLineSamples; x += 16) {
+            Bytes b[4];
+            for (int q = 0; q < 4; ++q)
+                b[q] = reinterpret_cast<Bytes>(greyLevels(grey + x + 4 * q));
+            const Bytes thirds[] = {__builtin_shufflevector(b[0], b[1], 0, 0, 0, 4, 4, 4, 8, 8, 8,
+                                                            12, 12, 12, 16, 16, 16, 20),
+                                    __builtin_shufflevector(b[1], b[2], 4, 4, 8, 8, 8, 12, 12, 12,
+                                                            16, 16, 16, 20, 20, 20, 24, 24),
+                                    __builtin_shufflevector(b[2], b[3], 8, 12, 12, 12, 16, 16, 16,
+                                                            20, 20, 20, 24, 24, 24, 28, 28, 28)};
+            std::memcpy(row + 3 * x, thirds, sizeof thirds);
+        }
+    } else {
+        int32_t levels[kLineSamples];
+        for (int x = 0; x < kLineSamples; x += 4) {
+            const Vectors<4>::Whole four = greyLevels(grey + x);
+            std::memcpy(levels + x, &four, sizeof four);
+        }
+        const auto colour = [&](int x) {
+            return static_cast<uint64_t>(static_cast<uint32_t>(levels[x]) & 0xff) * 0x010101;
+        };
+        const auto pair = [&](int x) { return colour(x) | colour(x + 1) << 24; };
+        constexpr int kLastPair = kLineSamples - 2;
+        for (int x = 0; x < kLastPair; x += 2) {
+            const uint64_t both = pair(x);
+            std::memcpy(row + 3 * x, &both, 8);
+        }
+        const uint64_t last = pair(kLastPair);
+        std::memcpy(row + 3 * kLastPair, &last, 6);
+    }
+}
+
 // Each path's loops, for Lanes lanes: as many accumulators as fill the add units' latency
 // without spilling the registers, in blocks that divide the receiver's steps of 64 samples.
 template <size_t Lanes, size_t Accumulators, size_t PairAccumulators, size_t TwoPairAccumulators>
@@ -309,6 +360,9 @@ struct Loops {
                                                    float* out) {
         interpolateBody<Lanes>(at, first, end, offset, drift, shift, out);
     }
+    [[gnu::always_inline]] static void greyRow(const float* grey, uint8_t* row) {
+        greyRowBody<(Lanes > 4)>(grey, row);
+    }
 };
 
 using Avx512 = Loops<16, 4, 4, 4>;
@@ -329,6 +383,7 @@ struct Paths {
     void (*twoToFrequencies)(const float* const*, const float* const*, size_t, float, float,
                              float* const*);
     void (*interpolate)(const float*, int, int, float, float, float, float*);
+    void (*greyRow)(const float*, uint8_t*);
 };
 
 // Each set's functions: its loops compiled for that set.
@@ -377,10 +432,13 @@ struct Paths {
         const float* at, int first, int end, float offset, float drift, float shift, float* out) { \
         Set::interpolate(at, first, end, offset, drift, shift, out);                               \
     }                                                                                              \
+    [[gnu::target(Target)]] void greyRow##Name(const float* grey, uint8_t* row) {                  \
+        Set::greyRow(grey, row);                                                                   \
+    }                                                                                              \
     constexpr Paths k##Name##Paths = {                                                             \
-        filter##Name,        highPassAndMix##Name,   analyticMix##Name,                            \
-        lowPassPair##Name,   lowPassTwoPairs##Name,  discriminate##Name,                           \
-        toFrequencies##Name, twoToFrequencies##Name, interpolate##Name};
+        filter##Name,          highPassAndMix##Name, analyticMix##Name,   lowPassPair##Name,       \
+        lowPassTwoPairs##Name, discriminate##Name,   toFrequencies##Name, twoToFrequencies##Name,  \
+        interpolate##Name,     greyRow##Name};
 
 KORA_PATH_FUNCTIONS(Avx512, "avx512f", Avx512)
 KORA_PATH_FUNCTIONS(Avx2, "avx2", Avx2)
@@ -461,6 +519,10 @@ void interpolateCubic(const float* at, int first, int end, float offset, float d
 void discriminateTwoToFrequencies(const float* const* ls, const float* const* lc, size_t count,
                                   float base, float scale, float* const* out) {
     taken().twoToFrequencies(ls, lc, count, base, scale, out);
+}
+
+void greyRow(const float* grey, uint8_t* row) {
+    taken().greyRow(grey, row);
 }
 
 void takeInstructionSet(InstructionSet set) {
@@ -550,4 +612,8 @@ void discriminateTwoToFrequenciesWith(InstructionSet set, const float* const* ls
                                       const float* const* lc, size_t count, float base, float scale,
                                       float* const* out) {
     pathsFor(set).twoToFrequencies(ls, lc, count, base, scale, out);
+}
+
+void greyRowWith(InstructionSet set, const float* grey, uint8_t* row) {
+    pathsFor(set).greyRow(grey, row);
 }

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The locked receiver's inner loops, the stream demodulator's 24-tap filters, mixer and
-// discriminator and the cubic interpolation that lays out its lines, built for each
+// discriminator, the cubic interpolation that lays out its lines and the bytes of a picture
+// row, built for each
 // instruction set the processor may have. Every path computes each output with
 // the same operations in the same order, so all of them give the same bits on the same input;
 // the wider ones only compute more outputs at once. Pure signal code: no I/O.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "rx/filter_coefficients.h"
+#include "signal/signal_format.h"
 
 struct FloatTaps {
     float at[kFilterTaps];
@@ -57,6 +60,11 @@ void discriminateTwoToFrequencies(const float* const* ls, const float* const* lc
 void interpolateCubic(const float* at, int first, int end, float offset, float drift, float shift,
                       float* out);
 
+// A picture row of one line: each of the kLineSamples grey levels (any real value) clamped to
+// 0..255 and rounded half up, as three equal bytes (blue, green, red), into 3 * kLineSamples
+// bytes of row.
+void greyRow(const float* grey, uint8_t* row);
+
 // The paths, narrowest first. The loops above take the widest this processor runs.
 enum class InstructionSet { sse2, avx2, avx512 };
 
@@ -91,3 +99,4 @@ void discriminateTwoToFrequenciesWith(InstructionSet set, const float* const* ls
                                       float* const* out);
 void interpolateCubicWith(InstructionSet set, const float* at, int first, int end, float offset,
                           float drift, float shift, float* out);
+void greyRowWith(InstructionSet set, const float* grey, uint8_t* row);

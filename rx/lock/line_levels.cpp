@@ -52,6 +52,16 @@ constexpr int64_t kStrayWithinLines = 10 * kFrameLines;
 constexpr double kPullPerHz = 0.0015;
 constexpr int64_t kSidesLines = kFrameLines;
 
+// Puts value in place of one equal to old in the ascending values, which stay in order.
+template <size_t Count>
+void replaceInOrder(std::array<double, Count>& values, double old, double value) {
+    size_t i =
+        static_cast<size_t>(std::lower_bound(values.begin(), values.end(), old) - values.begin());
+    for (; i + 1 < Count && values[i + 1] < value; ++i) values[i] = values[i + 1];
+    for (; i > 0 && values[i - 1] > value; --i) values[i] = values[i - 1];
+    values[i] = value;
+}
+
 int64_t nearest(double position) {
     return static_cast<int64_t>(std::floor(position + 0.5));
 }
@@ -208,12 +218,12 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double pulled, 
     const double misfit = e * e / (2 + 4 * c * c);
     // The median moves slowly: it is found again only every few lines.
     if (linesTaken_ % kLinesPerMedian == 0) {
-        std::array<double, kRecentLines> recent = recentMisfits_;
-        std::nth_element(recent.begin(), recent.begin() + kRecentLines / 2, recent.end());
-        outlierAbove_ = kOutlierMedians * recent[kRecentLines / 2] + 1e-9;
+        outlierAbove_ = kOutlierMedians * orderedMisfits_[kRecentLines / 2] + 1e-9;
     }
     const bool outlier = linesTaken_ >= kRecentLines && misfit > outlierAbove_;
-    recentMisfits_[linesTaken_ % kRecentLines] = misfit;
+    double& oldest = recentMisfits_[linesTaken_ % kRecentLines];
+    replaceInOrder(orderedMisfits_, oldest, misfit);
+    oldest = misfit;
     ++linesTaken_;
     if (outlier) return;
 

@@ -114,6 +114,8 @@ class LineLevels {
     // The last lines' misfits at the cosine then found, for telling a line hit by a click.
     static constexpr int kRecentLines = 32;
     std::array<double, kRecentLines> recentMisfits_{};
+    // The same misfits in order, for their median.
+    std::array<double, kRecentLines> orderedMisfits_{};
     double outlierAbove_ = 0;
     int64_t linesTaken_ = 0;
     // The tuning's step sums and the lines they hold.

@@ -106,6 +106,7 @@ LineLockReceiver::LineLockReceiver(int32_t inputRate, bool streamStartIsFrameSta
 }
 
 void LineLockReceiver::padBeforeStream() {
+    frequenciesDropped_ = 0;
     frequencies_.assign(kLeadIn, static_cast<float>(demodulator_.oscillatorFrequency()));
     if (demodulator_.lowPass() == kSyncLowPass) {
         wideFrequencies_.clear();
@@ -129,8 +130,11 @@ void LineLockReceiver::setLowPass(int32_t cutoff) {
     demodulator_ = StreamDemodulator(inputRate());
     demodulator_.setLowPass(cutoff);
     demodulator_.setFullBandShare(levels_.fullBandShare());
+    received_.erase(received_.begin(), received_.begin() + receivedDropped_);
+    receivedDropped_ = 0;
     frequencies_.clear();
     wideFrequencies_.clear();
+    frequenciesDropped_ = 0;
     frequencyBase_ = receivedBase_;
     if (receivedBase_ == 0) padBeforeStream();
     // The power of these samples has been judged already.
@@ -323,7 +327,7 @@ void LineLockReceiver::takeLevels(double syncCentre, double period) {
     const int64_t nearest = std::llround(syncCentre);
     if (nearest - LineLevels::kSyncReach - 2 < receivedBase_ ||
         nearest + LineLevels::kSyncReach + 2 >
-            receivedBase_ + static_cast<int64_t>(received_.size())) {
+            receivedBase_ + static_cast<int64_t>(received_.size()) - receivedDropped_) {
         return;
     }
     // The widest filter's frequencies a little before and after the sync, past its dip's
@@ -339,7 +343,7 @@ void LineLockReceiver::takeLevels(double syncCentre, double period) {
     // levels' flywheel would keep them; each line's fit errs afresh, which it averages away.
     const double fitted =
         fitSync(syncFrequencies(), frequencyBase_, syncCentre, kSyncLowPass).centre;
-    levels_.takeLine(received_.data(), receivedBase_, fitted, period, sides);
+    levels_.takeLine(received_.data() + receivedDropped_, receivedBase_, fitted, period, sides);
 }
 
 void LineLockReceiver::layLine(double syncCentre, double period, const FrameHandler& onFrame) {
@@ -450,7 +454,9 @@ void LineLockReceiver::searchUnheard() {
 }
 
 const float* LineLockReceiver::syncFrequencies() const {
-    return demodulator_.lowPass() == kSyncLowPass ? frequencies_.data() : wideFrequencies_.data();
+    return (demodulator_.lowPass() == kSyncLowPass ? frequencies_.data()
+                                                   : wideFrequencies_.data()) +
+           frequenciesDropped_;
 }
 
 void LineLockReceiver::startLock(double syncCentre, double period, int64_t windowStart) {
@@ -514,14 +520,18 @@ void LineLockReceiver::unlock() {
 }
 
 void LineLockReceiver::dropOldFrequencies() {
-    const int64_t excess = static_cast<int64_t>(frequencies_.size()) - kKeptSamples;
+    const int64_t excess = frequencyEnd() - frequencyBase_ - kKeptSamples;
     if (excess < kFrame) return;
-    frequencies_.erase(frequencies_.begin(), frequencies_.begin() + excess);
-    if (!wideFrequencies_.empty()) {
-        wideFrequencies_.erase(wideFrequencies_.begin(), wideFrequencies_.begin() + excess);
-    }
     frequencyBase_ += excess;
-    const int64_t receivedExcess = frequencyBase_ - receivedBase_;
-    received_.erase(received_.begin(), received_.begin() + receivedExcess);
+    frequenciesDropped_ += excess;
+    receivedDropped_ += frequencyBase_ - receivedBase_;
     receivedBase_ = frequencyBase_;
+    if (frequenciesDropped_ < kKeptSamples) return;
+    const auto drop = [](auto& values, int64_t count) {
+        if (!values.empty()) values.erase(values.begin(), values.begin() + count);
+    };
+    drop(frequencies_, frequenciesDropped_);
+    drop(wideFrequencies_, frequenciesDropped_);
+    drop(received_, receivedDropped_);
+    frequenciesDropped_ = receivedDropped_ = 0;
 }

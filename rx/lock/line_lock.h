@@ -92,9 +92,11 @@ class LineLockReceiver {
 
   private:
     int64_t frequencyEnd() const {
-        return frequencyBase_ + static_cast<int64_t>(frequencies_.size());
+        return frequencyBase_ + static_cast<int64_t>(frequencies_.size()) - frequenciesDropped_;
     }
-    const float* frequencyAt(int64_t index) const { return &frequencies_[index - frequencyBase_]; }
+    const float* frequencyAt(int64_t index) const {
+        return &frequencies_[frequenciesDropped_ + index - frequencyBase_];
+    }
     // Lines are laid out only up to where the presence of the signal is settled.
     int64_t settledEnd() const;
     void padBeforeStream();
@@ -156,6 +158,10 @@ class LineLockReceiver {
     int64_t receivedBase_ = 0;
     std::vector<float> frequencies_;
     int64_t frequencyBase_ = 0;
+    // What was dropped from the front of received_, frequencies_ and wideFrequencies_ but
+    // not yet taken out of them: they are moved down only once a few frames have gone.
+    int64_t receivedDropped_ = 0;
+    int64_t frequenciesDropped_ = 0;
     // Samples received but not yet stepped through: the receiver runs in steps of
     // kStepSamples, so that it decides at the same samples however the input is split up.
     static constexpr size_t kStepSamples = 64;

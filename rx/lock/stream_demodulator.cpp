@@ -176,11 +176,11 @@ void StreamDemodulator::processChunk(const uint8_t* samples, size_t count,
         analyticMix(input_, input_ + kFilterTaps / 2, inputOffset_, oscillatorSin_.data() + at,
                     oscillatorCos_.data() + at, count, kHilbert, fullBand_.sin + 1,
                     fullBand_.cos + 1);
+        float* wide = widest ? appended(*widest, kept) : widestFrequencies_;
         float* out = appended(frequencies, kept);
-        bothDiscriminated(widest_, out, fullBand_, fullBandFrequencies_);
-        if (widest) widest->insert(widest->end(), out, out + kept);
+        bothDiscriminated(widest_, wide, fullBand_, out);
         const float share = fullBandShare_;
-        for (size_t i = 0; i < kept; ++i) out[i] += share * (fullBandFrequencies_[i] - out[i]);
+        for (size_t i = 0; i < kept; ++i) out[i] = wide[i] + share * (out[i] - wide[i]);
     } else if (lowPassCutoff_ != kWidestLowPass && widest) {
         // The chosen and the widest low-pass from one reading of the products.
         lowPassTwoPairs(mixSin_, mixCos_, count, lowPassFor(lowPassCutoff_), kWidest,

@@ -76,6 +76,7 @@ class StreamDemodulator {
         float cos[kChunk + 1] = {};
     };
     LowPassed chosen_, widest_, fullBand_;
-    float fullBandFrequencies_[kChunk] = {};
+    // The widest low-pass's frequencies with the full band, when no one asked for them.
+    float widestFrequencies_[kChunk] = {};
     int64_t outputsToDrop_ = kLookAhead;
 };

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -225,6 +227,28 @@ TEST(DemodulatorKernels, EveryPathInterpolatesBitForBitAsOneCubicAtATime) {
                 }
             }
         }
+    }
+}
+
+// A picture row from grey levels out of range either way, at and beside the halves that round
+// up, and anywhere between.
+TEST(DemodulatorKernels, EveryPathLaysTheSameRowOfClampedRoundedLevels) {
+    std::vector<float> grey = noise(kLineSamples, 41);
+    for (float& level : grey) level = 1.2f * level + 127.5f;
+    const float edges[] = {-INFINITY, -1000, -0.6f,  -0.5f,  0,       0.49f, 0.5f,   1.5f,
+                           127.5f,    128,   254.4f, 254.5f, 254.99f, 255,   255.6f, INFINITY};
+    std::copy(std::begin(edges), std::end(edges), grey.begin() + 40);
+    for (InstructionSet set : kSets) {
+        if (!runsHere(set)) continue;
+        std::vector<uint8_t> row(3 * kLineSamples + 1, 7);
+        greyRowWith(set, grey.data(), row.data());
+        for (int x = 0; x < kLineSamples; ++x) {
+            const auto level = static_cast<uint8_t>(std::clamp(grey[x], 0.0f, 255.0f) + 0.5f);
+            for (int colour = 0; colour < 3; ++colour)
+                ASSERT_EQ(row[3 * x + colour], level)
+                    << instructionSetName(set) << " pixel " << x << " of grey " << grey[x];
+        }
+        EXPECT_EQ(row.back(), 7) << instructionSetName(set) << " wrote past the row";
     }
 }
 
