@@ -89,7 +89,10 @@ std::string autoSaveFileName(int64_t utcSeconds, int takenBefore) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H-%M-%SZ", &utc);
     std::string name = std::string("kora-") + stamp;
-    if (takenBefore > 0) name += "-" + std::to_string(takenBefore + 1);
+    if (takenBefore > 0) {
+        name += '-';
+        name += std::to_string(takenBefore + 1);
+    }
     return name + ".png";
 }
 
