@@ -95,7 +95,9 @@ double LineLevels::bestCosine(const StepSums& sums, double nominal) {
 // the phase step. The phase step alone (bestCosine) leaves out that a and d carry the tone's
 // power as b does; fitted to all four moments, by Fisher scoring on the Gaussian likelihood from
 // that step on, the reading's spread in heavy noise falls to about three fifths at the higher
-// rate and nine tenths at the lower. On a clean signal the two agree.
+// rate and nine tenths at the lower. On a clean signal the two agree. The fit takes the sync's
+// phase to fall evenly over the lines; on a picture whose lines are all alike it repeats from
+// frame to frame, and a mistuning near none leaves it so, which reads a little off.
 double LineLevels::fittedCosine(const StepSums& sums, double lines, double start) {
     constexpr int kScoringSteps = 2;
     const double root2 = std::sqrt(2.0);
