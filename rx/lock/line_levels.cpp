@@ -286,8 +286,8 @@ double LineLevels::flywheelCentre(double followed, double period, bool& strayed)
 void LineLevels::update() {
     if (tuningLines_ < kLinesBeforeReading) return;
     // Over the many lines the tuning is read from, a line moves the fit little: past the first
-    // frame it is made again only every few lines.
-    if (++linesSinceFit_ >= kLinesPerFit || tuningLines_ < kFewestTuningLines) {
+    // half frame it is made again only every few lines.
+    if (++linesSinceFit_ >= kLinesPerFit || tuningLines_ < kFewestTuningLines / 2) {
         linesSinceFit_ = 0;
         const double best =
             fittedCosine(tuning_, tuningLines_, bestCosine(tuning_, nominalCosine_));
