@@ -105,7 +105,9 @@ double LineLevels::bestCosine(const StepSums& sums, double nominal) {
 // the phase step. The phase step alone (bestCosine) leaves out that a and d carry the tone's
 // power as b does; fitted to all four moments, by Fisher scoring on the Gaussian likelihood from
 // that step on, the reading's spread in heavy noise falls to about three fifths at the higher
-// rate and nine tenths at the lower. On a clean signal the two agree.
+// rate and nine tenths at the lower. On a clean signal the two agree. The fit takes the sync's
+// phase to fall evenly over the lines; on a picture whose lines are all alike it repeats from
+// frame to frame, and a mistuning near none leaves it so, which reads a little off.
 double LineLevels::fittedCosine(const StepSums& sums, double lines, double start) {
     constexpr int kScoringSteps = 2;
     const double root2 = std::sqrt(2.0);
@@ -294,8 +296,8 @@ double LineLevels::flywheelCentre(double followed, double period, bool& strayed)
 void LineLevels::update() {
     if (tuningLines_ < kLinesBeforeReading) return;
     // Over the many lines the tuning is read from, a line moves the fit little: past the first
-    // frame it is made again only every few lines.
-    if (++linesSinceFit_ >= kLinesPerFit || tuningLines_ < kFewestTuningLines) {
+    // half frame it is made again only every few lines.
+    if (++linesSinceFit_ >= kLinesPerFit || tuningLines_ < kFewestTuningLines / 2) {
         linesSinceFit_ = 0;
         const double best =
             fittedCosine(tuning_, tuningLines_, bestCosine(tuning_, nominalCosine_));

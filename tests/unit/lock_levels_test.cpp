@@ -98,10 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{"GradientDown50Hz10dB", kGradient, 8000, -50, 10, -300, 30, 16, 40},
                     // At the higher rate the sync's three samples carry a fifth of what they
                     // carry at the lower in the same noise: over the 40 frames the tuning is read
-                    // for, it spreads by about 30 Hz either way.
+                    // for, it spreads by about 15 Hz either way; a picture whose lines are all
+                    // alike puts the sync at phases that repeat from frame to frame, and reads
+                    // further off.
                     LevelCase{"WhiteLeft11025Up50Hz10dB", kWhiteLeft, 11025, 50, 10, 300, 65, 35,
                               40},
-                    LevelCase{"Card11025Down50Hz10dB", kCard, 11025, -50, 10, -300, 65, 35, 40}),
+                    LevelCase{"Card11025Down50Hz10dB", kCard, 11025, -50, 10, -300, 35, 22, 40}),
     [](const testing::TestParamInfo<LevelCase>& param) { return param.param.name; });
 
 // Simple graphics on the station's own clean signal, through every low-pass: a black picture

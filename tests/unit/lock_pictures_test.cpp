@@ -95,7 +95,7 @@ struct PathCase {
 // the picture's likeness is judged.
 const PathCase kPaths[] = {{"Clean", INFINITY, 0, 0, 16, 11},
                            {"20dB", 20, 0, 0, 50, 25},
-                           {"10dB", 10, 0, 0, 90, 38, 40},
+                           {"10dB", 10, 0, 0, 60, 38, 40},
                            {"Ssb1800Clean", INFINITY, 400, 2200, INFINITY, INFINITY},
                            {"Ssb1800At20dB", 20, 400, 2200, INFINITY, INFINITY}};
 
