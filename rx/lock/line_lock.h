@@ -129,6 +129,8 @@ class LineLockReceiver {
     // is the path's other ray, seen there before the present hold began.
     double dipAlongSyncs(int64_t lastLine, int64_t lines, double offset) const;
     bool otherRaySeen(double apart) const;
+    // The lines of the frame being laid, taken together, show the sync.
+    bool frameShowsSync() const;
     // Moves the frame's first line to the one the sender's mark shows, once it is seen.
     void frameFromMark();
     void dropOldFrequencies();

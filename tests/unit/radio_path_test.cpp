@@ -214,7 +214,9 @@ constexpr double kAfterLongDrops = 0.88;
 INSTANTIATE_TEST_SUITE_P(
     Table, RadioPaths,
     testing::Values(
-        PathCase{"HfGood20dB", radio_channel::hfGood(), 20, 8000, 0, 0.85, 0.88},
+        // A fade of a second or two, through which the lock holds, still leaves the picture in
+        // its frames: they are written.
+        PathCase{"HfGood20dB", radio_channel::hfGood(), 20, 8000, 0, 0.85, 0.92},
         PathCase{"HfModerate15dB", radio_channel::hfModerate(), 15, 8000, 0, 0.78, 0.9},
         // It opens in a fade, so the start cannot frame it and the mark shows only later.
         PathCase{"HfModerate10dB", radio_channel::hfModerate(), 10, 8000, 0, 0.75, 0.88, 26},
