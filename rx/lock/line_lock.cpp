@@ -39,14 +39,15 @@ constexpr double kOtherRaySeconds = 0.003;
 constexpr int64_t kRayLinesFrom = 10;
 constexpr int64_t kRayLinesTo = 48;
 constexpr double kRayLeastDepth = 40;
-constexpr double kRayShareOfSync = 0.2;
+constexpr double kRayShareOfSync = 0.35;
 // Both rays come with the sender's clock: the line period found agrees with the flywheel's
 // within what a search over a faded stretch reads.
 constexpr double kRayPeriodAgreement = 0.25;
 constexpr int kDipShoulder = 6;
 // A frame laid wholly while holding still shows the sync, taken over its lines, where a weak
-// signal lies under the noise; noise alone folds to within about 80 Hz of flat.
-constexpr double kFrameSyncDepth = 150;
+// signal lies under the noise, near where the flywheel laid them (on the ray it held to, or the
+// other): noise alone folds, at its deepest over those places, to about 150 Hz.
+constexpr double kFrameSyncDepth = 180;
 // Frequencies kept: enough to lay out again everything since a signal began.
 constexpr int64_t kKeptSamples = 3 * kFrame;
 // A signal's first sync lies between about a block before its onset and a line after.
@@ -273,7 +274,11 @@ double LineLockReceiver::dipAlongSyncs(int64_t lastLine, int64_t lines, double o
 }
 
 bool LineLockReceiver::frameShowsSync() const {
-    return dipAlongSyncs(linesLaid_ - 1, linesInFrame_, 0) >= kFrameSyncDepth;
+    const int reach = static_cast<int>(kSameTimingSeconds * inputRate());
+    for (int offset = -reach; offset <= reach; ++offset) {
+        if (dipAlongSyncs(linesLaid_ - 1, linesInFrame_, offset) >= kFrameSyncDepth) return true;
+    }
+    return false;
 }
 
 bool LineLockReceiver::otherRaySeen(double apart) const {
