@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The rays lie 2 ms apart: where one fades under the other the sync jumps by as much,
         // and the lock goes on with the frame it had.
         PathCase{"HfPoor20dB", radio_channel::hfPoor(), 20, 8000, 0, 0.6, 0.9},
-        PathCase{"HfPoor10dB", radio_channel::hfPoor(), 10, 8000, 0, 0.5, 0.8},
+        PathCase{"HfPoor10dB", radio_channel::hfPoor(), 10, 8000, 0, 0.5, 0.9},
         PathCase{"Flutter3Hz20dB", flutter(3), 20, 8000, 0, 0.9},
         PathCase{"Dips6dB", dips(), INFINITY, 8000, 0, 0.97},
         PathCase{"DropToSilence100ms", dropOuts(0.1, true), 20, 8000, 0, 0.93},
