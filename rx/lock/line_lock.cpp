@@ -366,9 +366,9 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
     const int screenLine = (lineInFrame_ + status_.roll) % kFrameLines;
     picture_.setLine(screenLine, grey_);
     ++linesSinceLock_;
-    // A frame is written when the signal was there for some of it, faded lines and all: one of
-    // its lines heard, or its lines together showing the sync where the flywheel laid them.
     recentSyncs_[linesLaid_++ % kRecentSyncs] = syncCentre;
+    // A frame is written when the signal was there for some of it, faded lines and all: one of
+    // its lines heard, or its lines together showing the sync near where the flywheel laid them.
     if (screenLine == kFrameLines - 1) {
         if (linesSinceLock_ >= kFrameLines && (linesHeardInFrame_ > 0 || frameShowsSync())) {
             ++status_.framesCompleted;
