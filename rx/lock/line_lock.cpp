@@ -39,11 +39,15 @@ constexpr double kOtherRaySeconds = 0.003;
 constexpr int64_t kRayLinesFrom = 10;
 constexpr int64_t kRayLinesTo = 48;
 constexpr double kRayLeastDepth = 40;
-constexpr double kRayShareOfSync = 0.2;
+constexpr double kRayShareOfSync = 0.35;
 // Both rays come with the sender's clock: the line period found agrees with the flywheel's
 // within what a search over a faded stretch reads.
 constexpr double kRayPeriodAgreement = 0.25;
 constexpr int kDipShoulder = 6;
+// A frame laid wholly while holding still shows the sync, taken over its lines, where a weak
+// signal lies under the noise, near where the flywheel laid them (on the ray it held to, or the
+// other): noise alone folds, at its deepest over those places, to about 150 Hz.
+constexpr double kFrameSyncDepth = 180;
 // Frequencies kept: enough to lay out again everything since a signal began.
 constexpr int64_t kKeptSamples = 3 * kFrame;
 // A signal's first sync lies between about a block before its onset and a line after.
@@ -252,9 +256,9 @@ void LineLockReceiver::followFade() {
 }
 
 double LineLockReceiver::dipAlongSyncs(int64_t lastLine, int64_t lines, double offset) const {
-    // The mean of the frequencies around each line's sync, moved by offset, and how far its
-    // middle lies below the lower of its shoulders.
-    double middle = 0, before = 0, after = 0;
+    // The mean of the frequencies around each line's sync, moved by offset, and how far the
+    // lowest of its three middle samples lies below the lower of its shoulders.
+    double middle[3] = {}, before = 0, after = 0;
     int taken = 0;
     const float* frequencies = syncFrequencies();
     for (int64_t line = lastLine; line > lastLine - lines; --line) {
@@ -265,13 +269,21 @@ double LineLockReceiver::dipAlongSyncs(int64_t lastLine, int64_t lines, double o
         const auto clipped = [&](int sample) {
             return std::clamp(around[sample], 1000.0f, 2400.0f);
         };
-        middle += std::min({clipped(-1), clipped(0), clipped(1)});
+        for (int k = -1; k <= 1; ++k) middle[k + 1] += clipped(k);
         before += clipped(-kDipShoulder);
         after += clipped(kDipShoulder);
         ++taken;
     }
     if (taken == 0) return 0;
-    return (std::min(before, after) - middle) / taken;
+    return (std::min(before, after) - std::min({middle[0], middle[1], middle[2]})) / taken;
+}
+
+bool LineLockReceiver::frameShowsSync() const {
+    const int reach = static_cast<int>(kSameTimingSeconds * inputRate());
+    for (int offset = -reach; offset <= reach; ++offset) {
+        if (dipAlongSyncs(linesLaid_ - 1, linesInFrame_, offset) >= kFrameSyncDepth) return true;
+    }
+    return false;
 }
 
 bool LineLockReceiver::otherRaySeen(double apart) const {
@@ -366,9 +378,11 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
     const int screenLine = (lineInFrame_ + status_.roll) % kFrameLines;
     picture_.setLine(screenLine, grey_);
     ++linesSinceLock_;
-    // A frame is written when the signal was there for some of it, faded lines and all.
+    recentSyncs_[linesLaid_++ % kRecentSyncs] = syncCentre;
+    // A frame is written when the signal was there for some of it, faded lines and all: one of
+    // its lines heard, or its lines together showing the sync near where the flywheel laid them.
     if (screenLine == kFrameLines - 1) {
-        if (linesSinceLock_ >= kFrameLines && linesHeardInFrame_ > 0) {
+        if (linesSinceLock_ >= kFrameLines && (linesHeardInFrame_ > 0 || frameShowsSync())) {
             ++status_.framesCompleted;
             if (frameHeld_) ++status_.framesDuringFades;
             if (onFrame) onFrame(picture_.rows());
@@ -378,7 +392,6 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
     }
     lineInFrame_ = (lineInFrame_ + 1) % kFrameLines;
     lastSyncCentre_ = syncCentre;
-    recentSyncs_[linesLaid_++ % kRecentSyncs] = syncCentre;
     frameFromMark();
 
     ++linesOnLowPass_;

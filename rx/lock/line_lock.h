@@ -131,6 +131,9 @@ class LineLockReceiver {
     // is the path's other ray, seen there before the present hold began.
     double dipAlongSyncs(int64_t lastLine, int64_t lines, double offset) const;
     bool otherRaySeen(double apart) const;
+    // The lines of the frame being laid, taken together, show the sync within the same
+    // signal's reach of where the flywheel laid them.
+    bool frameShowsSync() const;
     // Moves the frame's first line to the one the sender's mark shows, once it is seen.
     void frameFromMark();
     void dropOldFrequencies();

@@ -215,14 +215,17 @@ double SyncTracker::advance(const float* frequencies, int64_t first, int32_t low
 }
 
 int SyncTracker::linesFaded() const {
-    // The longest run of the last lines whose mean score lies where the sync counts as lost.
+    // The longest run of the last lines whose mean score lies where the sync counts as lost,
+    // beginning with a line that lies there itself, so that the run takes in no line of the
+    // sync before it went.
     const double below = kLostClarity * peakClarity_;
     const int64_t reach = std::min<int64_t>(scoresTaken_, kRecentScores);
     double sum = 0;
     int faded = 0;
     for (int64_t k = 1; k <= reach; ++k) {
-        sum += recentScores_[(scoresTaken_ - k) % kRecentScores];
-        if (sum < below * static_cast<double>(k)) faded = static_cast<int>(k);
+        const double score = recentScores_[(scoresTaken_ - k) % kRecentScores];
+        sum += score;
+        if (score < below && sum < below * static_cast<double>(k)) faded = static_cast<int>(k);
     }
     return faded;
 }

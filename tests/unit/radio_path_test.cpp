@@ -214,14 +214,16 @@ constexpr double kAfterLongDrops = 0.88;
 INSTANTIATE_TEST_SUITE_P(
     Table, RadioPaths,
     testing::Values(
-        PathCase{"HfGood20dB", radio_channel::hfGood(), 20, 8000, 0, 0.85, 0.88},
+        // A fade of a second or two, through which the lock holds, still leaves the picture in
+        // its frames: they are written.
+        PathCase{"HfGood20dB", radio_channel::hfGood(), 20, 8000, 0, 0.85, 0.92},
         PathCase{"HfModerate15dB", radio_channel::hfModerate(), 15, 8000, 0, 0.78, 0.9},
         // It opens in a fade, so the start cannot frame it and the mark shows only later.
         PathCase{"HfModerate10dB", radio_channel::hfModerate(), 10, 8000, 0, 0.75, 0.88, 26},
         // The rays lie 2 ms apart: where one fades under the other the sync jumps by as much,
         // and the lock goes on with the frame it had.
         PathCase{"HfPoor20dB", radio_channel::hfPoor(), 20, 8000, 0, 0.6, 0.9},
-        PathCase{"HfPoor10dB", radio_channel::hfPoor(), 10, 8000, 0, 0.5, 0.8},
+        PathCase{"HfPoor10dB", radio_channel::hfPoor(), 10, 8000, 0, 0.5, 0.9},
         PathCase{"Flutter3Hz20dB", flutter(3), 20, 8000, 0, 0.9},
         PathCase{"Dips6dB", dips(), INFINITY, 8000, 0, 0.97},
         PathCase{"DropToSilence100ms", dropOuts(0.1, true), 20, 8000, 0, 0.93},
