@@ -74,6 +74,19 @@ sf_count_t readFrames(SNDFILE* file, float* into, sf_count_t count) {
     return sf_readf_float(file, into, count);
 }
 
+// The first thing a decoder printed, in its own words without its "Note:" or its place in
+// its source: "Illegal Audio-MPEG-Header 0x55555555 at offset 5544".
+std::string decoderNote(std::string text) {
+    text = text.substr(0, text.find("; "));
+    if (text.starts_with('[') && text.find("] ") != std::string::npos)
+        text.erase(0, text.find("] ") + 2);
+    for (const char* prefix : {"Note: ", "Warning: ", "warning: ", "error: ", "Error: "}) {
+        if (text.starts_with(prefix)) text.erase(0, std::strlen(prefix));
+    }
+    if (text.ends_with('.')) text.pop_back();
+    return text;
+}
+
 // libsndfile's block decoders note in a file's log each block that comes up short, and decode
 // it whole all the same. A file's length bounds how far they go; on a stream, which tells no
 // length or one from a header that may be damaged, what follows would be sound that is not there.
@@ -452,6 +465,7 @@ int64_t SoundFileReader::readInterleaved(std::vector<Sample>& interleaved, int64
     if (fd_ < 0 && ended_) return 0;
     sf_count_t got = 0;
     bool readFailed = false;
+    const int64_t printedBefore = decoderPrinted_;
     {
         std::optional<StandardErrorSink::Muting> muted;
         if (decoderOutput_) muted.emplace(*decoderOutput_);
@@ -463,6 +477,19 @@ int64_t SoundFileReader::readInterleaved(std::vector<Sample>& interleaved, int64
         cutShort_ = path_ + " ends part way through a block, after " +
                     std::to_string(recordedFramesRead_) + " samples";
         return 0;
+    }
+    if (decoderOutput_) decoderPrinted_ = decoderOutput_->written();
+    if (decoderPrinted_ > printedBefore && !readFailed) {
+        // The decoder skipped what it could not decode, and reads on: whatever this read gave
+        // may hold sound from both sides of a hole. Sound after it is damage; a complaint at
+        // the end, where there may be a tag it does not know, is judged with the length.
+        complaint_ = path_ + ": damaged after " + std::to_string(recordedFramesRead_) +
+                     " samples: " + decoderNote(decoderOutput_->textFrom(printedBefore));
+        if (got == count) {
+            ended_ = true;
+            error = complaint_;
+            return -1;
+        }
     }
     if (readFailed) error = path_ + ": " + libraryText(sf_strerror(file_));
     recordedFramesRead_ += got;
@@ -496,6 +523,10 @@ bool SoundFileReader::judgeTheEnd(bool readFailed, std::string& error) {
         return true;
     }
     if (recordedFramesRead_ >= announced_) return true;
+    if (!complaint_.empty()) {
+        error = complaint_;
+        return false;
+    }
     const std::string ofAnnounced =
         std::to_string(recordedFramesRead_) + " of the " + std::to_string(announced_) + " samples ";
     if (ogg || !atFileEnd) {
