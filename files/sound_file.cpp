@@ -331,23 +331,28 @@ bool SoundFileReader::open(const RecordingChoice& choice, std::string& error) {
             return false;
         }
         if (pread(fd_, start, sizeof start, 0) != sizeof start) start[0] = 0;
+        struct stat file {};
+        fileBytes_ = fstat(fd_, &file) == 0 ? file.st_size : 0;
     }
+    const std::optional<MpegFrames> mpeg =
+        fd_ >= 0 && !choice.raw ? uncountedMpegFrames(fd_) : std::nullopt;
+    if (mpeg) mpegFile_ = std::make_unique<MpegShownLongEnough>(fd_, fileBytes_, *mpeg);
     {
         // libsndfile closes the descriptor it is given when it fails, whatever it is told; a
         // duplicate shares the file's position, which tells how far its decoder has read.
         MutedStandardError muted;
-        file_ = fromInput ? sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE)
-                          : sf_open_fd(fcntl(fd_, F_DUPFD_CLOEXEC, 0), SFM_READ, &info_, SF_TRUE);
+        file_ = fromInput   ? sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE)
+                : mpegFile_ ? mpegFile_->open(info_)
+                            : sf_open_fd(fcntl(fd_, F_DUPFD_CLOEXEC, 0), SFM_READ, &info_, SF_TRUE);
     }
     if (!file_) {
         error = path_ + ": " + openFailureReason(start);
         return false;
     }
-    if (fd_ >= 0) {
-        struct stat file {};
-        fileBytes_ = fstat(fd_, &file) == 0 ? file.st_size : 0;
-        announced_ = std::max<int64_t>(info_.frames, wavAnnouncedFrames(fd_).value_or(0));
-    }
+    // The decoder's guess is as long as the file could be; its frames say what it holds.
+    if (mpeg && (info_.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG)
+        info_.frames = mpeg->samples();
+    if (fd_ >= 0) announced_ = std::max<int64_t>(info_.frames, wavAnnouncedFrames(fd_).value_or(0));
     if (info_.samplerate < kLowRate || info_.samplerate > kMaxFileRate) {
         error = path_ + ": sample rate " + std::to_string(info_.samplerate) +
                 " is not supported; use 8000 to " + std::to_string(kMaxFileRate) +
@@ -504,7 +509,8 @@ int64_t SoundFileReader::readInterleaved(std::vector<Sample>& interleaved, int64
 bool SoundFileReader::judgeTheEnd(bool readFailed, std::string& error) {
     if (ended_) return true;
     ended_ = true;
-    const bool atFileEnd = fd_ < 0 || lseek(fd_, 0, SEEK_CUR) >= fileBytes_;
+    const bool atFileEnd =
+        fd_ < 0 || (mpegFile_ ? mpegFile_->readToTheEnd() : lseek(fd_, 0, SEEK_CUR) >= fileBytes_);
     const std::string samples = std::to_string(recordedFramesRead_) + " samples";
     if (readFailed && !atFileEnd) {
         error = path_ + ": damaged after " + samples + ": " + libraryText(sf_strerror(file_));

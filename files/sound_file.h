@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/mpeg_length.h"
 #include "files/muted_standard_error.h"
 #include "files/resampler.h"
 
@@ -125,6 +126,8 @@ class SoundFileReader {
     int64_t readResampled(uint8_t* out, int64_t count, std::string& error);
 
     SNDFILE* file_ = nullptr;
+    // An MPEG file without a count of its frames, read through this; none for any other.
+    std::unique_ptr<MpegShownLongEnough> mpegFile_;
     // The file's own descriptor, beside libsndfile's duplicate; -1 for standard input.
     int fd_ = -1;
     SF_INFO info_{};

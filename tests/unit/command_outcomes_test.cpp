@@ -281,6 +281,42 @@ TEST_F(CommandOutcomes, RecordingsCutShortWarnAndDamagedOnesCountWhatWasWritten)
     for (const Case& c : cases) expectOutcome(c);
 }
 
+// An MP3 whose first frame does not count its frames, as a program streaming it writes it:
+// libsndfile's decoder guesses its length from its size and first frame, here far short of it
+// (a dense frame that counted the rest is taken out). Every frame is decoded, 576 samples
+// each, with or without a tag at the end, and the summary says so.
+TEST_F(CommandOutcomes, AnMp3WithoutACountOfItsFramesIsDecodedToItsEnd) {
+    const std::vector<uint8_t> counted = readFileBytes(made.mp3);
+    const std::vector<size_t> frames = mpegFrameStarts(counted);
+    ASSERT_GT(frames.size(), 2u);
+    const std::vector<uint8_t> uncounted(counted.begin() + std::ptrdiff_t(frames[1]),
+                                         counted.end());
+    std::vector<uint8_t> tagged = uncounted;
+    const std::string tag = "TAG" + std::string(125, 'k');
+    tagged.insert(tagged.end(), tag.begin(), tag.end());
+    const int samples = static_cast<int>(frames.size() - 1) * 576;
+    for (const auto& [name, bytes] :
+         {std::pair<std::string, std::vector<uint8_t>>{"streamed.mp3", uncounted},
+          {"streamed-tagged.mp3", tagged}}) {
+        SCOPED_TRACE(name);
+        const std::string mp3 = made.folder.file(name);
+        writeFileBytes(mp3, bytes);
+        TempFolder here;
+        const CommandResult result =
+            runKora({"decode", mp3, "-o", here.file("out"), "--lock", "off"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(countFiles(here.file("out"), ".bmp"), samples / kFrame);
+        EXPECT_NE(result.out.find("Decoded " + std::to_string(samples / kFrame) +
+                                  " frames of 5760 samples"),
+                  std::string::npos)
+            << result.out;
+        EXPECT_NE(result.out.find("(" + std::to_string(samples % kFrame) + " samples left over)"),
+                  std::string::npos)
+            << result.out;
+    }
+}
+
 // Bad input and options are refused with exit status 2 and nothing written; an output that
 // cannot be written is a failure while running, exit status 1.
 TEST_F(CommandOutcomes, BadInputIsRefusedWithItsReasonAndNothingWritten) {
