@@ -144,6 +144,17 @@ uint8_t eightBitOf(int16_t sample) {
     return static_cast<uint8_t>((sample >> 8) + 128);
 }
 
+// A mono recording's samples, as eightBitOf gives them: in blocks of a fixed size, which the
+// compiler turns into vector instructions, as it does not a loop of unknown length.
+void eightBitsOfMono(const int16_t* __restrict samples, int64_t count, uint8_t* __restrict out) {
+    constexpr int64_t kBlock = 32;
+    int64_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        for (int64_t k = 0; k < kBlock; ++k) out[i + k] = eightBitOf(samples[i + k]);
+    }
+    for (; i < count; ++i) out[i] = eightBitOf(samples[i]);
+}
+
 // 16-bit samples and the levels the resampler works on (full scale 1), as libsndfile scales
 // them.
 float levelOf(int16_t sample) {
@@ -424,6 +435,10 @@ int64_t SoundFileReader::readSamples(uint8_t* out, int64_t count, std::string& e
     }
     const int64_t got = readInterleaved(interleaved_, count, error);
     if (got < 0) return -1;
+    if (info_.channels == 1) {
+        eightBitsOfMono(interleaved_.data(), got, out);
+        return got;
+    }
     for (int64_t i = 0; i < got; ++i) {
         const int16_t sample = interleaved_[static_cast<size_t>(i) * info_.channels + channel_];
         out[i] = eightBitOf(sample);
