@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -161,8 +165,18 @@ float levelOf(int16_t sample) {
     return static_cast<float>(sample) / 32768.0f;
 }
 
+// Rounded to the nearest whole number, a half to the even one, as lrint rounds in the usual
+// rounding mode: on x86-64 in one instruction where lrint is a call for every sample.
+int roundedToWhole(float value) {
+#if defined(__x86_64__)
+    return _mm_cvtss_si32(_mm_set_ss(value));
+#else
+    return static_cast<int>(std::lrint(value));
+#endif
+}
+
 int16_t sampleOf(float level) {
-    return static_cast<int16_t>(std::lrint(std::clamp(level * 32768.0f, -32768.0f, 32767.0f)));
+    return static_cast<int16_t>(roundedToWhole(std::clamp(level * 32768.0f, -32768.0f, 32767.0f)));
 }
 
 }  // namespace
