@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,13 +71,14 @@ std::vector<std::string> decodeArgs(const std::string& sound, const std::string&
 
 // Every run decodes into an empty folder, as a first decode does, so that none is timed
 // removing the pictures of the run before (what --overwrite would do); the emptying is not
-// timed.
+// timed, and the file system has written out what it did before the run starts.
 void emptyPictureFolders(benchmark::State& state, const std::string& folder, int count) {
     state.PauseTiming();
     for (int n = 0; n < count; ++n) {
         std::filesystem::remove_all(picturesFolder(folder, n));
         std::filesystem::create_directories(picturesFolder(folder, n));
     }
+    sync();
     state.ResumeTiming();
 }
 
@@ -109,46 +111,74 @@ double fastest(const std::vector<double>& runs) {
     return runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end());
 }
 
-// One locked decode alone, then eight at once, in turn: the fastest of each, and eight
-// decodes' throughput over one's (8 where nothing they share slows them and eight cores are
-// free). And the processor time a decode takes alone and, on average, among the eight: the
-// same where nothing contends between them, however busy the machine is otherwise.
+double median(std::vector<double> runs) {
+    if (runs.empty()) return 0;
+    std::sort(runs.begin(), runs.end());
+    const size_t half = runs.size() / 2;
+    return runs.size() % 2 ? runs[half] : (runs[half - 1] + runs[half]) / 2;
+}
+
+// One locked decode alone, then eight at once, in turn, round by round: the fastest and the
+// median of each, and eight decodes' throughput over one's in the same round (8 where nothing
+// they share slows them and eight cores are free). And what a decode takes alone and, on
+// average, among the eight: processor time, the same where nothing contends between them
+// however busy the machine is otherwise; how often it waited (for its own threads, a lock, the
+// disk) and was preempted. The machine's load when the rounds began tells how many cores were
+// free.
 void BM_EightDecodesAtOnce(benchmark::State& state) {
     constexpr int kAtOnce = 8;
     const std::string folder = newFolder();
     const std::string sound = hourRecording(folder, kLowRate);
     std::vector<std::vector<std::string>> args;
     for (int n = 0; n < kAtOnce; ++n) args.push_back(decodeArgs(sound, folder, n, true));
-    std::vector<double> alone, together, aloneCpu, togetherCpu;
+    std::vector<double> alone, together, throughput, aloneCpu, togetherCpu;
+    std::vector<double> aloneWaits, togetherWaits, alonePreempted, togetherPreempted;
+    double load = 0;
+    getloadavg(&load, 1);
     for (auto _ : state) {
         emptyPictureFolders(state, folder, kAtOnce);
         auto start = std::chrono::steady_clock::now();
         const KoraRun one = runKoraMeasured(args[0]);
         alone.push_back(secondsSince(start));
         aloneCpu.push_back(one.cpuSeconds);
+        aloneWaits.push_back(static_cast<double>(one.waits));
+        alonePreempted.push_back(static_cast<double>(one.preemptions));
         bool succeeded = one.succeeded;
         emptyPictureFolders(state, folder, kAtOnce);
         start = std::chrono::steady_clock::now();
         std::vector<pid_t> running;
         for (const std::vector<std::string>& each : args) running.push_back(startKora(each));
-        double cpu = 0;
+        double cpu = 0, waits = 0, preempted = 0;
         for (pid_t pid : running) {
             const KoraRun each = waitForKora(pid);
             succeeded = each.succeeded && succeeded;
             cpu += each.cpuSeconds;
+            waits += static_cast<double>(each.waits);
+            preempted += static_cast<double>(each.preemptions);
         }
         together.push_back(secondsSince(start));
+        throughput.push_back(kAtOnce * alone.back() / together.back());
         togetherCpu.push_back(cpu / kAtOnce);
+        togetherWaits.push_back(waits / kAtOnce);
+        togetherPreempted.push_back(preempted / kAtOnce);
         if (!succeeded) {
             state.SkipWithError("kora decode failed");
             break;
         }
     }
+    state.counters["load"] = load;
     state.counters["one_s"] = fastest(alone);
+    state.counters["one_median_s"] = median(alone);
     state.counters["eight_s"] = fastest(together);
+    state.counters["eight_median_s"] = median(together);
     state.counters["throughput_x"] = kAtOnce * fastest(alone) / fastest(together);
+    state.counters["throughput_median_x"] = median(throughput);
     state.counters["one_cpu_s"] = fastest(aloneCpu);
     state.counters["each_of_eight_cpu_s"] = fastest(togetherCpu);
+    state.counters["one_waits"] = median(aloneWaits);
+    state.counters["each_of_eight_waits"] = median(togetherWaits);
+    state.counters["one_preempted"] = median(alonePreempted);
+    state.counters["each_of_eight_preempted"] = median(togetherPreempted);
     std::filesystem::remove_all(folder);
 }
 
@@ -163,4 +193,4 @@ BENCHMARK(BM_DecodeOneHour)
     ->ComputeStatistics("min", fastest)
     ->UseRealTime();
 
-BENCHMARK(BM_EightDecodesAtOnce)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_EightDecodesAtOnce)->Unit(benchmark::kSecond)->Iterations(5)->UseRealTime();

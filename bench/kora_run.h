@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the kora program from a benchmark, its standard output thrown away: whether it exited
-// with status 0, the peak memory it used and the processor time it took. Several may run at once:
+// with status 0, the peak memory it used, the processor time it took and how often it was
+// switched out. Several may run at once:
 // start each, then wait for each.
 #pragma once
 
@@ -20,6 +21,10 @@ struct KoraRun {
     bool succeeded = false;
     long peakKilobytes = 0;
     double cpuSeconds = 0;  // user and system
+    // Waiting of its own accord (for a lock, for its other threads, for the disk), and
+    // preempted.
+    long waits = 0;
+    long preemptions = 0;
 };
 
 // args: the words after the program's name. The process's id, or 0 when it could not start.
@@ -45,6 +50,8 @@ inline KoraRun waitForKora(pid_t pid) {
     wait4(pid, &status, 0, &usage);
     run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.peakKilobytes = usage.ru_maxrss;
+    run.waits = usage.ru_nvcsw;
+    run.preemptions = usage.ru_nivcsw;
     for (const timeval& time : {usage.ru_utime, usage.ru_stime})
         run.cpuSeconds +=
             static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;

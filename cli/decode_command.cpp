@@ -154,7 +154,12 @@ int decodeLocked(const DecodeRun& run, SoundFileReader& reader) {
             "decode", reader.lengthKnown() ? reader.frames() / state.frameLength : 0, run.quiet);
         for (int64_t pieces = 1; !stopRequested() && !writer.failed(); ++pieces) {
             int64_t got = ahead.next(piece.data(), error);
-            if (got < 0) return damagedOrUnwritten(error, writer);
+            if (got < 0) {
+                // The sound before the damage is whole: what the filters hold of it is laid
+                // out, so that a frame it completes is written too.
+                receiver.finish(onFrame);
+                return damagedOrUnwritten(error, writer);
+            }
             read += got;
             if (got > 0) receiver.receive(piece.data(), static_cast<size_t>(got), onFrame);
             if (got < state.frameLength) {

@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "files/batch_work.h"
 #include "rx/rx_picture.h"
 
 namespace {
 
 constexpr size_t kPictureBytes = static_cast<size_t>(kRxShownRows) * kRxRowBytes;
-// Enough to ride out a slow file system for a moment, small beside the program itself.
-constexpr size_t kMostWaiting = 16;
-// The writer is woken for this many pictures at once, not for each: waking a thread costs
-// more than writing a picture's bytes.
-constexpr size_t kWakeFor = 8;
+// The writer is woken for this many pictures at once, not for each: each wake costs a switch
+// of threads, and where every processor is busy the writer takes the caller's for a while.
+constexpr size_t kWakeFor = FrameWritingThread::kMostWaiting / 2;
 
 }  // namespace
 
@@ -68,6 +67,7 @@ bool FrameWritingThread::finish(std::string& error) {
 }
 
 void FrameWritingThread::run() {
+    markAsBatchWork();
     std::unique_lock<std::mutex> lock(mutex_);
     while (!failed_) {
         changed_.wait(lock, [this] {

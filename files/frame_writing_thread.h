@@ -2,8 +2,9 @@
 // A series of frame pictures written on a thread of its own, so that encoding and writing the
 // files overlaps receiving the next frames. The pictures are written in the order given, each
 // whole or not at all as FrameFileWriter writes them; after a picture that could not be
-// written none of those given later is. A few pictures wait at most: giving one more waits for
-// room.
+// written none of those given later is. At most kMostWaiting pictures wait: giving one more
+// waits for room. The writer is woken for half as many at once, not for each, and never
+// preempts the caller (it is batch work).
 #pragma once
 
 #include <condition_variable>
@@ -18,6 +19,9 @@
 
 class FrameWritingThread {
   public:
+    // Enough to ride out a slow file system for a moment, small beside the program itself.
+    static constexpr size_t kMostWaiting = 64;
+
     explicit FrameWritingThread(PictureSeries series);
     // Writes what is still waiting first.
     ~FrameWritingThread();

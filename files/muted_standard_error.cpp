@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,11 +29,17 @@ StandardErrorSink::Muting::~Muting() {
     if (sink_.saved_ >= 0) dup2(sink_.saved_, STDERR_FILENO);
 }
 
-std::string StandardErrorSink::text() const {
+int64_t StandardErrorSink::written() const {
+    std::fflush(stderr);
+    struct stat file {};
+    return kept_ >= 0 && fstat(kept_, &file) == 0 ? file.st_size : 0;
+}
+
+std::string StandardErrorSink::textFrom(int64_t from) const {
     std::fflush(stderr);
     std::string text;
     char piece[512];
-    for (off_t at = 0;;) {
+    for (off_t at = from;;) {
         const ssize_t got = kept_ >= 0 ? pread(kept_, piece, sizeof piece, at) : 0;
         if (got <= 0) break;
         text.append(piece, static_cast<size_t>(got));

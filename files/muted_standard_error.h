@@ -6,6 +6,7 @@
 // error meanwhile is taken too.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The private file, made once, and standard error as it was then. Standard error can be sent
@@ -30,7 +31,11 @@ class StandardErrorSink {
     };
 
     // What was written to the file so far, its lines joined by "; ".
-    std::string text() const;
+    std::string text() const { return textFrom(0); }
+    // How much has been written to the file so far, and what was written after the first
+    // `from` bytes of it, its lines joined by "; ": what one call of a library printed.
+    int64_t written() const;
+    std::string textFrom(int64_t from) const;
 
   private:
     int saved_ = -1;

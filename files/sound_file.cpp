@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -74,6 +78,19 @@ sf_count_t readFrames(SNDFILE* file, float* into, sf_count_t count) {
     return sf_readf_float(file, into, count);
 }
 
+// The first thing a decoder printed, in its own words without its "Note:" or its place in
+// its source: "Illegal Audio-MPEG-Header 0x55555555 at offset 5544".
+std::string decoderNote(std::string text) {
+    text = text.substr(0, text.find("; "));
+    if (text.starts_with('[') && text.find("] ") != std::string::npos)
+        text.erase(0, text.find("] ") + 2);
+    for (const char* prefix : {"Note: ", "Warning: ", "warning: ", "error: ", "Error: "}) {
+        if (text.starts_with(prefix)) text.erase(0, std::strlen(prefix));
+    }
+    if (text.ends_with('.')) text.pop_back();
+    return text;
+}
+
 // libsndfile's block decoders note in a file's log each block that comes up short, and decode
 // it whole all the same. A file's length bounds how far they go; on a stream, which tells no
 // length or one from a header that may be damaged, what follows would be sound that is not there.
@@ -131,14 +148,35 @@ uint8_t eightBitOf(int16_t sample) {
     return static_cast<uint8_t>((sample >> 8) + 128);
 }
 
+// A mono recording's samples, as eightBitOf gives them: in blocks of a fixed size, which the
+// compiler turns into vector instructions, as it does not a loop of unknown length.
+void eightBitsOfMono(const int16_t* __restrict samples, int64_t count, uint8_t* __restrict out) {
+    constexpr int64_t kBlock = 32;
+    int64_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        for (int64_t k = 0; k < kBlock; ++k) out[i + k] = eightBitOf(samples[i + k]);
+    }
+    for (; i < count; ++i) out[i] = eightBitOf(samples[i]);
+}
+
 // 16-bit samples and the levels the resampler works on (full scale 1), as libsndfile scales
 // them.
 float levelOf(int16_t sample) {
     return static_cast<float>(sample) / 32768.0f;
 }
 
+// Rounded to the nearest whole number, a half to the even one, as lrint rounds in the usual
+// rounding mode: on x86-64 in one instruction where lrint is a call for every sample.
+int roundedToWhole(float value) {
+#if defined(__x86_64__)
+    return _mm_cvtss_si32(_mm_set_ss(value));
+#else
+    return static_cast<int>(std::lrint(value));
+#endif
+}
+
 int16_t sampleOf(float level) {
-    return static_cast<int16_t>(std::lrint(std::clamp(level * 32768.0f, -32768.0f, 32767.0f)));
+    return static_cast<int16_t>(roundedToWhole(std::clamp(level * 32768.0f, -32768.0f, 32767.0f)));
 }
 
 }  // namespace
@@ -318,23 +356,28 @@ bool SoundFileReader::open(const RecordingChoice& choice, std::string& error) {
             return false;
         }
         if (pread(fd_, start, sizeof start, 0) != sizeof start) start[0] = 0;
+        struct stat file {};
+        fileBytes_ = fstat(fd_, &file) == 0 ? file.st_size : 0;
     }
+    const std::optional<MpegFrames> mpeg =
+        fd_ >= 0 && !choice.raw ? uncountedMpegFrames(fd_) : std::nullopt;
+    if (mpeg) mpegFile_ = std::make_unique<MpegShownLongEnough>(fd_, fileBytes_, *mpeg);
     {
         // libsndfile closes the descriptor it is given when it fails, whatever it is told; a
         // duplicate shares the file's position, which tells how far its decoder has read.
         MutedStandardError muted;
-        file_ = fromInput ? sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE)
-                          : sf_open_fd(fcntl(fd_, F_DUPFD_CLOEXEC, 0), SFM_READ, &info_, SF_TRUE);
+        file_ = fromInput   ? sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE)
+                : mpegFile_ ? mpegFile_->open(info_)
+                            : sf_open_fd(fcntl(fd_, F_DUPFD_CLOEXEC, 0), SFM_READ, &info_, SF_TRUE);
     }
     if (!file_) {
         error = path_ + ": " + openFailureReason(start);
         return false;
     }
-    if (fd_ >= 0) {
-        struct stat file {};
-        fileBytes_ = fstat(fd_, &file) == 0 ? file.st_size : 0;
-        announced_ = std::max<int64_t>(info_.frames, wavAnnouncedFrames(fd_).value_or(0));
-    }
+    // The decoder's guess is as long as the file could be; its frames say what it holds.
+    if (mpeg && (info_.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG)
+        info_.frames = mpeg->samples();
+    if (fd_ >= 0) announced_ = std::max<int64_t>(info_.frames, wavAnnouncedFrames(fd_).value_or(0));
     if (info_.samplerate < kLowRate || info_.samplerate > kMaxFileRate) {
         error = path_ + ": sample rate " + std::to_string(info_.samplerate) +
                 " is not supported; use 8000 to " + std::to_string(kMaxFileRate) +
@@ -406,6 +449,10 @@ int64_t SoundFileReader::readSamples(uint8_t* out, int64_t count, std::string& e
     }
     const int64_t got = readInterleaved(interleaved_, count, error);
     if (got < 0) return -1;
+    if (info_.channels == 1) {
+        eightBitsOfMono(interleaved_.data(), got, out);
+        return got;
+    }
     for (int64_t i = 0; i < got; ++i) {
         const int16_t sample = interleaved_[static_cast<size_t>(i) * info_.channels + channel_];
         out[i] = eightBitOf(sample);
@@ -452,6 +499,7 @@ int64_t SoundFileReader::readInterleaved(std::vector<Sample>& interleaved, int64
     if (fd_ < 0 && ended_) return 0;
     sf_count_t got = 0;
     bool readFailed = false;
+    const int64_t printedBefore = decoderPrinted_;
     {
         std::optional<StandardErrorSink::Muting> muted;
         if (decoderOutput_) muted.emplace(*decoderOutput_);
@@ -463,6 +511,19 @@ int64_t SoundFileReader::readInterleaved(std::vector<Sample>& interleaved, int64
         cutShort_ = path_ + " ends part way through a block, after " +
                     std::to_string(recordedFramesRead_) + " samples";
         return 0;
+    }
+    if (decoderOutput_) decoderPrinted_ = decoderOutput_->written();
+    if (decoderPrinted_ > printedBefore && !readFailed) {
+        // The decoder skipped what it could not decode, and reads on: whatever this read gave
+        // may hold sound from both sides of a hole. Sound after it is damage; a complaint at
+        // the end, where there may be a tag it does not know, is judged with the length.
+        complaint_ = path_ + ": damaged after " + std::to_string(recordedFramesRead_) +
+                     " samples: " + decoderNote(decoderOutput_->textFrom(printedBefore));
+        if (got == count) {
+            ended_ = true;
+            error = complaint_;
+            return -1;
+        }
     }
     if (readFailed) error = path_ + ": " + libraryText(sf_strerror(file_));
     recordedFramesRead_ += got;
@@ -477,7 +538,8 @@ int64_t SoundFileReader::readInterleaved(std::vector<Sample>& interleaved, int64
 bool SoundFileReader::judgeTheEnd(bool readFailed, std::string& error) {
     if (ended_) return true;
     ended_ = true;
-    const bool atFileEnd = fd_ < 0 || lseek(fd_, 0, SEEK_CUR) >= fileBytes_;
+    const bool atFileEnd =
+        fd_ < 0 || (mpegFile_ ? mpegFile_->readToTheEnd() : lseek(fd_, 0, SEEK_CUR) >= fileBytes_);
     const std::string samples = std::to_string(recordedFramesRead_) + " samples";
     if (readFailed && !atFileEnd) {
         error = path_ + ": damaged after " + samples + ": " + libraryText(sf_strerror(file_));
@@ -496,6 +558,10 @@ bool SoundFileReader::judgeTheEnd(bool readFailed, std::string& error) {
         return true;
     }
     if (recordedFramesRead_ >= announced_) return true;
+    if (!complaint_.empty()) {
+        error = complaint_;
+        return false;
+    }
     const std::string ofAnnounced =
         std::to_string(recordedFramesRead_) + " of the " + std::to_string(announced_) + " samples ";
     if (ogg || !atFileEnd) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/mpeg_length.h"
 #include "files/muted_standard_error.h"
 #include "files/resampler.h"
 
@@ -78,7 +79,9 @@ struct RecordingChoice {
 // A recording opened for reading at the station's rate. One at 8000 or 11025 samples per
 // second is read as it stands; any other rate goes through a resampler on the way. Where a
 // read comes up short it tells a file cut short (cutShort() says where) from one damaged part
-// way (a read error). Nothing libsndfile's decoders print reaches the terminal.
+// way (a read error), and a decoder that skips what it cannot decode and reads on, as the MPEG
+// decoder does, from one that decodes every byte. Nothing libsndfile's decoders print reaches
+// the terminal.
 class SoundFileReader {
   public:
     SoundFileReader() = default;
@@ -101,8 +104,9 @@ class SoundFileReader {
     bool skip(int64_t count, std::string& error);
     // Reads up to count samples of the chosen channel as unsigned 8-bit samples, the way a
     // sound card delivering 8-bit input gives them: (s >> 8) + 128 of the 16-bit value.
-    // Returns the number read (fewer at the end); -1 with error set at a read error, and at
-    // the end of a recording found to have lost sound part way.
+    // Returns the number read (fewer at the end); -1 with error set at a read error, at a
+    // read in which the decoder skipped what it could not decode (none of that read is given),
+    // and at the end of a recording found to have lost sound part way.
     int64_t readSamples(uint8_t* out, int64_t count, std::string& error);
     // A file of samples that no decoder library reads: reading it prints nothing and never
     // waits, so any one thread may read it.
@@ -122,6 +126,8 @@ class SoundFileReader {
     int64_t readResampled(uint8_t* out, int64_t count, std::string& error);
 
     SNDFILE* file_ = nullptr;
+    // An MPEG file without a count of its frames, read through this; none for any other.
+    std::unique_ptr<MpegShownLongEnough> mpegFile_;
     // The file's own descriptor, beside libsndfile's duplicate; -1 for standard input.
     int fd_ = -1;
     SF_INFO info_{};
@@ -135,6 +141,10 @@ class SoundFileReader {
     std::vector<float> interleavedFloat_;
     // Where a decoder that can print does so, for the whole reading; none for plain samples.
     std::unique_ptr<StandardErrorSink> decoderOutput_;
+    int64_t decoderPrinted_ = 0;
+    // What the decoder's printing at a read said of the recording, naming where it is whole up
+    // to; a decoder prints only where it cannot decode what it reads.
+    std::string complaint_;
     // Read as levels rather than 16-bit samples: float and double recordings.
     bool readsLevels_ = false;
     // With a rate change: the converter, the chosen channel of a recording of several, and the

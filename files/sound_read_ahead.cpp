@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "files/batch_work.h"
+
 namespace {
 
-// Pieces read ahead at most: a few frames, small beside the program itself. The reader is
-// woken again once half of them are taken, not for each: waking a thread costs more than
-// reading a piece.
-constexpr size_t kMostReady = 8;
-constexpr size_t kRefillAt = kMostReady / 2;
+// The reader is woken again once half of the pieces are taken, not for each: each wake costs a
+// switch of threads, and where every processor is busy the reader takes the caller's for a
+// while.
+constexpr size_t kRefillAt = SoundReadAhead::kMostReady / 2;
 
 }  // namespace
 
@@ -35,26 +36,32 @@ int64_t SoundReadAhead::next(uint8_t* out, std::string& error) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return !ready_.empty() || over_; });
     if (ready_.empty()) return 0;
-    Piece piece = std::move(ready_.front());
+    Piece& piece = ready_.front();
+    const int64_t got = piece.got;
+    if (got < 0) error = piece.error;
+    std::copy_n(piece.samples.begin(), std::max<int64_t>(got, 0), out);
+    spare_.push_back(std::move(piece.samples));
     ready_.pop_front();
     const bool refill = ready_.size() == kRefillAt;
     lock.unlock();
     if (refill) changed_.notify_all();
-    if (piece.got < 0) {
-        error = piece.error;
-        return -1;
-    }
-    std::copy_n(piece.samples.begin(), piece.got, out);
-    return piece.got;
+    return got;
 }
 
 void SoundReadAhead::run() {
+    markAsBatchWork();
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         Piece piece;
+        if (!spare_.empty()) {
+            piece.samples = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        lock.unlock();
         piece.samples.resize(static_cast<size_t>(pieceSamples_));
         piece.got = reader_.readSamples(piece.samples.data(), pieceSamples_, piece.error);
         const bool last = piece.got < pieceSamples_;
-        std::unique_lock<std::mutex> lock(mutex_);
+        lock.lock();
         ready_.push_back(std::move(piece));
         over_ = last;
         if (last || ready_.size() == 1) changed_.notify_all();

@@ -3,7 +3,9 @@
 // that reading, decoding and resampling it overlaps receiving it. Each piece is exactly what
 // readSamples would have given for it at that point, its end and its errors included: the
 // reader is read in the same pieces, in turn. A recording whose decoder can print, or one on
-// standard input, which may wait for ever, is read on the caller's thread when asked.
+// standard input, which may wait for ever, is read on the caller's thread when asked. At most
+// kMostReady pieces are read ahead; the reading thread is woken again once half of them are
+// taken, and never preempts the caller (it is batch work).
 #pragma once
 
 #include <condition_variable>
@@ -18,6 +20,9 @@
 
 class SoundReadAhead {
   public:
+    // A few seconds of sound, small beside the program itself.
+    static constexpr size_t kMostReady = 64;
+
     // The reader is not touched by anyone else while this lives.
     SoundReadAhead(SoundFileReader& reader, int64_t pieceSamples);
     ~SoundReadAhead();
@@ -41,6 +46,8 @@ class SoundReadAhead {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Piece> ready_;
+    // The samples of pieces taken, kept for the next pieces read.
+    std::vector<std::vector<uint8_t>> spare_;
     bool ending_ = false;
     // The last piece has been read.
     bool over_ = false;

@@ -23,6 +23,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/kora_process.h"
+#include "tests/support/mpeg_frames.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_picture.h"
@@ -158,10 +159,27 @@ TEST_F(CommandOutcomes, RecordingsCutShortWarnAndDamagedOnesCountWhatWasWritten)
     const std::string holedOgg = made.changed(made.ogg, "holed.ogg", [](auto& bytes) {
         std::fill_n(bytes.begin() + std::ptrdiff_t(bytes.size() / 2), 500, 0x5a);
     });
-    // The MPEG decoder prints notes of its own on every damaged frame it skips, and reads on.
-    const std::string holedMp3 = made.changed(made.mp3, "holed.mp3", [](auto& bytes) {
-        std::fill_n(bytes.begin() + std::ptrdiff_t(bytes.size() / 2), 400, 0x55);
+    // The MPEG decoder skips a damaged frame with a note of its own, and reads on. A hole from
+    // the 37th frame of sound on (576 samples each, after the frame that counts them), 21312
+    // samples in: three pictures come before it, the fourth holds it.
+    const std::vector<size_t> mp3Frames = mpegFrameStarts(readFileBytes(made.mp3));
+    ASSERT_GT(mp3Frames.size(), 40u);
+    const std::string holedMp3 = made.changed(made.mp3, "holed.mp3", [&](auto& bytes) {
+        std::fill_n(bytes.begin() + std::ptrdiff_t(mp3Frames[37]), 400, 0x55);
     });
+    const std::string intactPictures = made.folder.file("intact-mp3");
+    const CommandResult intact =
+        runKora({"decode", made.mp3, "-o", intactPictures, "--lock", "off"});
+    ASSERT_EQ(intact.status, 0) << intact.err;
+    auto keptAsDecodedWhole = [&](int count) {
+        return [count, intactPictures](const std::string& here) {
+            for (int n = 1; n <= count; ++n) {
+                const std::string name = "/frame-0000" + std::to_string(n) + ".bmp";
+                EXPECT_EQ(readFileBytes(here + "/out" + name), readFileBytes(intactPictures + name))
+                    << name;
+            }
+        };
+    };
     // IMA ADPCM through a pipe, where no file length bounds the decoder: cut part way through
     // a block, and cut within its first block with a header that announces a gigabyte.
     const std::string ima = made.folder.file("signal-ima.wav");
@@ -200,9 +218,7 @@ TEST_F(CommandOutcomes, RecordingsCutShortWarnAndDamagedOnesCountWhatWasWritten)
     const int damagedFlacFrames = Fixtures::framesIn(damagedFlac);
     const int cutOggFrames = Fixtures::framesIn(cutOgg);
     const int holedOggFrames = Fixtures::framesIn(holedOgg);
-    const int holedMp3Frames = Fixtures::framesIn(holedMp3);
-    for (int frames :
-         {cutFlacFrames, damagedFlacFrames, cutOggFrames, holedOggFrames, holedMp3Frames}) {
+    for (int frames : {cutFlacFrames, damagedFlacFrames, cutOggFrames, holedOggFrames}) {
         ASSERT_GT(frames, 0);
         ASSERT_LT(frames, kFrames);
     }
@@ -238,7 +254,18 @@ TEST_F(CommandOutcomes, RecordingsCutShortWarnAndDamagedOnesCountWhatWasWritten)
          2,
          {holedOgg + ": damaged part way", picturesWritten(holedOggFrames)},
          holedOggFrames},
-        {decode(holedMp3), 0, {"warning: " + holedMp3 + " ends after"}, holedMp3Frames},
+        {decode(holedMp3),
+         2,
+         {holedMp3 + ": damaged after 17280 samples: Illegal Audio-MPEG-Header",
+          picturesWritten(3)},
+         3,
+         nullptr,
+         keptAsDecodedWhole(3)},
+        // With the lock, the frames the sound before the hole completes are written too.
+        {{"decode", holedMp3, "-o", "{out}"},
+         2,
+         {holedMp3 + ": damaged after 17280 samples", picturesWritten(3)},
+         3},
         wholeIma,
         cutIma,
         hostileIma,
@@ -252,6 +279,42 @@ TEST_F(CommandOutcomes, RecordingsCutShortWarnAndDamagedOnesCountWhatWasWritten)
              kFrame)},
     };
     for (const Case& c : cases) expectOutcome(c);
+}
+
+// An MP3 whose first frame does not count its frames, as a program streaming it writes it:
+// libsndfile's decoder guesses its length from its size and first frame, here far short of it
+// (a dense frame that counted the rest is taken out). Every frame is decoded, 576 samples
+// each, with or without a tag at the end, and the summary says so.
+TEST_F(CommandOutcomes, AnMp3WithoutACountOfItsFramesIsDecodedToItsEnd) {
+    const std::vector<uint8_t> counted = readFileBytes(made.mp3);
+    const std::vector<size_t> frames = mpegFrameStarts(counted);
+    ASSERT_GT(frames.size(), 2u);
+    const std::vector<uint8_t> uncounted(counted.begin() + std::ptrdiff_t(frames[1]),
+                                         counted.end());
+    std::vector<uint8_t> tagged = uncounted;
+    const std::string tag = "TAG" + std::string(125, 'k');
+    tagged.insert(tagged.end(), tag.begin(), tag.end());
+    const int samples = static_cast<int>(frames.size() - 1) * 576;
+    for (const auto& [name, bytes] :
+         {std::pair<std::string, std::vector<uint8_t>>{"streamed.mp3", uncounted},
+          {"streamed-tagged.mp3", tagged}}) {
+        SCOPED_TRACE(name);
+        const std::string mp3 = made.folder.file(name);
+        writeFileBytes(mp3, bytes);
+        TempFolder here;
+        const CommandResult result =
+            runKora({"decode", mp3, "-o", here.file("out"), "--lock", "off"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(countFiles(here.file("out"), ".bmp"), samples / kFrame);
+        EXPECT_NE(result.out.find("Decoded " + std::to_string(samples / kFrame) +
+                                  " frames of 5760 samples"),
+                  std::string::npos)
+            << result.out;
+        EXPECT_NE(result.out.find("(" + std::to_string(samples % kFrame) + " samples left over)"),
+                  std::string::npos)
+            << result.out;
+    }
 }
 
 // Bad input and options are refused with exit status 2 and nothing written; an output that

@@ -32,7 +32,7 @@ PictureSeries seriesIn(const std::string& folder, PictureFormat format) {
 
 // More than wait at once, and not a whole number of the writer's wake-ups, in both formats.
 TEST(FrameWritingThread, WritesEveryPictureInTheOrderGiven) {
-    constexpr int kPictures = 43;
+    constexpr int kPictures = 2 * static_cast<int>(FrameWritingThread::kMostWaiting) + 11;
     for (PictureFormat format : {PictureFormat::bmp, PictureFormat::png}) {
         TempFolder temp;
         const std::string folder = temp.file("pictures");
@@ -72,15 +72,17 @@ TEST(FrameWritingThread, NothingIsWrittenAfterAPictureThatCouldNotBe) {
     const std::string inTheWay = folder + "/" + frameFileName(5);
     mkdir(inTheWay.c_str(), 0755);
     FrameWritingThread writer(seriesIn(folder, PictureFormat::bmp));
+    // More than can wait at once: some are refused once the failure is known.
+    const int given = 3 * static_cast<int>(FrameWritingThread::kMostWaiting);
     int taken = 0;
-    for (int n = 1; n <= 40; ++n) taken += writer.write(pictureNumbered(n).data());
+    for (int n = 1; n <= given; ++n) taken += writer.write(pictureNumbered(n).data());
     std::string error;
     EXPECT_FALSE(writer.finish(error));
     EXPECT_TRUE(error.starts_with(inTheWay + ": ")) << error;
     EXPECT_EQ(writer.written(), 4);
     EXPECT_TRUE(writer.failed());
-    EXPECT_FALSE(writer.write(pictureNumbered(41).data()));
-    EXPECT_LT(taken, 40) << "a write is refused once the failure is known";
+    EXPECT_FALSE(writer.write(pictureNumbered(given + 1).data()));
+    EXPECT_LT(taken, given) << "a write is refused once the failure is known";
     EXPECT_EQ(countFiles(folder, ".bmp"), 5) << "the four pictures and the folder in the way";
     EXPECT_EQ(temp.entries(), std::vector<std::string>{"pictures"});
 }

@@ -61,8 +61,9 @@ std::vector<short> tone(int rate, int count) {
 
 TEST(SoundReadAhead, GivesThePiecesReadingInTurnGives) {
     TempFolder temp;
-    // Twenty pieces and a part: more than are read ahead at once.
-    const int samples = static_cast<int>(20.5 * kPiece);
+    // More pieces than are read ahead at once, twice over, and a part.
+    const int pieces = 2 * static_cast<int>(SoundReadAhead::kMostReady) + 3;
+    const int samples = static_cast<int>((pieces + 0.5) * kPiece);
     const std::string plain = temp.file("plain.wav");
     writeSound(plain, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, tone(8000, samples));
     const std::string resampled = temp.file("resampled.wav");
@@ -81,7 +82,7 @@ TEST(SoundReadAhead, GivesThePiecesReadingInTurnGives) {
         const Reading ahead = readInPieces(path, true);
         EXPECT_EQ(ahead.pieces, inTurn.pieces);
         EXPECT_EQ(ahead.cutShort, inTurn.cutShort);
-        EXPECT_GE(inTurn.pieces.size(), 20u);
+        EXPECT_GE(inTurn.pieces.size(), static_cast<size_t>(pieces));
     }
     EXPECT_NE(readInPieces(cut, true).cutShort, "");
 }
