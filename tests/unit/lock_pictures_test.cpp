@@ -97,7 +97,9 @@ const PathCase kPaths[] = {{"Clean", INFINITY, 0, 0, 16, 11},
                            {"20dB", 20, 0, 0, 50, 25},
                            {"10dB", 10, 0, 0, 90, 38, 40},
                            {"Ssb1800Clean", INFINITY, 400, 2200, INFINITY, INFINITY},
-                           {"Ssb1800At20dB", 20, 400, 2200, INFINITY, INFINITY}};
+                           {"Ssb1800At20dB", 20, 400, 2200, INFINITY, INFINITY},
+                           {"Ssb2400Clean", INFINITY, 300, 2700, INFINITY, INFINITY},
+                           {"Ssb2400At10dB", 10, 300, 2700, INFINITY, INFINITY, 40}};
 
 struct Case {
     Picture picture;
