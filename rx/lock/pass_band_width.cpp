@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -30,7 +31,9 @@ double narrowBelowDbFor(int32_t inputRate) {
 }  // namespace
 
 PassBandWidth::PassBandWidth(int32_t inputRate)
-    : narrowBelowDb_(narrowBelowDbFor(inputRate)), history_(kTaps - 1, 0.0f) {
+    : narrowBelowDb_(narrowBelowDbFor(inputRate)),
+      narrowBelow_(std::pow(10.0, (narrowBelowDb_ - kHysteresisDb) / 10)),
+      wideAbove_(std::pow(10.0, (narrowBelowDb_ + kHysteresisDb) / 10)) {
     // Windowed sinc (Blackman): the whole band less a low-pass to kHighFromHz.
     const double cut = kHighFromHz / inputRate;
     for (int k = 0; k < 2 * kCentre + 1; ++k) {
@@ -41,37 +44,57 @@ PassBandWidth::PassBandWidth(int32_t inputRate)
         taps_[k] = static_cast<float>((m == 0 ? 1.0 : 0.0) - sinc * window);
         quantisationHigh_ += taps_[k] * taps_[k] / 12.0;
     }
+    keepAfter_[0] = 1;
+    for (size_t n = 1; n < std::size(keepAfter_); ++n) {
+        keepAfter_[n] = keepAfter_[n - 1] * (1 - 1 / kSpanEvaluations);
+    }
 }
 
 void PassBandWidth::take(const uint8_t* samples, size_t count) {
-    const size_t kept = history_.size();
-    history_.resize(kept + count);
-    for (size_t i = 0; i < count; ++i) history_[kept + i] = static_cast<float>(samples[i]) - 128;
-    size_t at = static_cast<size_t>(untilNext_);
-    for (; at < count; at += kStride) evaluate(history_.data() + at);
-    untilNext_ = static_cast<int>(at - count);
-    history_.erase(history_.begin(), history_.end() - (kTaps - 1));
+    for (size_t done = 0; done < count;) {
+        const size_t chunk = std::min(kChunk, count - done);
+        takeChunk(samples + done, chunk);
+        done += chunk;
+    }
+    if (evaluations_ < kLeastEvaluations || whole_ < kLeastPower * evaluations_) return;
+    if (high_ < narrowBelow_ * whole_) narrow_ = true;
+    if (high_ > wideAbove_ * whole_) narrow_ = false;
 }
 
-void PassBandWidth::evaluate(const float* window) {
-    Floats sum =
-        *reinterpret_cast<const UnalignedFloats*>(window) * *reinterpret_cast<const Floats*>(taps_);
-    for (int k = 4; k < kTaps; k += 4) {
-        sum += *reinterpret_cast<const UnalignedFloats*>(window + k) *
-               *reinterpret_cast<const Floats*>(taps_ + k);
+void PassBandWidth::takeChunk(const uint8_t* samples, size_t count) {
+    float* input = input_ + kTaps - 1;
+    for (size_t i = 0; i < count; ++i) input[i] = static_cast<float>(samples[i]) - 128;
+    // The chunk's evaluations are summed alike, and decay as one.
+    double high = 0, whole = 0;
+    size_t at = untilNext_;
+    int taken = 0;
+    for (; at < count; at += kStride, ++taken) {
+        const float* window = input_ + at;
+        const double highPassed = highPass(window);
+        const double centre = window[kCentre];
+        dc_ += kDcSmoothing * (centre - dc_);
+        high += highPassed * highPassed - quantisationHigh_;
+        whole += (centre - dc_) * (centre - dc_);
     }
-    const double high = (sum[0] + sum[1]) + (sum[2] + sum[3]);
-    const double centre = window[kCentre];
-    dc_ += kDcSmoothing * (centre - dc_);
-    const double whole = (centre - dc_) * (centre - dc_);
-    constexpr double keep = 1 - 1 / kSpanEvaluations;
-    high_ = keep * high_ + high * high - quantisationHigh_;
+    untilNext_ = at - count;
+    const double keep = keepAfter_[taken];
+    high_ = keep * high_ + high;
     whole_ = keep * whole_ + whole;
-    evaluations_ = keep * evaluations_ + 1;
-    if (evaluations_ < kLeastEvaluations || whole_ < kLeastPower * evaluations_) return;
-    const double share = highShareDb();
-    if (share < narrowBelowDb_ - kHysteresisDb) narrow_ = true;
-    if (share > narrowBelowDb_ + kHysteresisDb) narrow_ = false;
+    evaluations_ = keep * evaluations_ + taken;
+    std::copy(input_ + count, input_ + count + kTaps - 1, input_);
+}
+
+float PassBandWidth::highPass(const float* window) const {
+    // Four sums at once, so that each addition need not wait for the one before.
+    Floats sums[4] = {};
+    for (int k = 0; k < kTaps; k += 16) {
+        for (int part = 0; part < 4; ++part) {
+            sums[part] += *reinterpret_cast<const UnalignedFloats*>(window + k + 4 * part) *
+                          *reinterpret_cast<const Floats*>(taps_ + k + 4 * part);
+        }
+    }
+    const Floats sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
 
 double PassBandWidth::highShareDb() const {

@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class PassBandWidth {
   public:
@@ -36,17 +35,24 @@ class PassBandWidth {
     static constexpr int kCentre = 31;
     static constexpr int kStride = 13;
     static constexpr double kSpanEvaluations = 256;
-    void evaluate(const float* window);
+    static constexpr size_t kChunk = 256;
+    void takeChunk(const uint8_t* samples, size_t count);
+    // The high-passed input at the window's tap kCentre.
+    float highPass(const float* window) const;
 
     double narrowBelowDb_;
+    // The shares, as ratios, below which the band turns narrow and above which it turns wide.
+    double narrowBelow_, wideAbove_;
     alignas(16) float taps_[kTaps] = {};
-    // The last kTaps - 1 inputs before the ones taken, as signed levels.
-    std::vector<float> history_;
-    int untilNext_ = 0;
+    // The chunk's inputs as signed levels, after the last kTaps - 1 before it.
+    float input_[kTaps - 1 + kChunk] = {};
+    size_t untilNext_ = 0;
     double dc_ = 0;
     // What the 8-bit input's rounding alone gives the high band, which is taken out.
     double quantisationHigh_ = 0;
     // Decaying sums of the high band's power and of the whole power, and of the evaluations.
     double high_ = 0, whole_ = 0, evaluations_ = 0;
+    // What the sums keep after n more evaluations.
+    double keepAfter_[kChunk / kStride + 2];
     bool narrow_ = false;
 };
