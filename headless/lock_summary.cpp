@@ -7,6 +7,17 @@
 #include <cstdio>
 #include <ctime>
 
+namespace {
+
+std::string tuningText(const LockStatus& status) {
+    if (status.narrowBand) return "narrow band, tuning not read";
+    char text[32];
+    std::snprintf(text, sizeof text, "tuning %+ld Hz", std::lround(status.tuningOffsetHz));
+    return text;
+}
+
+}  // namespace
+
 std::string lockSummary(const LineLockReceiver* receiver, int32_t frameLength) {
     if (!receiver || receiver->status().firstLockSample < 0 || frameLength <= 0) {
         return "; no lock";
@@ -21,10 +32,10 @@ std::string lockSummary(const LineLockReceiver* receiver, int32_t frameLength) {
                                                              : "no mark yet";
     char text[240];
     std::snprintf(text, sizeof text,
-                  "; locked in frame %lld, clock %+ld ppm, tuning %+ld Hz, SNR %ld dB; %lld of "
-                  "them through fades; framed by %s",
+                  "; locked in frame %lld, clock %+ld ppm, %s, SNR %ld dB; %lld of them through "
+                  "fades; framed by %s",
                   static_cast<long long>(frame), std::lround(status.clockOffsetPpm),
-                  std::lround(status.tuningOffsetHz), std::lround(status.snrDb),
+                  tuningText(status).c_str(), std::lround(status.snrDb),
                   static_cast<long long>(status.framesDuringFades), framing);
     return text;
 }
@@ -41,9 +52,9 @@ std::string pictureLine(int64_t utcSeconds, const std::string& path,
     const LockStatus& status = receiver->status();
     if (status.state == LockState::searching) return line + ", searching";
     char figures[128];
-    std::snprintf(figures, sizeof figures, ", %s, clock %+ld ppm, tuning %+ld Hz, SNR %ld dB",
+    std::snprintf(figures, sizeof figures, ", %s, clock %+ld ppm, %s, SNR %ld dB",
                   status.state == LockState::holding ? "holding" : "locked",
-                  std::lround(status.clockOffsetPpm), std::lround(status.tuningOffsetHz),
+                  std::lround(status.clockOffsetPpm), tuningText(status).c_str(),
                   std::lround(status.snrDb));
     return line + figures;
 }

@@ -3,7 +3,8 @@
 // reached, what it measured, how many of the pictures written had lines laid through a fade,
 // and where the frame came from, e.g. "; locked in frame 1, clock +12 ppm, tuning -3 Hz,
 // SNR 27 dB; 2 of them through fades; framed by the signal's frame mark", or "; no lock"; and
-// their line for each picture written.
+// their line for each picture written. Through a narrow pass band, where the mistuning is not
+// read, "narrow band, tuning not read" stands for "tuning -3 Hz".
 #pragma once
 
 #include <cstdint>

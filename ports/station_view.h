@@ -32,6 +32,8 @@ struct LockIndicator {
     // Locked, but running on through a fade or a drop-out.
     bool holding = false;
     FrameSource framing = FrameSource::none;
+    // Through a narrow pass band, where the mistuning cannot be read and none is taken.
+    bool narrowBand = false;
     bool operator==(const LockIndicator&) const = default;
 };
 

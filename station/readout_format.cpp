@@ -70,9 +70,13 @@ std::string lockIndicatorText(const LockIndicator& indicator) {
     const char* framing = indicator.framing == FrameSource::mark    ? "  framed"
                           : indicator.framing == FrameSource::start ? "  from start"
                                                                     : "";
+    char tuning[24] = "narrow band";
+    if (!indicator.narrowBand) {
+        std::snprintf(tuning, sizeof tuning, "%+ld Hz", std::lround(indicator.tuningOffsetHz));
+    }
     char text[96];
-    std::snprintf(text, sizeof text, "%s  %+ld ppm  %+ld Hz  %ld dB%s",
+    std::snprintf(text, sizeof text, "%s  %+ld ppm  %s  %ld dB%s",
                   indicator.holding ? "Holding" : "Locked", std::lround(indicator.clockOffsetPpm),
-                  std::lround(indicator.tuningOffsetHz), std::lround(indicator.snrDb), framing);
+                  tuning, std::lround(indicator.snrDb), framing);
     return text;
 }

@@ -29,7 +29,8 @@ std::string readoutText(const StationState& state, Readout readout);
 // "Searching", or "Locked" ("Holding" through a fade) with the clock offset, mistuning and
 // signal-to-noise ratio in whole numbers, the offsets signed, and where the frame came from:
 // "Locked  +12 ppm  -3 Hz  18 dB  framed" (from the signal's frame mark; "from start" from
-// where the signal began; nothing before either).
+// where the signal began; nothing before either), with "narrow band" in place of the mistuning
+// where the signal came through one and the mistuning is not read.
 std::string lockIndicatorText(const LockIndicator& indicator);
 // What the indicator shows while the lock is off.
 inline constexpr const char* kManualIndicatorText = "Manual";

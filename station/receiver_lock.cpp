@@ -62,6 +62,7 @@ LockIndicator lockIndicator(const ReceiverLock& lock) {
                                                            : FrameSource::none;
     indicator.clockOffsetPpm = status.clockOffsetPpm;
     indicator.tuningOffsetHz = status.tuningOffsetHz;
+    indicator.narrowBand = status.narrowBand;
     indicator.snrDb = status.snrDb;
     indicator.frameRate = lock.receiver->inputRate() / (kFrameLines * status.linePeriod);
     return indicator;

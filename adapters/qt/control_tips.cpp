@@ -89,7 +89,8 @@ constexpr ControlTip kTips[] = {
      "Off, the sliders set the frame, slant and oscillator by hand (Alt+L)"},
     {"lockIndicator",
      "The lock's state: Manual, Searching, or Locked with the clock offset (ppm), the mistuning "
-     "(Hz) and the signal-to-noise ratio (dB)"},
+     "(Hz; \"narrow band\" where the receiver's filter is too narrow to read it, and none is "
+     "taken) and the signal-to-noise ratio (dB)"},
     {"rollUpButton", "Moves the locked picture up by one line (Alt+U)"},
     {"rollDownButton", "Moves the locked picture down by one line (Alt+D)"},
     {"averageCheck",

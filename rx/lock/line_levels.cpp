@@ -325,18 +325,17 @@ LineLevels::FilterRatios LineLevels::filterRatios() const {
     return {15, 26, 26, 38};
 }
 
-float LineLevels::fullBandShare() const {
+float LineLevels::fullBandShare(double snrDb) const {
     const FilterRatios ratios = filterRatios();
     return static_cast<float>(
-        std::clamp((snrDb_ - ratios.fullFrom) / (ratios.fullOnly - ratios.fullFrom), 0.0, 1.0));
+        std::clamp((snrDb - ratios.fullFrom) / (ratios.fullOnly - ratios.fullFrom), 0.0, 1.0));
 }
 
-int32_t LineLevels::lowPassFor(int32_t current) const {
+int32_t LineLevels::lowPassFor(int32_t current, double snr) const {
     // A decibel of hysteresis keeps the choice from flickering at a boundary.
     const FilterRatios ratios = filterRatios();
     const double narrowBelow = ratios.narrowBelow;
     const double wideAbove = ratios.wideAbove;
-    const double snr = snrDb_;
     if (snr > ratios.fullFrom && (current == 0 || current == kWidestLowPass)) return kFullBand;
     switch (current) {
         case kFullBand:
@@ -352,10 +351,10 @@ int32_t LineLevels::lowPassFor(int32_t current) const {
     }
 }
 
-LevelMap LineLevels::greyMap(const LevelTrims& trims) const {
+LevelMap LineLevels::greyMap(const LevelTrims& trims, double tuningOffset) {
     const double gain = trims.contrast / kNeutralContrast;
     // grey = ((f - black) / 2 - 127.5) * gain + 127.5 + brightness trim
-    const double black = kBlackFrequency + tuningOffset_;
+    const double black = kBlackFrequency + tuningOffset;
     return {static_cast<float>(gain / kHertzPerGrey),
             static_cast<float>(-black / kHertzPerGrey * gain - 127.5 * gain + 127.5 +
                                (trims.brightness - kNeutralBrightness))};

@@ -57,14 +57,14 @@ class LineLevels {
     double tuningOffset() const { return tuningOffset_; }
     // Signal-to-noise ratio in a 3 kHz band, in dB.
     double snrDb() const { return snrDb_; }
-    // The low-pass the measured ratio calls for, given the one in use (0 for none yet), or
-    // kFullBand; and with kFullBand, how much of the full band's frequencies to show.
-    int32_t lowPassFor(int32_t current) const;
-    float fullBandShare() const;
+    // The low-pass a ratio in a 3 kHz band calls for, given the one in use (0 for none yet),
+    // or kFullBand; and with kFullBand, how much of the full band's frequencies to show.
+    int32_t lowPassFor(int32_t current, double snrDb) const;
+    float fullBandShare(double snrDb) const;
 
-    // The grey level of a frequency: 1500 Hz plus the mistuning is black 0, 2010 Hz plus the
-    // mistuning white 255, before the trims; not clamped.
-    LevelMap greyMap(const LevelTrims& trims) const;
+    // The grey level of a frequency: 1500 Hz plus the mistuning given is black 0, 2010 Hz plus
+    // it white 255, before the trims; not clamped.
+    static LevelMap greyMap(const LevelTrims& trims, double tuningOffset);
 
   private:
     // Ratios, in dB, below which the narrowest filter is chosen, above which the widest, from

@@ -103,6 +103,7 @@ LineLockReceiver::LineLockReceiver(int32_t inputRate, bool streamStartIsFrameSta
     : demodulator_(inputRate),
       presence_(streamStartIsFrameStart),
       levels_(inputRate),
+      passBand_(inputRate),
       streamStartIsFrameStart_(streamStartIsFrameStart),
       frameMark_(inputRate) {
     padBeforeStream();
@@ -133,7 +134,7 @@ void LineLockReceiver::setLowPass(int32_t cutoff) {
     if (cutoff == demodulator_.lowPass()) return;
     demodulator_ = StreamDemodulator(inputRate());
     demodulator_.setLowPass(cutoff);
-    demodulator_.setFullBandShare(levels_.fullBandShare());
+    demodulator_.setFullBandShare(levels_.fullBandShare(signalToNoiseDb()));
     received_.erase(received_.begin(), received_.begin() + receivedDropped_);
     receivedDropped_ = 0;
     frequencies_.clear();
@@ -167,6 +168,7 @@ void LineLockReceiver::receive(const uint8_t* samples, size_t count, const Frame
 void LineLockReceiver::step(const uint8_t* samples, size_t count, const FrameHandler& onFrame) {
     received_.insert(received_.end(), samples, samples + count);
     demodulator_.process(samples, count, frequencies_, power_, &wideFrequencies_);
+    passBand_.take(samples, count);
     judgeBlocks(onFrame);
     processLines(settledEnd(), onFrame);
     if ((!locked_ || holding_) && presence_.present() && !presence_.fading()) {
@@ -198,6 +200,7 @@ void LineLockReceiver::judgeBlocks(const FrameHandler& onFrame) {
     for (size_t i = 0; i < power_.meanSquare.size(); ++i) {
         const int64_t block = blocksJudged_++;
         const bool changed = presence_.takeBlock(block, power_.meanSquare[i], power_.meanFourth[i]);
+        if (presence_.present()) envelope_.takeBlock(power_.meanSquare[i], power_.meanFourth[i]);
         if (!changed) continue;
         if (presence_.present()) {
             onset_ = presence_.onset();
@@ -205,6 +208,7 @@ void LineLockReceiver::judgeBlocks(const FrameHandler& onFrame) {
             searchFrom_ = onset_ >= 0 ? onset_ : block * kPowerBlock;
             nextSearchAt_ = 0;
             levels_.reset();
+            envelope_.reset();
         } else {
             // Lines that end before the silence are still laid out; then the lock is gone, though
             // where its lines fell is kept, for a signal that comes back in line with them.
@@ -373,7 +377,8 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
     ++linesInFrame_;
     frameHeld_ = frameHeld_ || holding_;
     readLine(syncCentre, period);
-    const LevelMap map = levels_.greyMap(settings_.trims);
+    const double tuning = passBand_.narrow() ? 0 : levels_.tuningOffset();
+    const LevelMap map = LineLevels::greyMap(settings_.trims, tuning);
     for (int x = 0; x < kLineSamples; ++x) grey_[x] = map.gain * pixelsHz_[x] + map.offset;
     const int screenLine = (lineInFrame_ + status_.roll) % kFrameLines;
     picture_.setLine(screenLine, grey_);
@@ -401,17 +406,22 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
     shownPeriod_ += smoothing * (tracker_.period() - shownPeriod_);
     status_.linePeriod = shownPeriod_;
     status_.clockOffsetPpm = (kLineSamples / shownPeriod_ - 1) * 1e6;
-    status_.tuningOffsetHz = levels_.tuningOffset();
+    status_.tuningOffsetHz = tuning;
+    status_.narrowBand = passBand_.narrow();
+}
+
+double LineLockReceiver::signalToNoiseDb() const {
+    return passBand_.narrow() ? envelope_.snrDb() : levels_.snrDb();
 }
 
 void LineLockReceiver::followSignalToNoise() {
-    status_.snrDb = levels_.snrDb();
-    demodulator_.setFullBandShare(levels_.fullBandShare());
+    status_.snrDb = signalToNoiseDb();
+    demodulator_.setFullBandShare(levels_.fullBandShare(status_.snrDb));
     // A new filter needs a frame or two before the levels read it well: it is changed at most
     // once in that time.
     if (locked_ && settings_.lowPassCutoff == kAutomaticLowPass &&
         linesOnLowPass_ >= kLinesOnLowPass) {
-        setLowPass(levels_.lowPassFor(demodulator_.lowPass()));
+        setLowPass(levels_.lowPassFor(demodulator_.lowPass(), status_.snrDb));
     }
 }
 
@@ -523,7 +533,9 @@ void LineLockReceiver::startLock(double syncCentre, double period, int64_t windo
     // The levels, and with them the filter the signal calls for, are known before the first
     // line is shown.
     primeLevels(settledEnd());
-    if (settings_.lowPassCutoff == kAutomaticLowPass) setLowPass(levels_.lowPassFor(0));
+    if (settings_.lowPassCutoff == kAutomaticLowPass) {
+        setLowPass(levels_.lowPassFor(0, signalToNoiseDb()));
+    }
 }
 
 void LineLockReceiver::unlock() {

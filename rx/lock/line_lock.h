@@ -16,9 +16,11 @@
 #include <functional>
 #include <vector>
 
+#include "rx/lock/envelope_ratio.h"
 #include "rx/lock/frame_mark.h"
 #include "rx/lock/line_levels.h"
 #include "rx/lock/locked_picture.h"
+#include "rx/lock/pass_band_width.h"
 #include "rx/lock/signal_presence.h"
 #include "rx/lock/stream_demodulator.h"
 #include "rx/lock/sync_tracker.h"
@@ -53,6 +55,10 @@ struct LockStatus {
     double clockOffsetPpm = 0;
     // How far the received tones lie above where they were sent, in Hz.
     double tuningOffsetHz = 0;
+    // The signal came through a narrow pass band, as an SSB receiver's, which bends the sync's
+    // samples the mistuning and the ratio are read from: the mistuning is taken as none, and
+    // the ratio is the envelope's.
+    bool narrowBand = false;
     double snrDb = 0;
     int32_t lowPass = kDefaultLowPassCutoff;
     // Input sample at which the lock was first reached; -1 before.
@@ -142,6 +148,9 @@ class LineLockReceiver {
     void setLowPass(int32_t cutoff);
     // Reads the signal-to-noise ratio and picks the filter it calls for.
     void followSignalToNoise();
+    // The ratio the filter is chosen from: the sync's own, or through a narrow pass band the
+    // envelope's.
+    double signalToNoiseDb() const;
     // Reads the levels from the lines a new lock is about to lay out, before it shows any.
     void primeLevels(int64_t limit);
 
@@ -149,6 +158,8 @@ class LineLockReceiver {
     StreamDemodulator demodulator_;
     SignalPresence presence_;
     LineLevels levels_;
+    PassBandWidth passBand_;
+    EnvelopeRatio envelope_;
     bool streamStartIsFrameStart_;
     SyncTracker tracker_;
     LockedPicture picture_;

@@ -2,8 +2,9 @@
 // The locked receiver's levels and sharpness on pictures of every kind: bright, dark, a chart
 // of bars and steps right beside the sync, a photo-like card and simple shapes, at both rates,
 // clean, at 20 and at 10 dB, through every low-pass and the automatic choice, and through a
-// narrow SSB pass band. Judged on the last picture as saved: the mistuning read against the
-// true one, the mean shown minus sent grey level, and the correlation with the sent picture.
+// narrow SSB pass band, which the receiver must tell from a wide one. Judged on the last
+// picture as saved: the mistuning read against the true one, the mean shown minus sent grey
+// level, and the correlation with the sent picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,21 +84,23 @@ struct PathCase {
     double snrDb;
     // A narrow SSB radio's pass band, or none.
     double bandLow = 0, bandHigh = 0;
-    // The mistuning read within this many Hz and the mean level within this many grey levels,
-    // where judged.
+    // The mistuning read within this many Hz and the mean level within this many grey levels.
     double tuningWithin;
     double levelsWithin;
     // Frames sent: in heavy noise the tuning is read over as many lines as the noise calls for.
     int frames = 10;
 };
 
-// A narrow pass band bends the sync's own samples, from which the mistuning is read: there only
-// the picture's likeness is judged.
+// A narrow pass band bends the sync's own samples, from which the mistuning is read: the
+// receiver tells such a band and takes the mistuning as none, so those paths are sent tuned
+// true, and their levels are judged as closely as a wide path's.
 const PathCase kPaths[] = {{"Clean", INFINITY, 0, 0, 16, 11},
                            {"20dB", 20, 0, 0, 50, 25},
                            {"10dB", 10, 0, 0, 60, 38, 40},
-                           {"Ssb1800Clean", INFINITY, 400, 2200, INFINITY, INFINITY},
-                           {"Ssb1800At20dB", 20, 400, 2200, INFINITY, INFINITY}};
+                           {"Ssb1800Clean", INFINITY, 400, 2200, 16, 8},
+                           {"Ssb1800At20dB", 20, 400, 2200, 16, 8},
+                           {"Ssb2400Clean", INFINITY, 300, 2700, 16, 8},
+                           {"Ssb2400At10dB", 10, 300, 2700, 16, 25, 40}};
 
 struct Case {
     Picture picture;
@@ -109,7 +112,7 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.picture.name << " " << c.rate << " " << c.path.name;
 }
 
-// The tuning the noisy and band-limited paths are sent with; the clean own signal has none.
+// The tuning the noisy wide paths are sent with; the clean own signal has none.
 constexpr double kPathTuningHz = 30;
 // What the automatic choice may lose against the best of the filters held, in correlation,
 // where the ratios at which the choice changes, measured over all the pictures, suit one
@@ -131,7 +134,7 @@ TEST_P(LockPictures, ReadTheTuningAndShowTheSentLevels) {
         impaired::Path path;
         path.rate = c.rate;
         path.snrDb = c.path.snrDb;
-        path.tuningHz = tuning = kPathTuningHz;
+        path.tuningHz = tuning = c.path.bandHigh > 0 ? 0 : kPathTuningHz;
         path.clockPpm = 300;
         if (c.path.bandHigh > 0) {
             path.radioBand = true;
@@ -152,14 +155,14 @@ TEST_P(LockPictures, ReadTheTuningAndShowTheSentLevels) {
         const double levelError = meanLevelError(received.lastFrame, sent);
         const double correlation = picture_match::shownCorrelation(
             picture_match::greyOfRows(received.lastFrame.data()), sent, false);
-        std::printf("| %s | %d | %s | %s | %+.1f | %+.1f | %.3f | %.1f dB | %d |\n", c.picture.name,
-                    c.rate, c.path.name, lowPass ? std::to_string(lowPass).c_str() : "auto",
-                    received.status.tuningOffsetHz - tuning, levelError, correlation,
-                    received.status.snrDb, received.status.lowPass);
-        if (std::isfinite(c.path.tuningWithin)) {
-            EXPECT_NEAR(received.status.tuningOffsetHz, tuning, c.path.tuningWithin);
-            EXPECT_NEAR(levelError, 0, c.path.levelsWithin);
-        }
+        std::printf(
+            "| %s | %d | %s | %s | %+.1f | %+.1f | %.3f | %.1f dB | %d | %s |\n", c.picture.name,
+            c.rate, c.path.name, lowPass ? std::to_string(lowPass).c_str() : "auto",
+            received.status.tuningOffsetHz - tuning, levelError, correlation, received.status.snrDb,
+            received.status.lowPass, received.status.narrowBand ? "narrow" : "wide");
+        EXPECT_NEAR(received.status.tuningOffsetHz, tuning, c.path.tuningWithin);
+        EXPECT_NEAR(levelError, 0, c.path.levelsWithin);
+        EXPECT_EQ(received.status.narrowBand, c.path.bandHigh > 0);
         if (lowPass == kAutomaticLowPass) {
             automatic = correlation;
         } else {

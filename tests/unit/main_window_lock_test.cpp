@@ -66,10 +66,15 @@ TEST(MainWindowLock, TheLockSwitchGreysWhatTheModeDoesNotUse) {
 TEST(MainWindowLock, TheIndicatorHoldsItsWidestText) {
     WindowRig rig;
     QWidget* indicator = rig.widget("lockIndicator");
-    const QString widest =
-        QString::fromStdString(lockIndicatorText(LockIndicator{true, -999.0, -150.0, -20.0, 1.4}));
-    // Inside the sunken edge.
-    EXPECT_LE(indicator->fontMetrics().horizontalAdvance(widest), indicator->width() - 2);
+    // With the mistuning read, and through a narrow band, where it is not.
+    for (const bool narrowBand : {false, true}) {
+        LockIndicator figures{true, -999.0, -150.0, -20.0, 1.4};
+        figures.narrowBand = narrowBand;
+        const QString widest = QString::fromStdString(lockIndicatorText(figures));
+        // Inside the sunken edge.
+        EXPECT_LE(indicator->fontMetrics().horizontalAdvance(widest), indicator->width() - 2)
+            << widest.toStdString();
+    }
 }
 
 // A frame of lines whose tone sweeps from black to white, each line starting further along,

@@ -118,4 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
                     IndicatorCase{{true, 3, -1, 12, 1.39, false, FrameSource::mark},
                                   "Locked  +3 ppm  -1 Hz  12 dB  framed"},
                     IndicatorCase{{true, 3, -1, 2, 1.39, true, FrameSource::start},
-                                  "Holding  +3 ppm  -1 Hz  2 dB  from start"}));
+                                  "Holding  +3 ppm  -1 Hz  2 dB  from start"},
+                    IndicatorCase{{true, 3, 0, 21, 1.39, false, FrameSource::mark, true},
+                                  "Locked  +3 ppm  narrow band  21 dB  framed"}));
