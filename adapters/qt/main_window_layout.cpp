@@ -153,7 +153,7 @@ constexpr ControlSpec kControls[] = {
     // The receiver lock: its switch and state below the transmit buttons, the tools for the
     // locked picture beside the RX screen.
     {"lockCheck", checkBox, kLockCheckId, "&Lock", {10, 197, 32, 12}, kButton, option},
-    {"lockIndicator", label, kLockIndicatorId, "", {44, 198, 133, 10}, kReadout, readout},
+    {"lockIndicator", label, kLockIndicatorId, "", {44, 198, 210, 10}, kReadout, readout},
     {"rollUpButton", pushButton, kRollUpButtonId, "Roll &up", {340, 36, 45, 14}, kButton, platform},
     {"rollDownButton",
      pushButton,
@@ -163,12 +163,13 @@ constexpr ControlSpec kControls[] = {
      kButton,
      platform},
     {"averageCheck", checkBox, kAverageCheckId, "A&verage", {340, 72, 45, 12}, kButton, option},
-    // Beside the lock's state, shown only while the sound cannot be opened.
+    // Beside the lock's state, under the filter's group, shown only while the sound cannot be
+    // opened.
     {"useCableButton",
      pushButton,
      kUseCableButtonId,
      "Use loop&back cable",
-     {182, 196, 72, 14},
+     {258, 200, 72, 12},
      kButton,
      platform},
 };

@@ -66,14 +66,19 @@ TEST(MainWindowLock, TheLockSwitchGreysWhatTheModeDoesNotUse) {
 TEST(MainWindowLock, TheIndicatorHoldsItsWidestText) {
     WindowRig rig;
     QWidget* indicator = rig.widget("lockIndicator");
-    // With the mistuning read, and through a narrow band, where it is not.
+    // Holding, at the largest clock error followed, with the mistuning read and through a
+    // narrow band where it is not, framed by the mark or from the start.
     for (const bool narrowBand : {false, true}) {
-        LockIndicator figures{true, -999.0, -150.0, -20.0, 1.4};
-        figures.narrowBand = narrowBand;
-        const QString widest = QString::fromStdString(lockIndicatorText(figures));
-        // Inside the sunken edge.
-        EXPECT_LE(indicator->fontMetrics().horizontalAdvance(widest), indicator->width() - 2)
-            << widest.toStdString();
+        for (const FrameSource framing : {FrameSource::mark, FrameSource::start}) {
+            LockIndicator figures{true, -2000.0, -150.0, -20.0, 1.4};
+            figures.holding = true;
+            figures.narrowBand = narrowBand;
+            figures.framing = framing;
+            const QString widest = QString::fromStdString(lockIndicatorText(figures));
+            // Inside the sunken edge.
+            EXPECT_LE(indicator->fontMetrics().horizontalAdvance(widest), indicator->width() - 2)
+                << widest.toStdString();
+        }
     }
 }
 
