@@ -5,6 +5,7 @@
 #include <pulse/rtclock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +13,11 @@
 
 namespace {
 
-constexpr pa_usec_t kRecordFragmentUsec = 25000;
+// A recording is handed over a fragment at a time: what follows the input live (the lock's
+// figures, the Monitor's slices, shown at their own pace) needs no more, and the picture is
+// painted with each buffer.
+constexpr pa_usec_t kRecordFragmentUsec = 50000;
+static_assert(kRecordFragmentUsec == std::chrono::microseconds(PulseConnection::kLoopPace).count());
 constexpr pa_usec_t kPlaybackTargetUsec = 150000;
 constexpr pa_usec_t kWatchdogPeriodUsec = 250000;
 constexpr pa_usec_t kSilenceLimitUsec = 2000000;
@@ -64,7 +69,8 @@ class PulseStream : public SoundStream {
     // With the lock held, on a ready playback stream with a buffer queued.
     void startPlaying();
     void uncork();
-    // With the lock held: whether this stream holds the loop to its pace.
+    // With the lock held: whether this stream holds the loop, a recording to its pace, a
+    // playback to answering at once.
     void setPaced(bool paced);
     void lose(const std::string& why);
     void record(const uint8_t* bytes, size_t count);
@@ -93,7 +99,7 @@ class PulseStream : public SoundStream {
     // Recording: told to start before the stream was ready.
     bool startWhenReady_ = false;
     bool inGap_ = false;
-    bool holdsPace_ = false;
+    bool holdsLoop_ = false;
     uint64_t starved_ = 0;
     pa_usec_t lastActivity_ = 0;
     SoundBufferQueue queue_;
@@ -128,7 +134,7 @@ bool PulseStream::open(uint32_t rate, std::chrono::milliseconds timeout, std::st
         return false;
     }
     frameBytes_ = pa_frame_size(&spec_);
-    if (input_) queue_.setLeastPiece(rate / kLivePiecesPerSecond);
+    if (input_) queue_.setLeastPiece(pa_usec_to_bytes(kRecordFragmentUsec, &spec_));
     silence_.assign(4096, input_ ? 128 : 0);
     PulseConnection::Lock lock(*connection_);
     const auto usec = static_cast<pa_usec_t>(
@@ -207,6 +213,9 @@ void PulseStream::becomeReady() {
 void PulseStream::startPlaying() {
     if (!running_) {
         running_ = true;
+        // The server asks for more well before the playback's buffer runs out, but not a
+        // whole pace before.
+        setPaced(true);
         uncork();
     }
     size_t writable = pa_stream_writable_size(stream_);
@@ -425,13 +434,20 @@ void PulseStream::startRecording() {
     uncork();
 }
 
+// A recording holds the loop to its pace, a playback holds it prompt.
 void PulseStream::setPaced(bool paced) {
-    if (paced == holdsPace_) return;
-    holdsPace_ = paced;
-    if (paced) {
-        connection_->holdPace();
+    if (paced == holdsLoop_) return;
+    holdsLoop_ = paced;
+    if (input_) {
+        if (paced) {
+            connection_->holdPace();
+        } else {
+            connection_->releasePace();
+        }
+    } else if (paced) {
+        connection_->holdPrompt();
     } else {
-        connection_->releasePace();
+        connection_->releasePrompt();
     }
 }
 
