@@ -70,6 +70,15 @@ void followInput(Station& station, const uint8_t* samples, size_t count) {
 
 void paintLockedPicture(Station& station) {
     if (!station.lock.receiver) return;
+    // A receiver lays no line before it first locks: the live input's receiver leaves a
+    // recording's last picture on the screens until it has.
+    if (station.audio.keepRecordingPicture) {
+        if (station.lock.receiver->status().firstLockSample < 0) {
+            showLockFigures(station);
+            return;
+        }
+        station.audio.keepRecordingPicture = false;
+    }
     feedMonitorRxRows(station, station.lock.receiver->rows());
     if (station.ports.window) {
         station.ports.window->paintRxPicture(
@@ -213,6 +222,7 @@ void handleInputEnded(Station& station, const RecordingEnded& ended) {
         if (station.lock.receiver) {
             station.lock.receiver->finish(lockedFrameHandler(station));
             paintLockedPicture(station);
+            station.audio.keepRecordingPicture = true;
         }
     }
     closeRecording(station, true, ended.error);

@@ -49,6 +49,9 @@ struct AudioStreaming {
     StreamRecovery inputRecovery, outputRecovery;
     // Samples of the input buffer now filling that were taken as they arrived.
     size_t inputTakenLive = 0;
+    // A recording has ended: the RX screen keeps its last picture until the lock on the input
+    // that came back lays a line.
+    bool keepRecordingPicture = false;
 };
 
 // Creates the buffers at the first event. Runs at the start of every event.

@@ -194,6 +194,10 @@ bool VideoPipeline::build(const std::vector<VideoDevice>& cameras, std::string& 
     };
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
     bool linked = gst_element_link_many(convert, scale, balance_, frameCaps, sink, nullptr);
+    // Frames the preview has no use for go before they cost a conversion.
+    GstPad* entry = gst_element_get_static_pad(convert, "sink");
+    gst_pad_add_probe(entry, GST_PAD_PROBE_TYPE_BUFFER, onFrameEntering, this, nullptr);
+    gst_object_unref(entry);
 
     switch (spec_.kind) {
         case VideoSourceKind::camera:
@@ -302,25 +306,33 @@ void VideoPipeline::onPadAdded(GstElement*, GstPad* pad, gpointer self) {
     gst_object_unref(entry);
 }
 
+GstPadProbeReturn VideoPipeline::onFrameEntering(GstPad*, GstPadProbeInfo*, gpointer self) {
+    auto* pipeline = static_cast<VideoPipeline*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds interval(pipeline->frameIntervalMs_.load());
+    if (pipeline->lastFrame_ != std::chrono::steady_clock::time_point{} &&
+        now - pipeline->lastFrame_ < interval) {
+        return GST_PAD_PROBE_DROP;
+    }
+    pipeline->lastFrame_ = now;
+    return GST_PAD_PROBE_OK;
+}
+
+void VideoPipeline::setRunning(bool running) {
+    gst_element_set_state(pipeline_, running ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+}
+
 GstFlowReturn VideoPipeline::onNewSample(GstElement* sink, gpointer self) {
     auto* pipeline = static_cast<VideoPipeline*>(self);
     GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
     if (!sample) {
         return GST_FLOW_EOS;
     }
-    const auto now = std::chrono::steady_clock::now();
-    const std::chrono::milliseconds interval(pipeline->frameIntervalMs_.load());
-    if (pipeline->lastFrame_ != std::chrono::steady_clock::time_point{} &&
-        now - pipeline->lastFrame_ < interval) {
-        gst_sample_unref(sample);
-        return GST_FLOW_OK;
-    }
     const QImage image = imageOfSample(sample);
     gst_sample_unref(sample);
     if (image.isNull()) {
         return GST_FLOW_OK;
     }
-    pipeline->lastFrame_ = now;
     QMetaObject::invokeMethod(
         pipeline, [pipeline, image] { pipeline->deliverFrame(image); }, Qt::QueuedConnection);
     return GST_FLOW_OK;

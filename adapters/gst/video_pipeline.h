@@ -45,10 +45,15 @@ class VideoPipeline : public QObject {
     // errors after it started (the preview keeps its last frame).
     void setFrameHandler(FrameHandler handler) { frameHandler_ = std::move(handler); }
     void setStatusHandler(StatusHandler handler) { statusHandler_ = std::move(handler); }
-    // Frames closer together than this are dropped on the streaming thread; 0 passes all.
+    // Frames closer together than this are dropped on the streaming thread before they are
+    // converted; 0 passes all.
     void setFrameInterval(std::chrono::milliseconds interval) {
         frameIntervalMs_.store(static_cast<int>(interval.count()));
     }
+
+    // A source not running sends no frames and costs nothing until it runs again (a camera
+    // stays open); it runs from the start.
+    void setRunning(bool running);
 
     // The newest frame delivered to this thread; null before the first.
     const QImage& latestFrame() const { return latest_; }
@@ -71,6 +76,7 @@ class VideoPipeline : public QObject {
     static void onPadAdded(GstElement* decoder, GstPad* pad, gpointer self);
     static void onNoMorePads(GstElement* decoder, gpointer self);
     static GstFlowReturn onNewSample(GstElement* sink, gpointer self);
+    static GstPadProbeReturn onFrameEntering(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstBusSyncReply onBusMessage(GstBus* bus, GstMessage* message, gpointer self);
 
     void deliverFrame(const QImage& frame);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One connection to a PulseAudio (or pipewire-pulse) server: a threaded main loop and its
-// context. Every call into libpulse is made with the loop's lock held; callbacks run on the
-// loop's thread with the lock held. The server is the one PULSE_SERVER names, else the
-// default; a server is never spawned.
+// One connection to a PulseAudio (or pipewire-pulse) server: a main loop on a thread of its
+// own (adapters/pulse/paced_main_loop.h) and its context. Every call into libpulse is made with the
+// loop's lock held; callbacks run on the loop's thread with the lock held. The server is the one
+// PULSE_SERVER names, else the default; a server is never spawned.
 #pragma once
 
 #include <pulse/pulseaudio.h>
@@ -13,8 +13,14 @@
 #include <memory>
 #include <string>
 
+#include "adapters/pulse/paced_main_loop.h"
+
 class PulseConnection {
   public:
+    // The shortest time between two wake-ups of the loop while a recording holds it to its
+    // pace: the recording's fragment.
+    static constexpr std::chrono::milliseconds kLoopPace{50};
+
     // Starts connecting and returns at once; the context settles on the loop's thread, and
     // watchers hear of it. nullptr with error set when the connection cannot even start.
     static std::shared_ptr<PulseConnection> start(const std::string& clientName,
@@ -28,9 +34,8 @@ class PulseConnection {
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;
 
-    pa_threaded_mainloop* loop() const { return loop_; }
     pa_context* context() const { return context_; }
-    pa_mainloop_api* api() const { return pa_threaded_mainloop_get_api(loop_); }
+    pa_mainloop_api* api() const { return loop_->api(); }
     // With the lock held: the context is connected.
     bool ready() const { return pa_context_get_state(context_) == PA_CONTEXT_READY; }
     // With the lock held: the context has failed or ended and never becomes ready again.
@@ -41,6 +46,13 @@ class PulseConnection {
     std::string endedText() const;
     // The server as the operator named it, for messages.
     static std::string serverName();
+
+    // With the lock held: while held, the loop wakes at most once every kLoopPace, unless a
+    // prompt hold asks for answers at once.
+    void holdPace() { loop_->holdPace(); }
+    void releasePace() { loop_->releasePace(); }
+    void holdPrompt() { loop_->holdPrompt(); }
+    void releasePrompt() { loop_->releasePrompt(); }
 
     // With the lock held: changed runs on the loop's thread, with the lock held, each time the
     // context's state changes, until unwatch(key).
@@ -53,22 +65,22 @@ class PulseConnection {
 
     class Lock {
       public:
-        explicit Lock(const PulseConnection& connection) : loop_(connection.loop_) {
-            pa_threaded_mainloop_lock(loop_);
+        explicit Lock(const PulseConnection& connection) : loop_(*connection.loop_) {
+            loop_.lock();
         }
-        ~Lock() { pa_threaded_mainloop_unlock(loop_); }
+        ~Lock() { loop_.unlock(); }
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
       private:
-        pa_threaded_mainloop* loop_;
+        PacedMainLoop& loop_;
     };
 
   private:
     PulseConnection() = default;
     static void onContextState(pa_context* context, void* self);
 
-    pa_threaded_mainloop* loop_ = nullptr;
+    std::unique_ptr<PacedMainLoop> loop_;
     pa_context* context_ = nullptr;
     // Whether the context was ever ready: a context that fails after it was ready lost a
     // server that had answered.

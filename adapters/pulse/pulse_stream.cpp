@@ -5,6 +5,7 @@
 #include <pulse/rtclock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +13,11 @@
 
 namespace {
 
-constexpr pa_usec_t kRecordFragmentUsec = 25000;
+// A recording is handed over a fragment at a time: what follows the input live (the lock's
+// figures, the Monitor's slices, shown at their own pace) needs no more, and the picture is
+// painted with each buffer.
+constexpr pa_usec_t kRecordFragmentUsec = 50000;
+static_assert(kRecordFragmentUsec == std::chrono::microseconds(PulseConnection::kLoopPace).count());
 constexpr pa_usec_t kPlaybackTargetUsec = 150000;
 constexpr pa_usec_t kWatchdogPeriodUsec = 250000;
 constexpr pa_usec_t kSilenceLimitUsec = 2000000;
@@ -61,6 +66,12 @@ class PulseStream : public SoundStream {
     void becomeReady();
     // With the lock held, on a ready recording stream.
     void startRecording();
+    // With the lock held, on a ready playback stream with a buffer queued.
+    void startPlaying();
+    void uncork();
+    // With the lock held: whether this stream holds the loop, a recording to its pace, a
+    // playback to answering at once.
+    void setPaced(bool paced);
     void lose(const std::string& why);
     void record(const uint8_t* bytes, size_t count);
     void feed(size_t wanted);
@@ -88,6 +99,7 @@ class PulseStream : public SoundStream {
     // Recording: told to start before the stream was ready.
     bool startWhenReady_ = false;
     bool inGap_ = false;
+    bool holdsLoop_ = false;
     uint64_t starved_ = 0;
     pa_usec_t lastActivity_ = 0;
     SoundBufferQueue queue_;
@@ -122,7 +134,7 @@ bool PulseStream::open(uint32_t rate, std::chrono::milliseconds timeout, std::st
         return false;
     }
     frameBytes_ = pa_frame_size(&spec_);
-    if (input_) queue_.setLeastPiece(rate / kLivePiecesPerSecond);
+    if (input_) queue_.setLeastPiece(pa_usec_to_bytes(kRecordFragmentUsec, &spec_));
     silence_.assign(4096, input_ ? 128 : 0);
     PulseConnection::Lock lock(*connection_);
     const auto usec = static_cast<pa_usec_t>(
@@ -172,9 +184,11 @@ void PulseStream::connectStream() {
         connected = pa_stream_connect_record(stream_, device, &attr, flags);
     } else {
         attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kPlaybackTargetUsec, &spec_));
-        // The server's timing updates give the stream's played position (playedFrames).
+        // Corked until the first buffer comes: an output left open while nothing is sent
+        // costs the server and this loop nothing. The played position (playedFrames) is
+        // interpolated from timing updates asked for when it is read.
         flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_INTERPOLATE_TIMING |
-                                               PA_STREAM_AUTO_TIMING_UPDATE);
+                                               PA_STREAM_START_CORKED);
         pa_stream_set_write_callback(stream_, onWrite, this);
         pa_stream_set_underflow_callback(stream_, onUnderflow, this);
         connected = pa_stream_connect_playback(stream_, device, &attr, flags, nullptr, nullptr);
@@ -193,10 +207,24 @@ void PulseStream::becomeReady() {
                                       onWatchdog, this);
     events_.post(soundOpened(direction(), serial(), deviceText()));
     if (startWhenReady_) startRecording();
-    if (!input_ && !queue_.empty()) {
+    if (!input_ && !queue_.empty()) startPlaying();
+}
+
+void PulseStream::startPlaying() {
+    if (!running_) {
         running_ = true;
-        size_t writable = pa_stream_writable_size(stream_);
-        if (writable != static_cast<size_t>(-1)) feed(writable);
+        // The server asks for more well before the playback's buffer runs out, but not a
+        // whole pace before.
+        setPaced(true);
+        uncork();
+    }
+    size_t writable = pa_stream_writable_size(stream_);
+    if (writable != static_cast<size_t>(-1)) feed(writable);
+}
+
+void PulseStream::uncork() {
+    if (pa_operation* done = pa_stream_cork(stream_, 0, nullptr, nullptr)) {
+        pa_operation_unref(done);
     }
 }
 
@@ -215,6 +243,7 @@ void PulseStream::onOpenTimeout(pa_mainloop_api* api, pa_time_event* event, cons
 PulseStream::~PulseStream() {
     PulseConnection::Lock lock(*connection_);
     connection_->unwatch(this);
+    setPaced(false);
     if (watchdog_) connection_->api()->time_free(watchdog_);
     if (openTimer_) connection_->api()->time_free(openTimer_);
     if (!stream_) return;
@@ -255,6 +284,7 @@ void PulseStream::disconnectOnceMade(pa_stream* stream, void*) {
 void PulseStream::lose(const std::string& why) {
     if (failed_) return;
     failed_ = true;
+    setPaced(false);
     events_.post(soundLost(direction(), serial(), why));
 }
 
@@ -290,7 +320,8 @@ void PulseStream::record(const uint8_t* bytes, size_t count) {
 
 void PulseStream::onRead(pa_stream* stream, size_t, void* self) {
     auto* me = static_cast<PulseStream*>(self);
-    while (pa_stream_readable_size(stream) > 0) {
+    // Peeking until nothing is left asks the server's library once a piece, not twice.
+    for (;;) {
         const void* data = nullptr;
         size_t count = 0;
         if (pa_stream_peek(stream, &data, &count) < 0 || count == 0) break;
@@ -366,9 +397,7 @@ bool PulseStream::queue(std::span<uint8_t> bytes, SoundBufferId id) {
         // While nothing was queued the server had nothing to ask for: that pause is the
         // station's, so the silence limit counts from this buffer on.
         if (wasEmpty) lastActivity_ = pa_rtclock_now();
-        running_ = true;
-        size_t writable = pa_stream_writable_size(stream_);
-        if (writable != static_cast<size_t>(-1)) feed(writable);
+        startPlaying();
     }
     return true;
 }
@@ -377,6 +406,9 @@ std::optional<uint64_t> PulseStream::playedFrames() const {
     PulseConnection::Lock lock(*connection_);
     if (input_ || !stream_) return std::nullopt;
     if (!opened_) return 0;
+    if (pa_operation* asked = pa_stream_update_timing_info(stream_, nullptr, nullptr)) {
+        pa_operation_unref(asked);
+    }
     pa_usec_t played = 0;
     if (pa_stream_get_time(stream_, &played) < 0) return 0;
     const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
@@ -397,8 +429,25 @@ void PulseStream::startRecording() {
     running_ = true;
     inGap_ = false;
     lastActivity_ = pa_rtclock_now();
-    if (pa_operation* done = pa_stream_cork(stream_, 0, nullptr, nullptr)) {
-        pa_operation_unref(done);
+    // A running recording is taken a pace at a time, however small the pieces it comes in.
+    setPaced(true);
+    uncork();
+}
+
+// A recording holds the loop to its pace, a playback holds it prompt.
+void PulseStream::setPaced(bool paced) {
+    if (paced == holdsLoop_) return;
+    holdsLoop_ = paced;
+    if (input_) {
+        if (paced) {
+            connection_->holdPace();
+        } else {
+            connection_->releasePace();
+        }
+    } else if (paced) {
+        connection_->holdPrompt();
+    } else {
+        connection_->releasePrompt();
     }
 }
 

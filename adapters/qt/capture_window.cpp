@@ -24,6 +24,7 @@ void CaptureWindow::connectSource(std::unique_ptr<VideoPipeline> source,
         source_->setFrameInterval(previewRate_);
         source_->setStatusHandler(std::move(onStatus));
         source_->setFrameHandler([this](const QImage& frame) { showFrame(frame); });
+        source_->setRunning(!picture_);
     }
 }
 
@@ -56,6 +57,8 @@ void CaptureWindow::setCaption(const Caption& caption) {
 
 void CaptureWindow::setPicture(const std::optional<QImage>& picture) {
     picture_ = picture;
+    // Nothing shows or sends the source's frames while a picture stands in for them.
+    if (source_) source_->setRunning(!picture_);
     compose();
 }
 

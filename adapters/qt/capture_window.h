@@ -46,7 +46,8 @@ class CaptureWindow : public QWidget {
     // pixel for pixel.
     void setFit(PictureFit fit);
     void setCaption(const Caption& caption);
-    // A picture sent instead of the source's frames, or none to send them again.
+    // A picture sent instead of the source's frames, or none to send them again; the source
+    // does not run while a picture stands in for it.
     void setPicture(const std::optional<QImage>& picture);
 
     // The source's newest frame, as it came.

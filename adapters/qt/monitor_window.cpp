@@ -256,13 +256,22 @@ void MonitorWindow::showTxPicture(TxScreenGrey grey) {
 }
 
 void MonitorWindow::showLock(LockShown state, const std::string& text) {
-    lockState_->setText(QStringLiteral("Lock: ") +
-                        (text.empty() ? QStringLiteral("Manual") : QString::fromStdString(text)));
+    pendingLock_ = LockLine{state, text};
+    if (!pace_.isActive()) showPendingLock();
+}
+
+void MonitorWindow::showPendingLock() {
+    if (!pendingLock_) return;
+    const LockLine line = std::move(*pendingLock_);
+    pendingLock_.reset();
+    lockState_->setText(QStringLiteral("Lock: ") + (line.text.empty()
+                                                        ? QStringLiteral("Manual")
+                                                        : QString::fromStdString(line.text)));
     // A style sheet is parsed and the label polished again each time one is set: only when
     // the state changes, not with every new figure.
-    if (state == lockShown_) return;
-    lockShown_ = state;
-    lockState_->setStyleSheet(QStringLiteral("color: %1").arg(lockColour(state)));
+    if (line.state == lockShown_) return;
+    lockShown_ = line.state;
+    lockState_->setStyleSheet(QStringLiteral("color: %1").arg(lockColour(line.state)));
 }
 
 void MonitorWindow::showTuning(const TuningReport& report) {
@@ -281,6 +290,7 @@ void MonitorWindow::showTuning(const TuningReport& report) {
 void MonitorWindow::showNextSlice() {
     if (waiting_.empty()) {
         pace_.stop();
+        showPendingLock();
         return;
     }
     const TuningSlice slice = std::move(waiting_.front());
@@ -289,6 +299,7 @@ void MonitorWindow::showNextSlice() {
         slice.bandLevelsDb, latest_.bandHertz, latest_.spectrumFloorDb, latest_.oscillatorHertz,
         latest_.lockOscillator ? SpectrumView::Oscillator::lock : SpectrumView::Oscillator::nco);
     level_->showLevel(slice.levelDb, slice.heldLevelDb, latest_.meterFloorDb, slice.clipMark);
+    showPendingLock();
 }
 
 void MonitorWindow::closeEvent(QCloseEvent* event) {
@@ -316,6 +327,7 @@ void MonitorWindow::hideEvent(QHideEvent* event) {
         if (opened_ && !settingOpen_) opened_(false);
         waiting_.clear();
         pace_.stop();
+        showPendingLock();
     }
     QWidget::hideEvent(event);
 }

@@ -4,7 +4,8 @@
 // the pictures saved, and the
 // tuning aids: the input's spectrum and waterfall, its level and the lock's state. The analysis
 // arrives as the input does, a slice at a time or a whole buffer's slices at once; they are
-// shown one by one at the pace they were recorded, fifteen a second. It remembers whether it
+// shown one by one at the pace they were recorded, fifteen a second. While they are, the lock's
+// line changes with the next slice, so that the two are one repaint. It remembers whether it
 // was open, its size and place and its two options (monitor_settings.h). Widgets are named:
 // "picture", "strip", "spectrum", "level", "lockState", "smoothCheck", "showTxCheck".
 #pragma once
@@ -15,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "adapters/qt/picture_strip.h"
 #include "ports/monitor.h"
@@ -74,6 +76,8 @@ class MonitorWindow : public QWidget, public MonitorPort {
 
   private:
     void showNextSlice();
+    // Shows the lock's state last given, if it has not been shown yet.
+    void showPendingLock();
     void placeBeside(QWidget& stationWindow);
     void open(QWidget* stationWindow);
 
@@ -83,6 +87,11 @@ class MonitorWindow : public QWidget, public MonitorPort {
     LevelMeter* level_ = nullptr;
     QLabel* lockState_ = nullptr;
     std::optional<LockShown> lockShown_;
+    struct LockLine {
+        LockShown state;
+        std::string text;
+    };
+    std::optional<LockLine> pendingLock_;
     QCheckBox* smooth_ = nullptr;
     QCheckBox* showTx_ = nullptr;
     QAction* toggle_ = nullptr;

@@ -44,7 +44,7 @@ PictureStrip::PictureStrip(Save save, QWidget* parent)
     history_ = new QScrollBar(Qt::Horizontal, this);
     history_->setObjectName(QStringLiteral("stripHistory"));
     history_->setCursor(Qt::ArrowCursor);
-    connect(history_, &QScrollBar::valueChanged, this, [this] { update(); });
+    connect(history_, &QScrollBar::valueChanged, this, [this] { updatePictures(); });
     folderButton_ = new QPushButton(QStringLiteral("&Folder"), this);
     folderButton_->setObjectName(QStringLiteral("stripFolder"));
     folderButton_->setToolTip(QStringLiteral("Show the capture folder"));
@@ -54,7 +54,7 @@ PictureStrip::PictureStrip(Save save, QWidget* parent)
     connect(&noteTimer_, &QTimer::timeout, this, [this] {
         note_.clear();
         noteIndex_ = -1;
-        update();
+        updatePictures();
     });
     open_ = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }
@@ -71,7 +71,7 @@ void PictureStrip::add(const uint8_t* bottomUpRows) {
     if (noteIndex_ >= 0) ++noteIndex_;
     if (recentCount() > kRecent) recent_.pop_back();
     updateHistory();
-    update();
+    updatePictures();
 }
 
 void PictureStrip::setFolder(const QString& folder) {
@@ -92,7 +92,7 @@ void PictureStrip::listFolder() {
         }
     }
     updateHistory();
-    update();
+    updatePictures();
 }
 
 void PictureStrip::pictureSaved(const QString& path) {
@@ -106,7 +106,7 @@ void PictureStrip::pictureSaved(const QString& path) {
     saved_.insert(saved_.begin(), {absolute, file.lastModified()});
     thumbnails_.remove(absolute);
     updateHistory();
-    update();
+    updatePictures();
 }
 
 void PictureStrip::showFolder() {
@@ -195,6 +195,12 @@ int PictureStrip::indexAt(const QPoint& point) const {
         if (slot.contains(point)) return index;
     }
     return -1;
+}
+
+// The scroll bar and the button below the pictures repaint themselves when they change: a new
+// picture or note repaints only the pictures' band, not those two with it.
+void PictureStrip::updatePictures() {
+    update(QRect(0, 0, width(), std::min(history_->y(), folderButton_->y())));
 }
 
 void PictureStrip::updateHistory() {
@@ -298,7 +304,7 @@ void PictureStrip::mousePressEvent(QMouseEvent* event) {
     note_ = written ? QStringLiteral("Saved") : QStringLiteral("Not saved");
     noteIndex_ = index;
     noteTimer_.start(kNoteMilliseconds);
-    update();
+    updatePictures();
 }
 
 void PictureStrip::contextMenuEvent(QContextMenuEvent* event) {

@@ -94,6 +94,7 @@ class PictureStrip : public QWidget {
     int indexAt(const QPoint& point) const;
     void listFolder();
     void updateHistory();
+    void updatePictures();
     const QImage* thumbnail(const QString& path);
     void open(const QString& path) const;
 

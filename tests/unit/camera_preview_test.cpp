@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QSlider>
+#include <QTest>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -179,6 +181,34 @@ TEST_F(PreviewTest, SentPictureIsTheCardAndThePreviewShowsIt) {
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+// While a picture handed in stands in for the source's frames, nothing shows or sends them: the
+// source sends none, and runs again once the picture is taken back.
+TEST_F(PreviewTest, APictureHandedInStopsTheSourceUntilItIsTakenBack) {
+    auto preview = makePreview();
+    preview->open();
+    use(*preview, solidTestPicture(qRgb(0, 0, 255)));
+    VideoPipeline* source = preview->window()->source();
+    ASSERT_NE(source, nullptr);
+    source->setFrameInterval(std::chrono::milliseconds(0));
+    int frames = 0;
+    source->setFrameHandler([&](const QImage&) { ++frames; });
+    ASSERT_TRUE(waitUntil([&] { return frames >= 2; }));
+
+    QImage card(kTxColumns, kTxRows, QImage::Format_RGB32);
+    card.fill(Qt::white);
+    preview->setPicture(card);
+    // Frames already on their way when it stopped may still come in.
+    QTest::qWait(300);
+    const int atStop = frames;
+    // The test source sends fifteen a second while it runs.
+    QTest::qWait(1000);
+    EXPECT_EQ(frames, atStop);
+    EXPECT_EQ(sentPicture(*preview).cells[60][46], 255);
+
+    preview->setPicture(std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return frames >= atStop + 2; }));
 }
 
 // A landscape picture file as the preview's source: with pad and crop the square on it is sent

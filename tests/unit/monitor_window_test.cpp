@@ -167,17 +167,22 @@ TEST_F(MonitorLoopback, ShowsExactlyTheRxRowsScaledByAWholeNumber) {
     }
 }
 
+// The lock's line changes with the slice shown next, in the same repaint: it says what the
+// station window does once the slices waiting have been shown.
 TEST_F(MonitorLoopback, ShowsTheLockAsTheStationWindowDoes) {
+    const auto lockLineSays = [&](const QString& text) {
+        return QTest::qWaitFor([&] { return monitor->lockState()->text() == text; }, 5000);
+    };
     rig.passFrames(1);
-    EXPECT_EQ(monitor->lockState()->text(), "Lock: Searching");
+    EXPECT_TRUE(lockLineSays("Lock: Searching")) << monitor->lockState()->text().toStdString();
     rig.startTxRx();
     rig.passFrames(4);
     ASSERT_TRUE(lockIndicator(rig.station.lock).locked);
     const QString shown = rig.window.findChild<StaticControl*>("lockIndicator")->text();
     EXPECT_TRUE(shown.startsWith("Locked  ")) << shown.toStdString();
-    EXPECT_EQ(monitor->lockState()->text(), "Lock: " + shown);
+    EXPECT_TRUE(lockLineSays("Lock: " + shown)) << monitor->lockState()->text().toStdString();
     rig.window.command(kLockCheckId);
-    EXPECT_EQ(monitor->lockState()->text(), "Lock: Manual");
+    EXPECT_TRUE(lockLineSays("Lock: Manual")) << monitor->lockState()->text().toStdString();
 }
 
 TEST_F(MonitorLoopback, StripKeepsTheLastPicturesAndAClickSavesOneIntoTheGallery) {

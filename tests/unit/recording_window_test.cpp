@@ -170,6 +170,25 @@ TEST_F(RecordingWindow, AnOpenedRecordingGivesThePicturesDecodeGives) {
     EXPECT_NE(rig.station.audio.inputStream, nullptr);
 }
 
+// The live input that comes back after a recording brings no signal: the RX screen keeps the
+// recording's last picture instead of going black.
+TEST_F(RecordingWindow, TheRxScreenKeepsTheLastPictureWhenARecordingEnds) {
+    const std::string recording = folder.file("bars.flac");
+    writeRecording(recording, {{bars(0), 4}});
+    receive(recording);
+    QCoreApplication::processEvents();
+    BottomUpImage atEnd;
+    ASSERT_TRUE(rig.copyRxScreen(atEnd));
+    const auto bright = std::count_if(atEnd.bytes.begin(), atEnd.bytes.end(),
+                                      [](uint8_t level) { return level > 128; });
+    ASSERT_GT(bright, static_cast<long>(atEnd.bytes.size() / 4));
+
+    rig.passFrames(3);
+    BottomUpImage afterSilence;
+    ASSERT_TRUE(rig.copyRxScreen(afterSilence));
+    EXPECT_TRUE(afterSilence.bytes == atEnd.bytes);
+}
+
 TEST_F(RecordingWindow, ARecordingAtTheOtherRateIsReceivedAtItsOwnWhileTransmitting) {
     const std::string recording = folder.file("fast.flac");
     writeRecording(recording, {{bars(3), 4}}, kHighRate);
