@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The locked receiver as the level tests drive it: a picture made from a rule, the station's
-// own signal as a recording of it arrives, fed a frame at a time, and the mean grey-level error
-// of the last picture shown.
+// own signal as a recording of it arrives (or as a resampler hands it on), fed a frame at a time,
+// and the mean grey-level error of the last picture shown.
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -37,6 +38,37 @@ inline std::vector<uint8_t> ownSignal(const TxPicture& picture, int32_t rate, in
         synthesiseFrame(picture, rate, stereo.data());
         for (int n = 0; n < kFrameSamples; ++n)
             samples.push_back(static_cast<uint8_t>((stereo[2 * n] >> 8) + 128));
+    }
+    return samples;
+}
+
+// The station's own output as it reaches a receiver through a resampler (a sound server's, a
+// sound card's): the band-limited signal through the sender's samples, taken `delay` of a sample
+// later than they were sent, cut to 8 bits. A windowed sinc over 128 samples does what the
+// resampler's filter does to every frequency the sender's samples hold below 0.95 of the Nyquist
+// frequency.
+inline std::vector<uint8_t> resampledOwnSignal(const TxPicture& picture, int32_t rate, int frames,
+                                               double delay) {
+    const double pi = 3.14159265358979323846;
+    constexpr int kHalf = 64;
+    std::vector<int16_t> stereo(2 * kFrameSamples);
+    std::vector<double> sent;
+    for (int f = 0; f < frames; ++f) {
+        synthesiseFrame(picture, rate, stereo.data());
+        for (int n = 0; n < kFrameSamples; ++n) sent.push_back(stereo[2 * n] / 256.0);
+    }
+    std::vector<uint8_t> samples(sent.size());
+    for (size_t n = 0; n < sent.size(); ++n) {
+        double sum = 0;
+        for (int k = -kHalf; k <= kHalf; ++k) {
+            const int64_t j = static_cast<int64_t>(n) + k;
+            if (j < 0 || j >= static_cast<int64_t>(sent.size())) continue;
+            const double t = -k - delay;
+            const double window = 0.5 + 0.5 * std::cos(pi * t / (kHalf + 1));
+            const double sinc = std::abs(t) < 1e-12 ? 1 : std::sin(pi * t) / (pi * t);
+            sum += sent[static_cast<size_t>(j)] * sinc * window;
+        }
+        samples[n] = static_cast<uint8_t>(std::clamp(std::lround(128 + sum), 0L, 255L));
     }
     return samples;
 }
