@@ -66,7 +66,7 @@ constexpr int kPhasesPerPlace = kPhases / kPlacesPerSample;
 constexpr double kInstantGain = 1.0 / 8;
 constexpr int64_t kLinesPerSearch = 2;
 // The ratio, in dB, from which the sync is read at the sender's instants.
-constexpr double kInstantsAbove = 30;
+constexpr double kInstantsAbove = 24;
 constexpr double kInstantsHysteresis = 2;
 using InterpolationTaps = std::array<std::array<float, kInterpolationTaps>, kPhases>;
 
@@ -377,14 +377,16 @@ void LineLevels::update() {
     };
     // At the sender's instants the sync reads true through a resampler, but where the noise is
     // more than faint, it draws the instants found towards where it weighs least; without a
-    // resampler between the two, the received samples read true anyway.
+    // resampler between the two, the received samples read true anyway. The ratio is read from
+    // the received samples either way.
+    const Reading atSamples = read(tuning_, noise_);
     const Reading atInstants = read(instantsTuning_, instantsNoise_);
     atInstantsInUse_ = atInstants.snrDb >
                        (atInstantsInUse_ ? kInstantsAbove - kInstantsHysteresis : kInstantsAbove);
-    const Reading chosen = atInstantsInUse_ ? atInstants : read(tuning_, noise_);
+    const Reading& chosen = atInstantsInUse_ ? atInstants : atSamples;
     tuningOffset_ = chosen.offset;
     cosine_ = chosen.cosine;
-    snrDb_ = chosen.snrDb;
+    snrDb_ = atSamples.snrDb;
 }
 
 // Where each filter gives the truest picture, measured on the station's own signal over

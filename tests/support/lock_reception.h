@@ -95,9 +95,8 @@ inline Received receive(const std::vector<uint8_t>& samples, int32_t rate,
 
 // The mean of shown minus sent grey level over the picture away from its edges and from the
 // frame's first and last lines: line k, pixel x of the screen against line k, column x sent.
-inline double meanLevelError(const std::vector<uint8_t>& rows, const TxPicture& sent) {
-    const std::vector<double> heard =
-        picture_match::receivedLines(picture_match::greyOfRows(rows.data()));
+inline double meanLevelError(const picture_match::GreyPicture& shown, const TxPicture& sent) {
+    const std::vector<double> heard = picture_match::receivedLines(shown);
     const std::vector<double> reference = picture_match::sentLines(sent);
     double sum = 0;
     int count = 0;
@@ -109,6 +108,10 @@ inline double meanLevelError(const std::vector<uint8_t>& rows, const TxPicture& 
         }
     }
     return sum / count;
+}
+
+inline double meanLevelError(const std::vector<uint8_t>& rows, const TxPicture& sent) {
+    return meanLevelError(picture_match::greyOfRows(rows.data()), sent);
 }
 
 }  // namespace lock_reception
