@@ -26,6 +26,20 @@ class TransmitReceiveTest : public SoundServerTest, public ::testing::WithParamI
         writeTestPicture(picture);
     }
 
+    // Receives `received` frames with the lock while `sent` frames are transmitted; the
+    // receiver's standard output.
+    std::string receiveWhileSending(int received, int sent) {
+        const std::string rate = std::to_string(GetParam());
+        KoraProcess receiver({"receive", "-o", frames, "--frames", std::to_string(received),
+                              "--audio", "pulse", "--rate", rate});
+        std::this_thread::sleep_for(milliseconds(300));
+        KoraProcess transmitter({"transmit", picture, "--frames", std::to_string(sent), "--audio",
+                                 "pulse", "--rate", rate});
+        EXPECT_EQ(transmitter.wait(seconds(40)), 0) << transmitter.standardError();
+        EXPECT_EQ(receiver.wait(seconds(40)), 0) << receiver.standardError();
+        return receiver.standardOutput();
+    }
+
     TempFolder folder;
     const std::string frames = folder.subfolder("frames");
     const std::string picture = folder.file("picture.ppm");
@@ -70,18 +84,9 @@ TEST_P(TransmitReceiveTest, ThePictureSentComesBackThroughTheServer) {
 // With the lock, nothing is trimmed: the receiver hears the two silent frames, then frames the
 // picture from the transmission's first line and writes each whole frame as it is shown.
 TEST_P(TransmitReceiveTest, TheLockShowsThePictureAsSentThroughTheServer) {
-    const std::string rate = std::to_string(GetParam());
-    KoraProcess receiver(
-        {"receive", "-o", frames, "--frames", "4", "--audio", "pulse", "--rate", rate});
-    std::this_thread::sleep_for(milliseconds(300));
-    KoraProcess transmitter(
-        {"transmit", picture, "--frames", "6", "--audio", "pulse", "--rate", rate});
-    EXPECT_EQ(transmitter.wait(seconds(30)), 0) << transmitter.standardError();
-    EXPECT_EQ(receiver.wait(seconds(30)), 0) << receiver.standardError();
-    EXPECT_NE(receiver.standardOutput().find("received 4 frames"), std::string::npos)
-        << receiver.standardOutput();
-    EXPECT_NE(receiver.standardOutput().find("; locked in frame "), std::string::npos)
-        << receiver.standardOutput();
+    const std::string output = receiveWhileSending(4, 6);
+    EXPECT_NE(output.find("received 4 frames"), std::string::npos) << output;
+    EXPECT_NE(output.find("; locked in frame "), std::string::npos) << output;
 
     TxPicture sent;
     std::string error;
@@ -104,17 +109,10 @@ TEST_P(TransmitReceiveTest, TheLockReadsTheTuningThroughTheServer) {
     const bool lowRate = GetParam() == 8000;
     const double tuningWithin = lowRate ? 30 : 15;
     const double levelsWithin = lowRate ? 22 : 15;
-    const std::string rate = std::to_string(GetParam());
-    KoraProcess receiver(
-        {"receive", "-o", frames, "--frames", "10", "--audio", "pulse", "--rate", rate});
-    std::this_thread::sleep_for(milliseconds(300));
-    KoraProcess transmitter(
-        {"transmit", picture, "--frames", "14", "--audio", "pulse", "--rate", rate});
-    EXPECT_EQ(transmitter.wait(seconds(40)), 0) << transmitter.standardError();
-    EXPECT_EQ(receiver.wait(seconds(40)), 0) << receiver.standardError();
-    const std::optional<LockSummaryText> figures = readLockSummary(receiver.standardOutput());
-    ASSERT_TRUE(figures) << receiver.standardOutput();
-    EXPECT_NEAR(figures->tuningHz, 0, tuningWithin) << receiver.standardOutput();
+    const std::string output = receiveWhileSending(10, 14);
+    const std::optional<LockSummaryText> figures = readLockSummary(output);
+    ASSERT_TRUE(figures) << output;
+    EXPECT_NEAR(figures->tuningHz, 0, tuningWithin) << output;
 
     TxPicture sent;
     std::string error;
