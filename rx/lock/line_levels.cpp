@@ -66,6 +66,81 @@ int64_t nearest(double position) {
     return static_cast<int64_t>(std::floor(position + 0.5));
 }
 
+// The received signal between its samples is read by band-limited interpolation: a
+// Kaiser-windowed sinc over kInterpolationTaps samples, tabulated at kPhases fractions of a
+// sample and scaled to pass a constant unchanged.
+constexpr int kInterpolationTaps = 16;
+constexpr double kKaiserBeta = 4;
+constexpr int kPhases = LineLevels::kInterpolationPhases;
+// The sender's instants are sought at places an eighth of a sample apart, their fit followed over
+// about kLinesPerSearch / kInstantGain lines.
+constexpr int kPlacesPerSample = LineLevels::kPlacesPerSample;
+constexpr int kPhasesPerPlace = kPhases / kPlacesPerSample;
+constexpr double kInstantGain = 1.0 / 8;
+constexpr int64_t kLinesPerSearch = 2;
+// The ratio, in dB, from which the sync is read at the sender's instants.
+constexpr double kInstantsAbove = 24;
+constexpr double kInstantsHysteresis = 2;
+using InterpolationTaps = std::array<std::array<float, kInterpolationTaps>, kPhases>;
+
+const InterpolationTaps& interpolationTaps() {
+    static const InterpolationTaps taps = [] {
+        InterpolationTaps table{};
+        constexpr int half = kInterpolationTaps / 2;
+        for (int phase = 0; phase < kPhases; ++phase) {
+            const double fraction = static_cast<double>(phase) / kPhases;
+            std::array<double, kInterpolationTaps> weights{};
+            double sum = 0;
+            for (int t = 0; t < kInterpolationTaps; ++t) {
+                const double x = fraction - (t - half + 1);
+                const double r = x / half;
+                const double window =
+                    r * r < 1 ? std::cyl_bessel_i(0.0, kKaiserBeta * std::sqrt(1 - r * r)) : 0.0;
+                weights[t] = std::abs(x) < 1e-12 ? 1 : std::sin(kPi * x) / (kPi * x) * window;
+                sum += weights[t];
+            }
+            for (int t = 0; t < kInterpolationTaps; ++t)
+                table[phase][t] = static_cast<float>(weights[t] / sum);
+        }
+        return table;
+    }();
+    return taps;
+}
+
+// How much of a white noise's power a + d - 2 c b keeps when a, b and d are read this many
+// kPhases-ths of a sample past the received samples: 2 + 4 c^2 on the samples themselves,
+// less between them, where the interpolation takes out some of the highest frequencies.
+double misfitNoiseGain(int phase, double c) {
+    const std::array<float, kInterpolationTaps>& taps = interpolationTaps()[phase];
+    double gain = 0;
+    for (int m = -1; m <= kInterpolationTaps; ++m) {
+        const auto tap = [&](int t) { return t >= 0 && t < kInterpolationTaps ? taps[t] : 0.0; };
+        const double combined = tap(m - 1) + tap(m + 1) - 2 * c * tap(m);
+        gain += combined * combined;
+    }
+    return gain;
+}
+
+int phaseOf(int64_t at) {
+    return static_cast<int>(((at % kPhases) + kPhases) % kPhases);
+}
+
+// The received signal at kOutputs whole samples from `at` on (kPhases-ths of a sample past
+// values[0]): out[q] at at + q kPhases. Each output is summed in the same order; the loop runs
+// across the outputs, which the compiler vectorises.
+constexpr int kOutputs = 8;
+std::array<float, kOutputs> interpolatedRun(const InterpolationTaps& table, const float* values,
+                                            int64_t at) {
+    const int phase = phaseOf(at);
+    const float* from = values + ((at - phase) / kPhases - kInterpolationTaps / 2 + 1);
+    const std::array<float, kInterpolationTaps>& taps = table[phase];
+    std::array<float, kOutputs> out{};
+    for (int t = 0; t < kInterpolationTaps; ++t) {
+        for (int q = 0; q < kOutputs; ++q) out[q] += taps[t] * from[t + q];
+    }
+    return out;
+}
+
 }  // namespace
 
 void LineLevels::StepSums::add(double a, double b, double d, double keep) {
@@ -173,7 +248,13 @@ double LineLevels::fittedCosine(const StepSums& sums, double lines, double start
 LineLevels::LineLevels(int32_t inputRate)
     : inputRate_(inputRate),
       nominalCosine_(std::cos(2 * kPi * kSyncFrequency / inputRate)),
-      cosine_(nominalCosine_) {}
+      samplesCosine_(nominalCosine_),
+      cosine_(nominalCosine_) {
+    for (int phase = 0; phase < kPhases; ++phase) {
+        noiseScale_[phase] = std::sqrt((2 + 4 * nominalCosine_ * nominalCosine_) /
+                                       misfitNoiseGain(phase, nominalCosine_));
+    }
+}
 
 void LineLevels::reset() {
     flywheelLines_ = 0;
@@ -181,10 +262,16 @@ void LineLevels::reset() {
     sidesLines_ = 0;
     dcKnown_ = false;
     tuning_ = {};
+    instantsTuning_ = {};
+    instantsNoise_ = {};
+    atInstantsInUse_ = false;
+    placeMismatches_ = {};
+    instantsOffset_ = 0;
     tuningLines_ = 0;
     noise_ = {};
     linesTaken_ = 0;
     cosine_ = nominalCosine_;
+    samplesCosine_ = nominalCosine_;
 }
 
 void LineLevels::takeLine(const uint8_t* samples, int64_t first, double pulled, double period,
@@ -201,6 +288,8 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double pulled, 
     const double syncCentre = flywheelCentre(followed, period, strayed);
     if (strayed) {
         tuning_ = {};
+        instantsTuning_ = {};
+        placeMismatches_ = {};
         tuningLines_ = 0;
     }
     // The sender's samples from the one before the sync to its last span syncCentre - 2 to
@@ -211,6 +300,34 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double pulled, 
     const double lineMean = static_cast<double>(sum) / (2 * kSyncReach);
     dc_ = dcKnown_ ? dc_ + kDcSmoothing * (lineMean - dc_) : lineMean;
     dcKnown_ = true;
+    // The sender's four samples at each place tried, and at the instants found so far, each
+    // scaled so that the noise weighs the same wherever it falls between the received samples.
+    const int64_t centre = std::llround(syncCentre * kPhases);
+    const InterpolationTaps& table = interpolationTaps();
+    const int64_t firstReading = centre - (2 * kPlacesPerSample + kPlaces / 2) * kPhasesPerPlace;
+    // The received samples the readings take, from valuesFrom on.
+    const int64_t valuesFrom = firstReading / kPhases - kInterpolationTaps;
+    std::array<float, 2 * kInterpolationTaps + kOutputs + 8> values;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = samples[valuesFrom - first + static_cast<int64_t>(i)];
+    const auto run = [&](int64_t at) {
+        return interpolatedRun(table, values.data(), at - valuesFrom * kPhases);
+    };
+    // The flywheel wanders slowly: the places are read every few lines.
+    const bool searching = linesTaken_ % kLinesPerSearch == 0;
+    PlaceReadings readings{};
+    for (int place = 0; searching && place < kPlacesPerSample; ++place) {
+        const int64_t at = firstReading + place * kPhasesPerPlace;
+        const double scale = noiseScale_[phaseOf(at)];
+        const std::array<float, kOutputs> outputs = run(at);
+        for (size_t r = place, q = 0; r < readings.size(); r += kPlacesPerSample, ++q)
+            readings[r] = scale * (outputs[q] - dc_);
+    }
+    const int64_t instants = centre + instantsOffset_ - 2 * kPhases;
+    const std::array<float, kOutputs> atInstants = run(instants);
+    std::array<double, 4> four;
+    for (int k = 0; k < 4; ++k) four[k] = noiseScale_[phaseOf(instants)] * (atInstants[k] - dc_);
+    // The three received samples nearest the middle of the stretch.
     const int64_t at = static_cast<int64_t>(std::floor(syncCentre)) - first;
     const double a = samples[at - 1] - dc_;
     const double b = samples[at] - dc_;
@@ -228,11 +345,13 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double pulled, 
     oldest = misfit;
     ++linesTaken_;
     if (outlier) return;
+    if (searching) followInstants(readings);
 
     const auto keep = [](double linesKept, double lines) {
         return linesKept + 1 < lines ? 1.0 : 1 - 1 / lines;
     };
     noise_.add(a, b, d, keep(noise_.lines, kNoiseLines));
+    instantsNoise_.add(four[1], four[2], four[3], keep(instantsNoise_.lines, kNoiseLines));
     // As many lines as the noise calls for: each line reads the sync frequency with a spread
     // of noise / (4 P sin^2 w) in the phase step squared.
     double tuningLines = kFewestTuningLines;
@@ -248,6 +367,8 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double pulled, 
     const double tuningKeep = keep(tuningLines_, tuningLines);
     tuningLines_ = tuningKeep * tuningLines_ + 1;
     tuning_.add(a, b, d, tuningKeep);
+    instantsTuning_.add(four[1], four[2], four[3], tuningKeep);
+    instantsTuning_.add(four[0], four[1], four[2], 1);
     update();
 }
 
@@ -262,6 +383,8 @@ void LineLevels::lockMoved(double samples) {
         return;
     }
     tuning_ = {};
+    instantsTuning_ = {};
+    placeMismatches_ = {};
     tuningLines_ = 0;
     flywheelLines_ = 0;
     strayLines_ = 0;
@@ -293,26 +416,70 @@ double LineLevels::flywheelCentre(double followed, double period, bool& strayed)
     return flywheel_;
 }
 
+void LineLevels::followInstants(const PlaceReadings& readings) {
+    // Four samples on one sinusoid satisfy (x0 + x2) x2 = (x1 + x3) x1 whatever its frequency,
+    // level or phase; the mismatch, over the line's power squared, is followed at every place.
+    const auto four = [&](int place, int k) {
+        return readings[static_cast<size_t>(place + kPlacesPerSample * k)];
+    };
+    double energy = 1e-9;
+    for (int k = 0; k < 4; ++k) energy += four(kPlaces / 2, k) * four(kPlaces / 2, k);
+    for (int place = 0; place < kPlaces; ++place) {
+        const double mismatch = (four(place, 0) + four(place, 2)) * four(place, 2) -
+                                (four(place, 1) + four(place, 3)) * four(place, 1);
+        placeMismatches_[place] +=
+            kInstantGain * (mismatch * mismatch / (energy * energy) - placeMismatches_[place]);
+    }
+    const int best =
+        static_cast<int>(std::min_element(placeMismatches_.begin(), placeMismatches_.end()) -
+                         placeMismatches_.begin());
+    instantsOffset_ = (best - kPlaces / 2) * kPhasesPerPlace;
+    if (best == 0 || best == kPlaces - 1) return;
+    // Between places the mismatch is near a parabola, whose lowest point is taken.
+    const double before = placeMismatches_[best - 1], at = placeMismatches_[best],
+                 after = placeMismatches_[best + 1];
+    const double curvature = before - 2 * at + after;
+    const double shift = curvature > 0 ? 0.5 * (before - after) / curvature : 0;
+    instantsOffset_ += static_cast<int>(std::lround(shift * kPhasesPerPlace));
+}
+
 void LineLevels::update() {
     if (tuningLines_ < kLinesBeforeReading) return;
+    struct Reading {
+        double offset, cosine, snrDb;
+    };
+    const auto read = [&](double best, const Sums& noiseSums) {
+        const double unclamped = std::acos(best) * inputRate_ / (2 * kPi) - kSyncFrequency;
+        const double offset = std::clamp(unclamped, -kLargestMistuning, kLargestMistuning);
+        const double cosine =
+            offset == unclamped ? best : std::cos(2 * kPi * (kSyncFrequency + offset) / inputRate_);
+        // White noise of power N per sample spreads over half the sample rate: a 3 kHz band
+        // holds 6000 / rate of it.
+        const double noise = std::max(noiseSums.misfit(cosine) / noiseSums.lines, 1e-12);
+        const double power = noiseSums.energy / (3 * noiseSums.lines) - noise;
+        const double ratio = power / (noise * 6000.0 / inputRate_);
+        return Reading{offset, cosine,
+                       std::clamp(10 * std::log10(std::max(ratio, 1e-6)), -20.0, 60.0)};
+    };
     // Over the many lines the tuning is read from, a line moves the fit little: past the first
     // half frame it is made again only every few lines.
     if (++linesSinceFit_ >= kLinesPerFit || tuningLines_ < kFewestTuningLines / 2) {
         linesSinceFit_ = 0;
-        const double best =
-            fittedCosine(tuning_, tuningLines_, bestCosine(tuning_, nominalCosine_));
-        const double offset = std::acos(best) * inputRate_ / (2 * kPi) - kSyncFrequency;
-        tuningOffset_ = std::clamp(offset, -kLargestMistuning, kLargestMistuning);
-        cosine_ = tuningOffset_ == offset
-                      ? best
-                      : std::cos(2 * kPi * (kSyncFrequency + tuningOffset_) / inputRate_);
+        samplesCosine_ = fittedCosine(tuning_, tuningLines_, bestCosine(tuning_, nominalCosine_));
     }
-    // White noise of power N per sample spreads over half the sample rate: a 3 kHz band
-    // holds 6000 / rate of it.
-    const double noise = std::max(noise_.misfit(cosine_) / noise_.lines, 1e-12);
-    const double power = noise_.energy / (3 * noise_.lines) - noise;
-    const double ratio = power / (noise * 6000.0 / inputRate_);
-    snrDb_ = std::clamp(10 * std::log10(std::max(ratio, 1e-6)), -20.0, 60.0);
+    // At the sender's instants the sync reads true through a resampler, but where the noise is
+    // more than faint, it draws the instants found towards where it weighs least; without a
+    // resampler between the two, the received samples read true anyway. The ratio is read from
+    // the received samples either way. Where the instants are used the noise is faint, and the
+    // phase step alone reads as the full fit would.
+    const Reading atSamples = read(samplesCosine_, noise_);
+    const Reading atInstants = read(bestCosine(instantsTuning_, nominalCosine_), instantsNoise_);
+    atInstantsInUse_ = atInstants.snrDb >
+                       (atInstantsInUse_ ? kInstantsAbove - kInstantsHysteresis : kInstantsAbove);
+    const Reading& chosen = atInstantsInUse_ ? atInstants : atSamples;
+    tuningOffset_ = chosen.offset;
+    cosine_ = chosen.cosine;
+    snrDb_ = atSamples.snrDb;
 }
 
 // Where each filter gives the truest picture, measured on the station's own signal over

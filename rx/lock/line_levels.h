@@ -12,7 +12,9 @@
 // Over many lines the frequency w that fits best (weighing each line's misfit as white noise
 // would spread it) is found, and the misfit that remains is the noise: both are independent of
 // the level, of slow fading and of the picture, and a line hit by a click stands out and is
-// left out. Pure signal code: no I/O.
+// left out. Through a resampler the received samples are the band-limited signal through the
+// sender's, which lie between them: the sync is then read at the sender's instants, found from
+// where four samples fit one sinusoid best. Pure signal code: no I/O.
 #pragma once
 
 #include <array>
@@ -118,11 +120,40 @@ class LineLevels {
     std::array<double, kRecentLines> orderedMisfits_{};
     double outlierAbove_ = 0;
     int64_t linesTaken_ = 0;
-    // The tuning's step sums and the lines they hold.
+    // The sender's samples lie between the received ones wherever the two clocks put them, and
+    // a resampler between the two (a sound server's, a sound card's) makes the received signal
+    // the band-limited one through the sender's samples: read a fraction of a sample away from
+    // the sender's instants, the sync mixes with the picture beside it and reads up to 150 Hz
+    // off. So the four samples on the sync's sinusoid are also read, by interpolation, at
+    // kPlaces places an eighth of a sample apart around the flywheel's centre (which wanders
+    // from the sender's instants by tenths of a sample with the picture); the place where they
+    // fit one sinusoid best, whatever its frequency, over the last lines is where the sender's
+    // instants lie, and the sync is read there with both its triples.
+  public:
+    static constexpr int kInterpolationPhases = 64;
+    static constexpr int kPlacesPerSample = 8;
+
+  private:
+    static constexpr int kPlaces = 2 * kPlacesPerSample + 1;
+    // Readings at every place: the k-th of the four at place p is at p + kPlacesPerSample k.
+    using PlaceReadings = std::array<double, kPlaces + 3 * kPlacesPerSample>;
+    void followInstants(const PlaceReadings& readings);
+    std::array<double, kPlaces> placeMismatches_{};
+    // Where the sender's instants lie, in kInterpolationPhases-ths of a sample from the centre.
+    int instantsOffset_ = 0;
+    StepSums instantsTuning_;
+    Sums instantsNoise_;
+    bool atInstantsInUse_ = false;
+    // What each interpolation phase leaves of a white noise's misfit, made up.
+    std::array<double, kInterpolationPhases> noiseScale_{};
+    // The tuning's step sums from the received samples themselves.
     StepSums tuning_;
+    // The lines the tuning's step sums hold.
     double tuningLines_ = 0;
-    // Lines taken since the tuning was last fitted.
+    // Lines taken since the tuning was last fitted, and the cosine then fitted to the received
+    // samples.
     int linesSinceFit_ = 0;
+    double samplesCosine_;
     double cosine_;
     double tuningOffset_ = 0;
     double snrDb_ = 0;

@@ -29,6 +29,7 @@ using lock_reception::ownSignal;
 using lock_reception::pictureOf;
 using lock_reception::receive;
 using lock_reception::Received;
+using lock_reception::resampledOwnSignal;
 
 const Levels kGrey = [](int, int) { return 128; };
 const Levels kBlack = [](int, int) { return 0; };
@@ -197,6 +198,50 @@ INSTANTIATE_TEST_SUITE_P(Table, LockGraphics, testing::ValuesIn(graphicCases()),
                              const GraphicCase& c = param.param;
                              return std::string(c.name) + std::to_string(c.rate) + "LowPass" +
                                     (c.lowPass ? std::to_string(c.lowPass) : "Auto");
+                         });
+
+// The station's own clean signal through a resampler, as a sound server or a sound card hands it
+// on, with the sender's samples falling a fraction of a sample before the received ones: read
+// from the received samples themselves, the sync mixes with the picture beside it and reads up
+// to 150 Hz low. Read at the sender's instants it reads true, and so do the grey levels.
+struct ResamplerCase {
+    const char* name;
+    Levels picture;
+    int32_t rate;
+    double delay;
+};
+
+class LockThroughAResampler : public testing::TestWithParam<ResamplerCase> {};
+
+TEST_P(LockThroughAResampler, ReadsTheTuningAndTheLevels) {
+    const ResamplerCase& c = GetParam();
+    const TxPicture sent = pictureOf(c.picture);
+    const Received received = receive(resampledOwnSignal(sent, c.rate, 8, c.delay), c.rate);
+    ASSERT_FALSE(received.lastFrame.empty());
+    const double levelError = meanLevelError(received.lastFrame, sent);
+    std::printf("%s: tuning %+.1f Hz, levels %+.1f, SNR %.1f dB\n", c.name,
+                received.status.tuningOffsetHz, levelError, received.status.snrDb);
+    // A white column just before the sync and a black one just after it read a few hertz low.
+    EXPECT_NEAR(received.status.tuningOffsetHz, 0, 12);
+    EXPECT_NEAR(levelError, 0, 8);
+}
+
+std::vector<ResamplerCase> resamplerCases() {
+    std::vector<ResamplerCase> cases;
+    for (int32_t rate : {8000, 11025}) {
+        cases.push_back({"Grey", kGrey, rate, 0.5});
+        cases.push_back({"CardQuarter", kCard, rate, 0.25});
+        cases.push_back({"CardHalf", kCard, rate, 0.5});
+        cases.push_back({"WhiteLeftHalf", kWhiteLeft, rate, 0.5});
+        cases.push_back({"GradientThreeQuarters", kGradient, rate, 0.75});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LockThroughAResampler, testing::ValuesIn(resamplerCases()),
+                         [](const testing::TestParamInfo<ResamplerCase>& param) {
+                             return std::string(param.param.name) +
+                                    std::to_string(param.param.rate);
                          });
 
 // The signal-to-noise ratio read against the true one, on the test card through a noisy path:
