@@ -45,7 +45,7 @@ void PacedMainLoop::run() {
 int PacedMainLoop::poll(struct pollfd* fds, unsigned long count, int timeoutMs, void* self) {
     using namespace std::chrono;
     auto* me = static_cast<PacedMainLoop*>(self);
-    const bool paced = me->paceHolds_ > 0 && me->promptHolds_ == 0;
+    const bool paced = me->paceHolds_ > 0;
     me->mutex_.unlock();
     const auto now = steady_clock::now();
     const auto earliest = me->lastWake_ + me->pace_;

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A PulseAudio main loop on a thread of its own, as pa_threaded_mainloop is, that can be held
-// to a pace: while a stream asks for it, and none asks for prompt answers, the loop wakes at
-// most once a pace, and what arrives meanwhile (a server hands a recording over in pieces of a
-// few milliseconds, whatever fragment was asked for) waits and is taken in one wake-up.
-// Otherwise it answers at once, so that connecting and opening streams take no longer than the
-// server does, and a playback is refilled as soon as the server asks.
+// to a pace: while a stream asks for it, the loop wakes at most once a pace, and what arrives
+// meanwhile (a server hands a recording over in pieces of a few milliseconds, whatever
+// fragment was asked for) waits and is taken in one wake-up. Otherwise it answers at once, so
+// that connecting and opening streams take no longer than the server does.
 // Every call into libpulse on its api, and to the pace, is made with the lock held, from any
 // thread but the loop's; callbacks run on the loop's thread with the lock held. The lock is
 // free while the loop sleeps or polls.
@@ -37,9 +36,6 @@ class PacedMainLoop {
     // With the lock held: each hold keeps the loop to its pace until released.
     void holdPace() { ++paceHolds_; }
     void releasePace() { --paceHolds_; }
-    // With the lock held: each hold keeps the loop answering at once, held to a pace or not.
-    void holdPrompt() { ++promptHolds_; }
-    void releasePrompt() { --promptHolds_; }
 
   private:
     static int poll(struct pollfd* fds, unsigned long count, int timeoutMs, void* self);
@@ -50,6 +46,5 @@ class PacedMainLoop {
     std::recursive_mutex mutex_;
     std::thread thread_;
     int paceHolds_ = 0;
-    int promptHolds_ = 0;
     std::chrono::steady_clock::time_point lastWake_{};
 };

@@ -17,9 +17,9 @@
 
 class PulseConnection {
   public:
-    // The shortest time between two wake-ups of the loop while a recording holds it to its
-    // pace: the recording's fragment.
-    static constexpr std::chrono::milliseconds kLoopPace{50};
+    // The shortest time between two wake-ups of the loop while a stream holds it to its pace:
+    // short beside the playback's buffer and the recording's fragment.
+    static constexpr std::chrono::milliseconds kLoopPace{25};
 
     // Starts connecting and returns at once; the context settles on the loop's thread, and
     // watchers hear of it. nullptr with error set when the connection cannot even start.
@@ -47,12 +47,9 @@ class PulseConnection {
     // The server as the operator named it, for messages.
     static std::string serverName();
 
-    // With the lock held: while held, the loop wakes at most once every kLoopPace, unless a
-    // prompt hold asks for answers at once.
+    // With the lock held: while held, the loop wakes at most once every kLoopPace.
     void holdPace() { loop_->holdPace(); }
     void releasePace() { loop_->releasePace(); }
-    void holdPrompt() { loop_->holdPrompt(); }
-    void releasePrompt() { loop_->releasePrompt(); }
 
     // With the lock held: changed runs on the loop's thread, with the lock held, each time the
     // context's state changes, until unwatch(key).

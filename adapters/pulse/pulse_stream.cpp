@@ -5,7 +5,6 @@
 #include <pulse/rtclock.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -13,11 +12,7 @@
 
 namespace {
 
-// A recording is handed over a fragment at a time: what follows the input live (the lock's
-// figures, the Monitor's slices, shown at their own pace) needs no more, and the picture is
-// painted with each buffer.
-constexpr pa_usec_t kRecordFragmentUsec = 50000;
-static_assert(kRecordFragmentUsec == std::chrono::microseconds(PulseConnection::kLoopPace).count());
+constexpr pa_usec_t kRecordFragmentUsec = 25000;
 constexpr pa_usec_t kPlaybackTargetUsec = 150000;
 constexpr pa_usec_t kWatchdogPeriodUsec = 250000;
 constexpr pa_usec_t kSilenceLimitUsec = 2000000;
@@ -69,8 +64,7 @@ class PulseStream : public SoundStream {
     // With the lock held, on a ready playback stream with a buffer queued.
     void startPlaying();
     void uncork();
-    // With the lock held: whether this stream holds the loop, a recording to its pace, a
-    // playback to answering at once.
+    // With the lock held: whether this stream holds the loop to its pace.
     void setPaced(bool paced);
     void lose(const std::string& why);
     void record(const uint8_t* bytes, size_t count);
@@ -99,7 +93,7 @@ class PulseStream : public SoundStream {
     // Recording: told to start before the stream was ready.
     bool startWhenReady_ = false;
     bool inGap_ = false;
-    bool holdsLoop_ = false;
+    bool holdsPace_ = false;
     uint64_t starved_ = 0;
     pa_usec_t lastActivity_ = 0;
     SoundBufferQueue queue_;
@@ -134,7 +128,7 @@ bool PulseStream::open(uint32_t rate, std::chrono::milliseconds timeout, std::st
         return false;
     }
     frameBytes_ = pa_frame_size(&spec_);
-    if (input_) queue_.setLeastPiece(pa_usec_to_bytes(kRecordFragmentUsec, &spec_));
+    if (input_) queue_.setLeastPiece(rate / kLivePiecesPerSecond);
     silence_.assign(4096, input_ ? 128 : 0);
     PulseConnection::Lock lock(*connection_);
     const auto usec = static_cast<pa_usec_t>(
@@ -213,9 +207,6 @@ void PulseStream::becomeReady() {
 void PulseStream::startPlaying() {
     if (!running_) {
         running_ = true;
-        // The server asks for more well before the playback's buffer runs out, but not a
-        // whole pace before.
-        setPaced(true);
         uncork();
     }
     size_t writable = pa_stream_writable_size(stream_);
@@ -434,20 +425,13 @@ void PulseStream::startRecording() {
     uncork();
 }
 
-// A recording holds the loop to its pace, a playback holds it prompt.
 void PulseStream::setPaced(bool paced) {
-    if (paced == holdsLoop_) return;
-    holdsLoop_ = paced;
-    if (input_) {
-        if (paced) {
-            connection_->holdPace();
-        } else {
-            connection_->releasePace();
-        }
-    } else if (paced) {
-        connection_->holdPrompt();
+    if (paced == holdsPace_) return;
+    holdsPace_ = paced;
+    if (paced) {
+        connection_->holdPace();
     } else {
-        connection_->releasePrompt();
+        connection_->releasePace();
     }
 }
 
