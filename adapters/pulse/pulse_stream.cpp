@@ -311,8 +311,7 @@ void PulseStream::record(const uint8_t* bytes, size_t count) {
 
 void PulseStream::onRead(pa_stream* stream, size_t, void* self) {
     auto* me = static_cast<PulseStream*>(self);
-    // Peeking until nothing is left asks the server's library once a piece, not twice.
-    for (;;) {
+    while (pa_stream_readable_size(stream) > 0) {
         const void* data = nullptr;
         size_t count = 0;
         if (pa_stream_peek(stream, &data, &count) < 0 || count == 0) break;
