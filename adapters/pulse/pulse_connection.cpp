@@ -52,9 +52,9 @@ bool PulseConnection::waitFor(const std::function<bool()>& done,
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        loop_->unlock();
+        pa_threaded_mainloop_unlock(loop_);
         std::this_thread::sleep_for(kPollInterval);
-        loop_->lock();
+        pa_threaded_mainloop_lock(loop_);
     }
     return true;
 }
@@ -62,8 +62,8 @@ bool PulseConnection::waitFor(const std::function<bool()>& done,
 std::shared_ptr<PulseConnection> PulseConnection::start(const std::string& clientName,
                                                         std::string& error) {
     std::shared_ptr<PulseConnection> connection(new PulseConnection());
-    connection->loop_ = std::make_unique<PacedMainLoop>(kLoopPace);
-    if (!connection->loop_->made()) {
+    connection->loop_ = pa_threaded_mainloop_new();
+    if (!connection->loop_) {
         error = "Cannot start the sound server connection";
         return nullptr;
     }
@@ -73,7 +73,7 @@ std::shared_ptr<PulseConnection> PulseConnection::start(const std::string& clien
         return nullptr;
     }
     pa_context_set_state_callback(connection->context_, onContextState, connection.get());
-    if (!connection->loop_->start()) {
+    if (pa_threaded_mainloop_start(connection->loop_) < 0) {
         error = "Cannot start the sound server connection";
         return nullptr;
     }
@@ -112,9 +112,14 @@ std::shared_ptr<PulseConnection> PulseConnection::connect(const std::string& cli
 
 PulseConnection::~PulseConnection() {
     if (context_) {
-        Lock lock(*this);
+        pa_threaded_mainloop_lock(loop_);
         pa_context_set_state_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
         pa_context_unref(context_);
+        pa_threaded_mainloop_unlock(loop_);
+    }
+    if (loop_) {
+        pa_threaded_mainloop_stop(loop_);
+        pa_threaded_mainloop_free(loop_);
     }
 }

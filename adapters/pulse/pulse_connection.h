@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One connection to a PulseAudio (or pipewire-pulse) server: a main loop on a thread of its
-// own (adapters/pulse/paced_main_loop.h) and its context. Every call into libpulse is made with the
-// loop's lock held; callbacks run on the loop's thread with the lock held. The server is the one
-// PULSE_SERVER names, else the default; a server is never spawned.
+// One connection to a PulseAudio (or pipewire-pulse) server: a threaded main loop and its
+// context. Every call into libpulse is made with the loop's lock held; callbacks run on the
+// loop's thread with the lock held. The server is the one PULSE_SERVER names, else the
+// default; a server is never spawned.
 #pragma once
 
 #include <pulse/pulseaudio.h>
@@ -13,14 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "adapters/pulse/paced_main_loop.h"
-
 class PulseConnection {
   public:
-    // The shortest time between two wake-ups of the loop while a stream holds it to its pace:
-    // short beside the playback's buffer and the recording's fragment.
-    static constexpr std::chrono::milliseconds kLoopPace{25};
-
     // Starts connecting and returns at once; the context settles on the loop's thread, and
     // watchers hear of it. nullptr with error set when the connection cannot even start.
     static std::shared_ptr<PulseConnection> start(const std::string& clientName,
@@ -34,8 +28,9 @@ class PulseConnection {
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;
 
+    pa_threaded_mainloop* loop() const { return loop_; }
     pa_context* context() const { return context_; }
-    pa_mainloop_api* api() const { return loop_->api(); }
+    pa_mainloop_api* api() const { return pa_threaded_mainloop_get_api(loop_); }
     // With the lock held: the context is connected.
     bool ready() const { return pa_context_get_state(context_) == PA_CONTEXT_READY; }
     // With the lock held: the context has failed or ended and never becomes ready again.
@@ -46,10 +41,6 @@ class PulseConnection {
     std::string endedText() const;
     // The server as the operator named it, for messages.
     static std::string serverName();
-
-    // With the lock held: while held, the loop wakes at most once every kLoopPace.
-    void holdPace() { loop_->holdPace(); }
-    void releasePace() { loop_->releasePace(); }
 
     // With the lock held: changed runs on the loop's thread, with the lock held, each time the
     // context's state changes, until unwatch(key).
@@ -62,22 +53,22 @@ class PulseConnection {
 
     class Lock {
       public:
-        explicit Lock(const PulseConnection& connection) : loop_(*connection.loop_) {
-            loop_.lock();
+        explicit Lock(const PulseConnection& connection) : loop_(connection.loop_) {
+            pa_threaded_mainloop_lock(loop_);
         }
-        ~Lock() { loop_.unlock(); }
+        ~Lock() { pa_threaded_mainloop_unlock(loop_); }
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
       private:
-        PacedMainLoop& loop_;
+        pa_threaded_mainloop* loop_;
     };
 
   private:
     PulseConnection() = default;
     static void onContextState(pa_context* context, void* self);
 
-    std::unique_ptr<PacedMainLoop> loop_;
+    pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     // Whether the context was ever ready: a context that fails after it was ready lost a
     // server that had answered.

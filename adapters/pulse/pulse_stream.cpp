@@ -61,11 +61,6 @@ class PulseStream : public SoundStream {
     void becomeReady();
     // With the lock held, on a ready recording stream.
     void startRecording();
-    // With the lock held, on a ready playback stream with a buffer queued.
-    void startPlaying();
-    void uncork();
-    // With the lock held: whether this stream holds the loop to its pace.
-    void setPaced(bool paced);
     void lose(const std::string& why);
     void record(const uint8_t* bytes, size_t count);
     void feed(size_t wanted);
@@ -93,7 +88,6 @@ class PulseStream : public SoundStream {
     // Recording: told to start before the stream was ready.
     bool startWhenReady_ = false;
     bool inGap_ = false;
-    bool holdsPace_ = false;
     uint64_t starved_ = 0;
     pa_usec_t lastActivity_ = 0;
     SoundBufferQueue queue_;
@@ -178,11 +172,9 @@ void PulseStream::connectStream() {
         connected = pa_stream_connect_record(stream_, device, &attr, flags);
     } else {
         attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kPlaybackTargetUsec, &spec_));
-        // Corked until the first buffer comes: an output left open while nothing is sent
-        // costs the server and this loop nothing. The played position (playedFrames) is
-        // interpolated from timing updates asked for when it is read.
+        // The server's timing updates give the stream's played position (playedFrames).
         flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_INTERPOLATE_TIMING |
-                                               PA_STREAM_START_CORKED);
+                                               PA_STREAM_AUTO_TIMING_UPDATE);
         pa_stream_set_write_callback(stream_, onWrite, this);
         pa_stream_set_underflow_callback(stream_, onUnderflow, this);
         connected = pa_stream_connect_playback(stream_, device, &attr, flags, nullptr, nullptr);
@@ -201,21 +193,10 @@ void PulseStream::becomeReady() {
                                       onWatchdog, this);
     events_.post(soundOpened(direction(), serial(), deviceText()));
     if (startWhenReady_) startRecording();
-    if (!input_ && !queue_.empty()) startPlaying();
-}
-
-void PulseStream::startPlaying() {
-    if (!running_) {
+    if (!input_ && !queue_.empty()) {
         running_ = true;
-        uncork();
-    }
-    size_t writable = pa_stream_writable_size(stream_);
-    if (writable != static_cast<size_t>(-1)) feed(writable);
-}
-
-void PulseStream::uncork() {
-    if (pa_operation* done = pa_stream_cork(stream_, 0, nullptr, nullptr)) {
-        pa_operation_unref(done);
+        size_t writable = pa_stream_writable_size(stream_);
+        if (writable != static_cast<size_t>(-1)) feed(writable);
     }
 }
 
@@ -234,7 +215,6 @@ void PulseStream::onOpenTimeout(pa_mainloop_api* api, pa_time_event* event, cons
 PulseStream::~PulseStream() {
     PulseConnection::Lock lock(*connection_);
     connection_->unwatch(this);
-    setPaced(false);
     if (watchdog_) connection_->api()->time_free(watchdog_);
     if (openTimer_) connection_->api()->time_free(openTimer_);
     if (!stream_) return;
@@ -275,7 +255,6 @@ void PulseStream::disconnectOnceMade(pa_stream* stream, void*) {
 void PulseStream::lose(const std::string& why) {
     if (failed_) return;
     failed_ = true;
-    setPaced(false);
     events_.post(soundLost(direction(), serial(), why));
 }
 
@@ -387,7 +366,9 @@ bool PulseStream::queue(std::span<uint8_t> bytes, SoundBufferId id) {
         // While nothing was queued the server had nothing to ask for: that pause is the
         // station's, so the silence limit counts from this buffer on.
         if (wasEmpty) lastActivity_ = pa_rtclock_now();
-        startPlaying();
+        running_ = true;
+        size_t writable = pa_stream_writable_size(stream_);
+        if (writable != static_cast<size_t>(-1)) feed(writable);
     }
     return true;
 }
@@ -396,9 +377,6 @@ std::optional<uint64_t> PulseStream::playedFrames() const {
     PulseConnection::Lock lock(*connection_);
     if (input_ || !stream_) return std::nullopt;
     if (!opened_) return 0;
-    if (pa_operation* asked = pa_stream_update_timing_info(stream_, nullptr, nullptr)) {
-        pa_operation_unref(asked);
-    }
     pa_usec_t played = 0;
     if (pa_stream_get_time(stream_, &played) < 0) return 0;
     const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
@@ -419,18 +397,8 @@ void PulseStream::startRecording() {
     running_ = true;
     inGap_ = false;
     lastActivity_ = pa_rtclock_now();
-    // A running recording is taken a pace at a time, however small the pieces it comes in.
-    setPaced(true);
-    uncork();
-}
-
-void PulseStream::setPaced(bool paced) {
-    if (paced == holdsPace_) return;
-    holdsPace_ = paced;
-    if (paced) {
-        connection_->holdPace();
-    } else {
-        connection_->releasePace();
+    if (pa_operation* done = pa_stream_cork(stream_, 0, nullptr, nullptr)) {
+        pa_operation_unref(done);
     }
 }
 

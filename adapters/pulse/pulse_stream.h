@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A recording or playback stream on a PulseAudio connection, with the station's buffer
 // semantics. Recording: unsigned 8-bit samples in fragments of about 25 ms, so a filled
-// buffer is reported soon after its last sample; while it records, the connection's loop
-// wakes at most once a fragment. Playback: corked until the first buffer is queued, then about
-// 150 ms held by the server; a buffer is reported played once all its bytes have been handed
-// to the server, and when nothing is queued the server runs dry (counted as a starved buffer)
-// and resumes with the next buffer. A run of recorded samples that finds no buffer queued counts as
-// one starved buffer, however long it lasts. The loop's thread only copies bytes and posts events.
+// buffer is reported soon after its last sample. Playback: about 150 ms held by the server;
+// a buffer is reported played once all its bytes have been handed to the server, and when
+// nothing is queued the server runs dry (counted as a starved buffer) and resumes with the
+// next buffer. A run of recorded samples that finds no buffer queued counts as one starved
+// buffer, however long it lasts. The loop's thread only copies bytes and posts events.
 //
 // Opening returns at once: the stream connects on the loop's thread once the server answers
 // and posts SoundOpened when it is ready; buffers queued for playback meanwhile play from
