@@ -330,12 +330,12 @@ void LineLockReceiver::primeLevels(int64_t limit) {
     limit = std::min(limit, frequencyEnd());
     for (int64_t lines = 0; dryRun.expectedSync() + kLineReach < limit; ++lines) {
         const double centre = dryRun.advance(syncFrequencies(), frequencyBase_, kSyncLowPass);
-        if (linePassesLevels(lines, lineNumber)) takeLevels(centre, dryRun.period());
+        if (linePassesLevels(lines, lineNumber)) takeLevels(dryRun, centre, dryRun.period());
         lineNumber = (lineNumber + 1) % kFrameLines;
     }
 }
 
-void LineLockReceiver::takeLevels(double syncCentre, double period) {
+void LineLockReceiver::takeLevels(const SyncTracker& measured, double syncCentre, double period) {
     const int64_t nearest = std::llround(syncCentre);
     if (nearest - LineLevels::kSyncReach - 2 < receivedBase_ ||
         nearest + LineLevels::kSyncReach + 2 >
@@ -354,7 +354,7 @@ void LineLockReceiver::takeLevels(double syncCentre, double period) {
     // The line's own fit, not the loop's centre: the loop's errors last for many lines, and the
     // levels' flywheel would keep them; each line's fit errs afresh, which it averages away.
     const double fitted =
-        fitSync(syncFrequencies(), frequencyBase_, syncCentre, kSyncLowPass).centre;
+        measured.fitAgain(syncFrequencies(), frequencyBase_, syncCentre, kSyncLowPass).centre;
     levels_.takeLine(received_.data() + receivedDropped_, receivedBase_, fitted, period, sides);
 }
 
@@ -364,7 +364,7 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
     // would keep the lines whose noise lowered the sync's frequency, and read it low.
     const bool heard = !holding_ && tracker_.seen();
     if (!holding_ && linePassesLevels(linesSinceLock_, lineInFrame_))
-        takeLevels(syncCentre, period);
+        takeLevels(tracker_, syncCentre, period);
     if (heard) {
         const int64_t nearest = std::lround(syncCentre);
         frameMark_.takeLine(lineInFrame_, syncFrequencies() + (nearest - frequencyBase_));

@@ -174,8 +174,20 @@ double syncClarity(const float* frequencies, int64_t first, double centre, int32
     return projection * projection / (dip.energy * spread);
 }
 
+SyncFit SyncTracker::fitAgain(const float* frequencies, int64_t first, double expected,
+                              int32_t lowPass) const {
+    // fitSync reads only the samples around the one `expected` rounds to.
+    if (fitted_ && lowPass == lastFitLowPass_ && nearestSample(expected) == lastFitAround_)
+        return lastFit_;
+    return fitSync(frequencies, first, expected, lowPass);
+}
+
 double SyncTracker::advance(const float* frequencies, int64_t first, int32_t lowPass) {
     const SyncFit found = fitSync(frequencies, first, expected_, lowPass);
+    lastFit_ = found;
+    lastFitAround_ = nearestSample(expected_);
+    lastFitLowPass_ = lowPass;
+    fitted_ = true;
     const double measured = found.centre;
     double error = std::clamp(measured - expected_, -kLargestStep, kLargestStep);
     const double clarity = syncClarity(frequencies, first, measured, lowPass);
