@@ -79,10 +79,12 @@ void FrameMark::takeLine(int lineInFrame, const float* syncFrequencies) {
         turns_[line] += std::polar(1.0, departure * kTwoPi / rate_);
     }
     // The fit learns from every line; the one line a frame that carries the mark hardly moves
-    // it.
+    // it. The normal matrix is symmetric: its lower half is the upper half's copy.
     for (int i = 0; i < kTerms; ++i) {
-        for (int j = 0; j < kTerms; ++j)
+        for (int j = i; j < kTerms; ++j) {
             normal_[i][j] = kFitForgetting * normal_[i][j] + x[i] * x[j];
+            normal_[j][i] = normal_[i][j];
+        }
         for (int t = 0; t < kTargetCount; ++t) {
             moments_[t][i] = kFitForgetting * moments_[t][i] + x[i] * syncFrequencies[kTargets[t]];
         }
@@ -128,17 +130,21 @@ void FrameMark::judge() {
     if (lines_ >= kLinesBeforeJudging) {
         // A line's turn is steady where the same step comes every frame; the mean turn of all
         // lines, which the picture and the noise give, is taken away.
-        std::complex<double> meanTurn = 0;
-        for (const auto& turn : turns_) meanTurn += turn;
-        meanTurn /= kFrameLines;
-        std::array<double, kFrameLines> steadiness;
-        for (size_t n = 0; n < turns_.size(); ++n) steadiness[n] = std::abs(turns_[n] - meanTurn);
         const Standing bySize = standing(sizes_);
-        const Standing byTurn = standing(steadiness);
-        const bool steady = bySize.best == byTurn.best && byTurn.overNext > kTurnOverNext;
+        // The turns are read only where the size alone does not decide.
+        const auto steady = [&] {
+            std::complex<double> meanTurn = 0;
+            for (const auto& turn : turns_) meanTurn += turn;
+            meanTurn /= kFrameLines;
+            std::array<double, kFrameLines> steadiness;
+            for (size_t n = 0; n < turns_.size(); ++n)
+                steadiness[n] = std::abs(turns_[n] - meanTurn);
+            const Standing byTurn = standing(steadiness);
+            return bySize.best == byTurn.best && byTurn.overNext > kTurnOverNext;
+        };
         if (bySize.overNext > kSizeOverNext ||
-            (steady && bySize.overNext > kSizeOverNextIfSteady)) {
-            if (bySize.best == candidate_ || (steady && bySize.overNext > kSizeOverNextAtOnce)) {
+            (bySize.overNext > kSizeOverNextIfSteady && steady())) {
+            if (bySize.best == candidate_ || (bySize.overNext > kSizeOverNextAtOnce && steady())) {
                 frameStart_ = bySize.best;
             }
             candidate_ = bySize.best;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "rx/lock/demodulator_kernels.h"
+#include "rx/lock/sample_rounding.h"
 
 namespace {
 
@@ -311,7 +312,7 @@ void LineLockReceiver::readLine(double syncCentre, double period, int firstPixel
     // Cubic interpolation between samples: the frequencies are band-limited well below the
     // sample rate, and a straight line between samples would flatten the narrow sync dip.
     // Positions are taken from the line's first sample, so that single precision holds them.
-    const int64_t base = static_cast<int64_t>(std::floor(lineStart));
+    const int64_t base = sampleBelow(lineStart);
     const float offset = static_cast<float>(lineStart - static_cast<double>(base));
     const float pitch = static_cast<float>(step);
     interpolatePixels(frequencyAt(base), offset, pitch, firstPixel, endPixel, pixelsHz_);
@@ -336,7 +337,7 @@ void LineLockReceiver::primeLevels(int64_t limit) {
 }
 
 void LineLockReceiver::takeLevels(const SyncTracker& measured, double syncCentre, double period) {
-    const int64_t nearest = std::llround(syncCentre);
+    const int64_t nearest = nearestSample(syncCentre);
     if (nearest - LineLevels::kSyncReach - 2 < receivedBase_ ||
         nearest + LineLevels::kSyncReach + 2 >
             receivedBase_ + static_cast<int64_t>(received_.size()) - receivedDropped_) {
@@ -366,7 +367,7 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
     if (!holding_ && linePassesLevels(linesSinceLock_, lineInFrame_))
         takeLevels(tracker_, syncCentre, period);
     if (heard) {
-        const int64_t nearest = std::lround(syncCentre);
+        const int64_t nearest = nearestSample(syncCentre);
         frameMark_.takeLine(lineInFrame_, syncFrequencies() + (nearest - frequencyBase_));
     }
     if (!holding_) ++linesHeardInFrame_;
