@@ -51,6 +51,9 @@ constexpr int kDipShoulder = 6;
 constexpr double kFrameSyncDepth = 180;
 // Frequencies kept: enough to lay out again everything since a signal began.
 constexpr int64_t kKeptSamples = 3 * kFrame;
+// What was dropped is taken out of the front once it is this long: each time, what is kept is
+// moved down.
+constexpr int64_t kDroppedBeforeMoving = 3 * kKeptSamples;
 // A signal's first sync lies between about a block before its onset and a line after.
 constexpr double kOnsetSlack = 44;
 constexpr int64_t kLinesBeforeLevels = 2;
@@ -157,7 +160,13 @@ void LineLockReceiver::roll(int lines) {
 
 void LineLockReceiver::receive(const uint8_t* samples, size_t count, const FrameHandler& onFrame) {
     samplesReceived_ += static_cast<int64_t>(count);
-    unstepped_.insert(unstepped_.end(), samples, samples + count);
+    // Whole steps are taken straight from the input when none is left over from before.
+    size_t taken = 0;
+    if (unstepped_.empty()) {
+        for (; count - taken >= kStepSamples; taken += kStepSamples)
+            step(samples + taken, kStepSamples, onFrame);
+    }
+    unstepped_.insert(unstepped_.end(), samples + taken, samples + count);
     size_t used = 0;
     for (; unstepped_.size() - used >= kStepSamples; used += kStepSamples) {
         step(&unstepped_[used], kStepSamples, onFrame);
@@ -540,7 +549,7 @@ void LineLockReceiver::dropOldFrequencies() {
     frequenciesDropped_ += excess;
     receivedDropped_ += frequencyBase_ - receivedBase_;
     receivedBase_ = frequencyBase_;
-    if (frequenciesDropped_ < kKeptSamples) return;
+    if (frequenciesDropped_ < kDroppedBeforeMoving) return;
     const auto drop = [](auto& values, int64_t count) {
         if (!values.empty()) values.erase(values.begin(), values.begin() + count);
     };

@@ -6,12 +6,11 @@
 
 #include <cstdint>
 
+// The halves go either way from line to line: counted rather than branched on.
 inline int64_t nearestSample(double position) {
     const auto whole = static_cast<int64_t>(position);
     const double rest = position - static_cast<double>(whole);
-    if (rest >= 0.5) return whole + 1;
-    if (rest <= -0.5) return whole - 1;
-    return whole;
+    return whole + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5);
 }
 
 inline int64_t sampleBelow(double position) {
