@@ -100,28 +100,30 @@ void FrameMark::closeFrame() {
 
 void FrameMark::refit() {
     if (lines_ < kFrameLines / 2) return;
+    // Gaussian elimination on the normal equations, a little ridge keeping them solvable: the
+    // same matrix for every target, so their moments are carried along together.
+    constexpr int kColumns = kTerms + kTargetCount;
+    double a[kTerms][kColumns];
+    for (int i = 0; i < kTerms; ++i) {
+        for (int j = 0; j < kTerms; ++j) a[i][j] = normal_[i][j];
+        a[i][i] += kRidge * (normal_[i][i] + 1);
+        for (int t = 0; t < kTargetCount; ++t) a[i][kTerms + t] = moments_[t][i];
+    }
+    for (int c = 0; c < kTerms; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < kTerms; ++r) {
+            if (std::abs(a[r][c]) > std::abs(a[pivot][c])) pivot = r;
+        }
+        if (a[pivot][c] == 0) return;
+        std::swap(a[c], a[pivot]);
+        for (int r = 0; r < kTerms; ++r) {
+            if (r == c) continue;
+            const double factor = a[r][c] / a[c][c];
+            for (int k = c; k < kColumns; ++k) a[r][k] -= factor * a[c][k];
+        }
+    }
     for (int t = 0; t < kTargetCount; ++t) {
-        // Gaussian elimination on the normal equations, a little ridge keeping them solvable.
-        double a[kTerms][kTerms + 1];
-        for (int i = 0; i < kTerms; ++i) {
-            for (int j = 0; j < kTerms; ++j) a[i][j] = normal_[i][j];
-            a[i][i] += kRidge * (normal_[i][i] + 1);
-            a[i][kTerms] = moments_[t][i];
-        }
-        for (int c = 0; c < kTerms; ++c) {
-            int pivot = c;
-            for (int r = c + 1; r < kTerms; ++r) {
-                if (std::abs(a[r][c]) > std::abs(a[pivot][c])) pivot = r;
-            }
-            if (a[pivot][c] == 0) return;
-            std::swap(a[c], a[pivot]);
-            for (int r = 0; r < kTerms; ++r) {
-                if (r == c) continue;
-                const double factor = a[r][c] / a[c][c];
-                for (int k = c; k <= kTerms; ++k) a[r][k] -= factor * a[c][k];
-            }
-        }
-        for (int i = 0; i < kTerms; ++i) weights_[t][i] = a[i][kTerms] / a[i][i];
+        for (int i = 0; i < kTerms; ++i) weights_[t][i] = a[i][kTerms + t] / a[i][i];
     }
     fitted_ = true;
 }
