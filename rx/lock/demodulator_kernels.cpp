@@ -230,13 +230,21 @@ template <size_t Lanes>
     using Whole = typename Vectors<Lanes>::Whole;
     Whole ramp;
     for (size_t lane = 0; lane < Lanes; ++lane) ramp[lane] = static_cast<int32_t>(lane);
-    int k = first;
-    for (; k + static_cast<int>(Lanes) <= end; k += static_cast<int>(Lanes)) {
+    const auto vector = [&](int k) {
         const Value position = __builtin_convertvector(k + ramp, Value);
         const Value t = offset + position * drift - shift;
         const Value value = catmullRom(load<Lanes>(at + k - 1), load<Lanes>(at + k),
                                        load<Lanes>(at + k + 1), load<Lanes>(at + k + 2), t);
         store<Lanes>(out + k, value);
+    };
+    constexpr int kLanes = static_cast<int>(Lanes);
+    int k = first;
+    for (; k + kLanes <= end; k += kLanes) vector(k);
+    // A stretch of a vector or more ends on one that overlaps the last, whose lanes come out the
+    // same: the outputs read back whole are then stored whole.
+    if (k < end && end - first >= kLanes) {
+        vector(end - kLanes);
+        k = end;
     }
     for (; k < end; ++k) {
         const float t = offset + static_cast<float>(k) * drift - shift;
@@ -272,7 +280,10 @@ template <bool ByteShuffles>
                                                             16, 16, 16, 20, 20, 20, 24, 24),
                                     __builtin_shufflevector(b[2], b[3], 8, 12, 12, 12, 16, 16, 16,
                                                             20, 20, 20, 24, 24, 24, 28, 28, 28)};
-            std::memcpy(row + 3 * x, thirds, sizeof thirds);
+            // Each third stored on its own: copied as one, the store is read back from the stack
+            // across the thirds, which the processor cannot forward.
+            for (int third = 0; third < 3; ++third)
+                std::memcpy(row + 3 * x + 16 * third, &thirds[third], sizeof thirds[third]);
         }
     } else {
         int32_t levels[kLineSamples];

@@ -79,10 +79,12 @@ void FrameMark::takeLine(int lineInFrame, const float* syncFrequencies) {
         turns_[line] += std::polar(1.0, departure * kTwoPi / rate_);
     }
     // The fit learns from every line; the one line a frame that carries the mark hardly moves
-    // it.
+    // it. The normal matrix is symmetric: its lower half is the upper half's copy.
     for (int i = 0; i < kTerms; ++i) {
-        for (int j = 0; j < kTerms; ++j)
+        for (int j = i; j < kTerms; ++j) {
             normal_[i][j] = kFitForgetting * normal_[i][j] + x[i] * x[j];
+            normal_[j][i] = normal_[i][j];
+        }
         for (int t = 0; t < kTargetCount; ++t) {
             moments_[t][i] = kFitForgetting * moments_[t][i] + x[i] * syncFrequencies[kTargets[t]];
         }
@@ -98,28 +100,30 @@ void FrameMark::closeFrame() {
 
 void FrameMark::refit() {
     if (lines_ < kFrameLines / 2) return;
+    // Gaussian elimination on the normal equations, a little ridge keeping them solvable: the
+    // same matrix for every target, so their moments are carried along together.
+    constexpr int kColumns = kTerms + kTargetCount;
+    double a[kTerms][kColumns];
+    for (int i = 0; i < kTerms; ++i) {
+        for (int j = 0; j < kTerms; ++j) a[i][j] = normal_[i][j];
+        a[i][i] += kRidge * (normal_[i][i] + 1);
+        for (int t = 0; t < kTargetCount; ++t) a[i][kTerms + t] = moments_[t][i];
+    }
+    for (int c = 0; c < kTerms; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < kTerms; ++r) {
+            if (std::abs(a[r][c]) > std::abs(a[pivot][c])) pivot = r;
+        }
+        if (a[pivot][c] == 0) return;
+        std::swap(a[c], a[pivot]);
+        for (int r = 0; r < kTerms; ++r) {
+            if (r == c) continue;
+            const double factor = a[r][c] / a[c][c];
+            for (int k = c; k < kColumns; ++k) a[r][k] -= factor * a[c][k];
+        }
+    }
     for (int t = 0; t < kTargetCount; ++t) {
-        // Gaussian elimination on the normal equations, a little ridge keeping them solvable.
-        double a[kTerms][kTerms + 1];
-        for (int i = 0; i < kTerms; ++i) {
-            for (int j = 0; j < kTerms; ++j) a[i][j] = normal_[i][j];
-            a[i][i] += kRidge * (normal_[i][i] + 1);
-            a[i][kTerms] = moments_[t][i];
-        }
-        for (int c = 0; c < kTerms; ++c) {
-            int pivot = c;
-            for (int r = c + 1; r < kTerms; ++r) {
-                if (std::abs(a[r][c]) > std::abs(a[pivot][c])) pivot = r;
-            }
-            if (a[pivot][c] == 0) return;
-            std::swap(a[c], a[pivot]);
-            for (int r = 0; r < kTerms; ++r) {
-                if (r == c) continue;
-                const double factor = a[r][c] / a[c][c];
-                for (int k = c; k <= kTerms; ++k) a[r][k] -= factor * a[c][k];
-            }
-        }
-        for (int i = 0; i < kTerms; ++i) weights_[t][i] = a[i][kTerms] / a[i][i];
+        for (int i = 0; i < kTerms; ++i) weights_[t][i] = a[i][kTerms + t] / a[i][i];
     }
     fitted_ = true;
 }
@@ -128,17 +132,21 @@ void FrameMark::judge() {
     if (lines_ >= kLinesBeforeJudging) {
         // A line's turn is steady where the same step comes every frame; the mean turn of all
         // lines, which the picture and the noise give, is taken away.
-        std::complex<double> meanTurn = 0;
-        for (const auto& turn : turns_) meanTurn += turn;
-        meanTurn /= kFrameLines;
-        std::array<double, kFrameLines> steadiness;
-        for (size_t n = 0; n < turns_.size(); ++n) steadiness[n] = std::abs(turns_[n] - meanTurn);
         const Standing bySize = standing(sizes_);
-        const Standing byTurn = standing(steadiness);
-        const bool steady = bySize.best == byTurn.best && byTurn.overNext > kTurnOverNext;
+        // The turns are read only where the size alone does not decide.
+        const auto steady = [&] {
+            std::complex<double> meanTurn = 0;
+            for (const auto& turn : turns_) meanTurn += turn;
+            meanTurn /= kFrameLines;
+            std::array<double, kFrameLines> steadiness;
+            for (size_t n = 0; n < turns_.size(); ++n)
+                steadiness[n] = std::abs(turns_[n] - meanTurn);
+            const Standing byTurn = standing(steadiness);
+            return bySize.best == byTurn.best && byTurn.overNext > kTurnOverNext;
+        };
         if (bySize.overNext > kSizeOverNext ||
-            (steady && bySize.overNext > kSizeOverNextIfSteady)) {
-            if (bySize.best == candidate_ || (steady && bySize.overNext > kSizeOverNextAtOnce)) {
+            (bySize.overNext > kSizeOverNextIfSteady && steady())) {
+            if (bySize.best == candidate_ || (bySize.overNext > kSizeOverNextAtOnce && steady())) {
                 frameStart_ = bySize.best;
             }
             candidate_ = bySize.best;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rx/lock/sample_rounding.h"
 #include "rx/lock/stream_demodulator.h"
 #include "signal/operating_values.h"
 
@@ -38,7 +39,19 @@ constexpr double kDcSmoothing = 1.0 / 16;
 // line at first), which averages that pull over many frames; a gap of more than a few lines
 // starts it afresh.
 constexpr double kFlywheelGain = 1.0 / 512;
+constexpr double kFlywheelPeriodGain = kFlywheelGain * kFlywheelGain / 4;
 constexpr double kFlywheelGap = 8;
+// The least-squares line's gains, which fall with the lines n, and from how many lines on both
+// lie below the loop's.
+constexpr double lineGain(double n) {
+    return 2 * (2 * n - 1) / (n * (n + 1));
+}
+constexpr double linePeriodGain(double n) {
+    return 6 / (n * (n + 1));
+}
+constexpr int64_t kFlywheelSettledLines = 2600;
+static_assert(lineGain(kFlywheelSettledLines) < kFlywheelGain &&
+              linePeriodGain(kFlywheelSettledLines) < kFlywheelPeriodGain);
 // A lock that slides, soon after it was reached, from a sync first found beside the true one
 // leaves the flywheel behind by more than this line after line, which the loop's noise and the
 // picture's pull do not: what was read before was read beside the sync. Later, a sync that moves
@@ -63,7 +76,7 @@ void replaceInOrder(std::array<double, Count>& values, double old, double value)
 }
 
 int64_t nearest(double position) {
-    return static_cast<int64_t>(std::floor(position + 0.5));
+    return sampleBelow(position + 0.5);
 }
 
 // The received signal between its samples is read by band-limited interpolation: a
@@ -247,6 +260,7 @@ double LineLevels::fittedCosine(const StepSums& sums, double lines, double start
 
 LineLevels::LineLevels(int32_t inputRate)
     : inputRate_(inputRate),
+      hertzPerRadian_(inputRate / (2 * kPi)),
       nominalCosine_(std::cos(2 * kPi * kSyncFrequency / inputRate)),
       samplesCosine_(nominalCosine_),
       cosine_(nominalCosine_) {
@@ -328,7 +342,7 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double pulled, 
     std::array<double, 4> four;
     for (int k = 0; k < 4; ++k) four[k] = noiseScale_[phaseOf(instants)] * (atInstants[k] - dc_);
     // The three received samples nearest the middle of the stretch.
-    const int64_t at = static_cast<int64_t>(std::floor(syncCentre)) - first;
+    const int64_t at = sampleBelow(syncCentre) - first;
     const double a = samples[at - 1] - dc_;
     const double b = samples[at] - dc_;
     const double d = samples[at + 1] - dc_;
@@ -355,12 +369,12 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double pulled, 
     // As many lines as the noise calls for: each line reads the sync frequency with a spread
     // of noise / (4 P sin^2 w) in the phase step squared.
     double tuningLines = kFewestTuningLines;
+    const NoiseReading lineNoise = readNoise(c);
     if (noise_.lines >= kLinesBeforeReading) {
-        const double noise = noise_.misfit(c) / noise_.lines;
-        const double power = std::max(noise_.energy / (3 * noise_.lines) - noise, 1e-9);
-        const double hertzPerRadian = inputRate_ / (2 * kPi);
+        const double noise = lineNoise.noise;
+        const double power = std::max(lineNoise.meanPower - noise, 1e-9);
         const double spread =
-            noise / (4 * power * std::max(1 - c * c, 1e-3)) * hertzPerRadian * hertzPerRadian;
+            noise / (4 * power * std::max(1 - c * c, 1e-3)) * hertzPerRadian_ * hertzPerRadian_;
         tuningLines = std::clamp(spread / (kTuningSpreadHz * kTuningSpreadHz), kFewestTuningLines,
                                  kMostTuningLines);
     }
@@ -391,7 +405,11 @@ void LineLevels::lockMoved(double samples) {
 }
 
 double LineLevels::flywheelCentre(double followed, double period, bool& strayed) {
-    const double lines = std::round((followed - flywheel_) / flywheelPeriod_);
+    // Mostly the next line, which needs no division to tell.
+    const double apart = followed - flywheel_;
+    const double lines = apart >= 0.51 * flywheelPeriod_ && apart <= 1.49 * flywheelPeriod_
+                             ? 1
+                             : std::round(apart / flywheelPeriod_);
     if (flywheelLines_ == 0 || lines < 1 || lines > kFlywheelGap) {
         flywheel_ = followed;
         flywheelPeriod_ = period;
@@ -407,13 +425,21 @@ double LineLevels::flywheelCentre(double followed, double period, bool& strayed)
         return flywheelCentre(followed, period, strayed);
     }
     ++flywheelLines_;
-    const double n = static_cast<double>(flywheelLines_);
-    const double gain = std::max(kFlywheelGain, 2 * (2 * n - 1) / (n * (n + 1)));
-    const double periodGain = std::max(kFlywheelGain * kFlywheelGain / 4, 6 / (n * (n + 1)));
+    double gain = kFlywheelGain, periodGain = kFlywheelPeriodGain;
+    if (flywheelLines_ < kFlywheelSettledLines) {
+        const double n = static_cast<double>(flywheelLines_);
+        gain = std::max(kFlywheelGain, lineGain(n));
+        periodGain = std::max(kFlywheelPeriodGain, linePeriodGain(n));
+    }
     const double error = followed - expected;
     flywheel_ = expected + gain * error;
-    flywheelPeriod_ += periodGain * error / lines;
+    // Lines are whole numbers, mostly 1.
+    flywheelPeriod_ += lines == 1 ? periodGain * error : periodGain * error / lines;
     return flywheel_;
+}
+
+LineLevels::NoiseReading LineLevels::readNoise(double c) const {
+    return {noise_.misfit(c) / noise_.lines, noise_.energy / (3 * noise_.lines)};
 }
 
 void LineLevels::followInstants(const PlaceReadings& readings) {

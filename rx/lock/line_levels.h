@@ -94,6 +94,14 @@ class LineLevels {
     // The cosine that fits the sums over `lines` lines best once the tone's power is known to be
     // the same in all three samples, from `start` on.
     static double fittedCosine(const StepSums& sums, double lines, double start);
+    // The noise's power per sample over the noise's lines for the cosine c, and the mean power
+    // of a sample.
+    struct NoiseReading {
+        double noise, meanPower;
+    };
+    NoiseReading readNoise(double c) const;
+    // Fits the tuning again when it is due, reads it at the received samples and at the
+    // sender's instants, and reads the ratio.
     void update();
     // The flywheel's sync centre for a line whose sync was followed to `followed`; strayed is
     // set when the flywheel starts afresh because the lock has slid away from it.
@@ -107,6 +115,7 @@ class LineLevels {
     int64_t sidesLines_ = 0;
 
     int32_t inputRate_;
+    double hertzPerRadian_;
     double nominalCosine_;
     double dc_ = 0;
     bool dcKnown_ = false;

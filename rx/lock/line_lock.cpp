@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "rx/lock/demodulator_kernels.h"
+#include "rx/lock/sample_rounding.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ constexpr int kDipShoulder = 6;
 constexpr double kFrameSyncDepth = 180;
 // Frequencies kept: enough to lay out again everything since a signal began.
 constexpr int64_t kKeptSamples = 3 * kFrame;
+// What was dropped is taken out of the front once it is this long: each time, what is kept is
+// moved down.
+constexpr int64_t kDroppedBeforeMoving = 3 * kKeptSamples;
 // A signal's first sync lies between about a block before its onset and a line after.
 constexpr double kOnsetSlack = 44;
 constexpr int64_t kLinesBeforeLevels = 2;
@@ -157,7 +161,13 @@ void LineLockReceiver::roll(int lines) {
 
 void LineLockReceiver::receive(const uint8_t* samples, size_t count, const FrameHandler& onFrame) {
     samplesReceived_ += static_cast<int64_t>(count);
-    unstepped_.insert(unstepped_.end(), samples, samples + count);
+    // Whole steps are taken straight from the input when none is left over from before.
+    size_t taken = 0;
+    if (unstepped_.empty()) {
+        for (; count - taken >= kStepSamples; taken += kStepSamples)
+            step(samples + taken, kStepSamples, onFrame);
+    }
+    unstepped_.insert(unstepped_.end(), samples + taken, samples + count);
     size_t used = 0;
     for (; unstepped_.size() - used >= kStepSamples; used += kStepSamples) {
         step(&unstepped_[used], kStepSamples, onFrame);
@@ -315,7 +325,7 @@ void LineLockReceiver::readLine(double syncCentre, double period, int firstPixel
     // Cubic interpolation between samples: the frequencies are band-limited well below the
     // sample rate, and a straight line between samples would flatten the narrow sync dip.
     // Positions are taken from the line's first sample, so that single precision holds them.
-    const int64_t base = static_cast<int64_t>(std::floor(lineStart));
+    const int64_t base = sampleBelow(lineStart);
     const float offset = static_cast<float>(lineStart - static_cast<double>(base));
     const float pitch = static_cast<float>(step);
     interpolatePixels(frequencyAt(base), offset, pitch, firstPixel, endPixel, pixelsHz_);
@@ -334,13 +344,13 @@ void LineLockReceiver::primeLevels(int64_t limit) {
     limit = std::min(limit, frequencyEnd());
     for (int64_t lines = 0; dryRun.expectedSync() + kLineReach < limit; ++lines) {
         const double centre = dryRun.advance(syncFrequencies(), frequencyBase_, kSyncLowPass);
-        if (linePassesLevels(lines, lineNumber)) takeLevels(centre, dryRun.period());
+        if (linePassesLevels(lines, lineNumber)) takeLevels(dryRun, centre, dryRun.period());
         lineNumber = (lineNumber + 1) % kFrameLines;
     }
 }
 
-void LineLockReceiver::takeLevels(double syncCentre, double period) {
-    const int64_t nearest = std::llround(syncCentre);
+void LineLockReceiver::takeLevels(const SyncTracker& measured, double syncCentre, double period) {
+    const int64_t nearest = nearestSample(syncCentre);
     if (nearest - LineLevels::kSyncReach - 2 < receivedBase_ ||
         nearest + LineLevels::kSyncReach + 2 >
             receivedBase_ + static_cast<int64_t>(received_.size()) - receivedDropped_) {
@@ -358,7 +368,7 @@ void LineLockReceiver::takeLevels(double syncCentre, double period) {
     // The line's own fit, not the loop's centre: the loop's errors last for many lines, and the
     // levels' flywheel would keep them; each line's fit errs afresh, which it averages away.
     const double fitted =
-        fitSync(syncFrequencies(), frequencyBase_, syncCentre, kSyncLowPass).centre;
+        measured.fitAgain(syncFrequencies(), frequencyBase_, syncCentre, kSyncLowPass).centre;
     levels_.takeLine(received_.data() + receivedDropped_, receivedBase_, fitted, period, sides);
 }
 
@@ -368,9 +378,9 @@ void LineLockReceiver::layLine(double syncCentre, double period, const FrameHand
     // would keep the lines whose noise lowered the sync's frequency, and read it low.
     const bool heard = !holding_ && tracker_.seen();
     if (!holding_ && linePassesLevels(linesSinceLock_, lineInFrame_))
-        takeLevels(syncCentre, period);
+        takeLevels(tracker_, syncCentre, period);
     if (heard) {
-        const int64_t nearest = std::lround(syncCentre);
+        const int64_t nearest = nearestSample(syncCentre);
         frameMark_.takeLine(lineInFrame_, syncFrequencies() + (nearest - frequencyBase_));
     }
     if (!holding_) ++linesHeardInFrame_;
@@ -551,7 +561,7 @@ void LineLockReceiver::dropOldFrequencies() {
     frequenciesDropped_ += excess;
     receivedDropped_ += frequencyBase_ - receivedBase_;
     receivedBase_ = frequencyBase_;
-    if (frequenciesDropped_ < kKeptSamples) return;
+    if (frequenciesDropped_ < kDroppedBeforeMoving) return;
     const auto drop = [](auto& values, int64_t count) {
         if (!values.empty()) values.erase(values.begin(), values.begin() + count);
     };

@@ -119,8 +119,9 @@ class LineLockReceiver {
     // Lays out the line whose sync, followed through the widest low-pass, is centred at
     // syncCentre, with the period the tracker had for it.
     void layLine(double syncCentre, double period, const FrameHandler& onFrame);
-    // Passes the received samples around the line's sync to the levels.
-    void takeLevels(double syncCentre, double period);
+    // Passes the received samples around the line's sync to the levels; `measured` is the
+    // tracker that has just measured the line.
+    void takeLevels(const SyncTracker& measured, double syncCentre, double period);
     void search();
     // Looks for a sync where the presence heard none.
     void searchUnheard();

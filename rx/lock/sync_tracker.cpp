@@ -6,6 +6,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "rx/lock/sample_rounding.h"
+
 namespace {
 
 // The dip template: a bell of the sync tone's width after the filters, less its mean over the
@@ -66,15 +68,6 @@ const DipTemplate kNarrowDip(2.0, 6), kMiddleDip(2.8, kTemplateHalf), kWideDip(4
 
 const DipTemplate& dipFor(int32_t lowPass) {
     return lowPass == 800 ? kWideDip : lowPass == 1500 ? kNarrowDip : kMiddleDip;
-}
-
-// std::lround of a sample position, without the library's call.
-int64_t nearestSample(double position) {
-    const auto whole = static_cast<int64_t>(position);
-    const double rest = position - static_cast<double>(whole);
-    if (rest >= 0.5) return whole + 1;
-    if (rest <= -0.5) return whole - 1;
-    return whole;
 }
 
 }  // namespace
@@ -155,7 +148,7 @@ SyncFit fitSync(const float* frequencies, int64_t first, double expected, int32_
 
 double syncClarity(const float* frequencies, int64_t first, double centre, int32_t lowPass) {
     const DipTemplate& dip = dipFor(lowPass);
-    const float* at = frequencies + (std::lround(centre) - first);
+    const float* at = frequencies + (nearestSample(centre) - first);
     const int reach = kTemplateHalf - dip.first;
     double mean = 0;
     double window[2 * kTemplateHalf + 1];
@@ -174,8 +167,20 @@ double syncClarity(const float* frequencies, int64_t first, double centre, int32
     return projection * projection / (dip.energy * spread);
 }
 
+SyncFit SyncTracker::fitAgain(const float* frequencies, int64_t first, double expected,
+                              int32_t lowPass) const {
+    // fitSync reads only the samples around the one `expected` rounds to.
+    if (fitted_ && lowPass == lastFitLowPass_ && nearestSample(expected) == lastFitAround_)
+        return lastFit_;
+    return fitSync(frequencies, first, expected, lowPass);
+}
+
 double SyncTracker::advance(const float* frequencies, int64_t first, int32_t lowPass) {
     const SyncFit found = fitSync(frequencies, first, expected_, lowPass);
+    lastFit_ = found;
+    lastFitAround_ = nearestSample(expected_);
+    lastFitLowPass_ = lowPass;
+    fitted_ = true;
     const double measured = found.centre;
     double error = std::clamp(measured - expected_, -kLargestStep, kLargestStep);
     const double clarity = syncClarity(frequencies, first, measured, lowPass);

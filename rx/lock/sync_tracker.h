@@ -50,6 +50,10 @@ class SyncTracker {
     // `first` on, covers expectedSync() +- kReach and passed the given low-pass; returns the
     // sync centre the loop settles on for this line and moves on to the next line.
     double advance(const float* frequencies, int64_t first, int32_t lowPass);
+    // fitSync near `expected` in the same frequencies the last advance read: its own fit where
+    // that read the same samples, which it does when `expected` rounds to the same sample.
+    SyncFit fitAgain(const float* frequencies, int64_t first, double expected,
+                     int32_t lowPass) const;
 
     // The sync has faded from where the loop expects it.
     bool lost() const;
@@ -81,4 +85,9 @@ class SyncTracker {
     double recentScores_[kRecentScores] = {};
     int64_t scoresTaken_ = 0;
     bool seen_ = true;
+    // The last advance's fit, the sample it was made around and through which low-pass.
+    SyncFit lastFit_ = {0, 0};
+    int64_t lastFitAround_ = -1;
+    int32_t lastFitLowPass_ = 0;
+    bool fitted_ = false;
 };

@@ -216,10 +216,13 @@ TEST(DemodulatorKernels, EveryPathInterpolatesBitForBitAsOneCubicAtATime) {
                     std::vector<float> out(96, NAN);
                     interpolateCubicWith(set, line.data() + 2, first, end, 0.37f, drift, 1.0f,
                                          out.data());
-                    for (int k = first; k < end; ++k) {
+                    for (int k = 0; k < 96; ++k) {
                         const float t = 0.37f + static_cast<float>(k) * drift - 1.0f;
                         const float* at = line.data() + 2 + k;
-                        const float expected = catmullRom(at[-1], at[0], at[1], at[2], t);
+                        // Outside the stretch nothing is written.
+                        const float expected = k < first || k >= end
+                                                   ? NAN
+                                                   : catmullRom(at[-1], at[0], at[1], at[2], t);
                         ASSERT_TRUE(sameBits(out[k], expected))
                             << instructionSetName(set) << " stretch " << first << ".." << end
                             << " drift " << drift << " position " << k;
