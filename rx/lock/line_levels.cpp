@@ -386,24 +386,6 @@ void LineLevels::takeLine(const uint8_t* samples, int64_t first, double pulled, 
     update();
 }
 
-void LineLevels::lockMoved(double samples) {
-    // Moved so soon after the lock was reached, with the reading at the limit of what it reads,
-    // the lock held beside the sync: a hold on a steady signal at the higher rate in heavy noise
-    // lets the search find the true sync only then, and what was read before it stays wrong for
-    // the many lines the tuning is read over. A reading within its limits is the path's (one ray
-    // of two fading under the other) and is kept.
-    if (std::abs(samples) <= kFlywheelStray || linesTaken_ >= kStrayWithinLines ||
-        std::abs(tuningOffset_) < kLargestMistuning) {
-        return;
-    }
-    tuning_ = {};
-    instantsTuning_ = {};
-    placeMismatches_ = {};
-    tuningLines_ = 0;
-    flywheelLines_ = 0;
-    strayLines_ = 0;
-}
-
 double LineLevels::flywheelCentre(double followed, double period, bool& strayed) {
     // Mostly the next line, which needs no division to tell.
     const double apart = followed - flywheel_;

@@ -52,9 +52,6 @@ class LineLevels {
     static constexpr int kSideTo = 8;
     // Starts over for a new signal.
     void reset();
-    // The lock's place was moved by this many samples between lines: a sync found again beside
-    // where the lock held.
-    void lockMoved(double samples);
 
     double tuningOffset() const { return tuningOffset_; }
     // Signal-to-noise ratio in a 3 kHz band, in dB.

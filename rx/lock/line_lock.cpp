@@ -18,6 +18,9 @@ constexpr int64_t kSettleSamples = 4 * kPowerBlock;
 constexpr int64_t kSearchSpan = kFrame;
 constexpr int64_t kSearchLeast = 24 * kLine;
 constexpr int64_t kSearchEvery = 12 * kLine;
+// A lock found on fewer lines than the search folds at most is looked for again, on more, for
+// as long as this.
+constexpr int64_t kConfirmLines = 2 * kFrameLines;
 // Where no signal was heard, the sync is looked for less often and must stand out more.
 constexpr int64_t kUnheardSearchEvery = 4 * kSearchEvery;
 constexpr double kUnheardDepth = 150;
@@ -181,7 +184,8 @@ void LineLockReceiver::step(const uint8_t* samples, size_t count, const FrameHan
     passBand_.take(samples, count);
     judgeBlocks(onFrame);
     processLines(settledEnd(), onFrame);
-    if ((!locked_ || holding_) && presence_.present() && !presence_.fading()) {
+    const bool confirming = lockSpan_ < kSearchSpan && linesSinceLock_ < kConfirmLines;
+    if ((!locked_ || holding_ || confirming) && presence_.present() && !presence_.fading()) {
         search();
         processLines(settledEnd(), onFrame);
     } else if (presence_.hearsSomething()) {
@@ -438,12 +442,18 @@ void LineLockReceiver::followSignalToNoise() {
 void LineLockReceiver::search() {
     const int64_t end = frequencyEnd();
     const int64_t from = std::max({searchFrom_, end - kSearchSpan, frequencyBase_});
-    if (end - from < kSearchLeast || end < nextSearchAt_) return;
-    nextSearchAt_ = end + kSearchEvery;
+    const bool confirming = locked_ && !holding_;
+    int64_t& nextAt = confirming ? nextConfirmAt_ : nextSearchAt_;
+    if (end - from < kSearchLeast || end < nextAt) return;
+    nextAt = end + kSearchEvery;
     const auto found = searchLineSync(syncFrequencies() + (from - frequencyBase_),
                                       static_cast<size_t>(end - from));
     if (!found) return;
     const double centre = static_cast<double>(from) + found->syncCentre;
+    if (confirming) {
+        confirmLock(centre, *found, end - from);
+        return;
+    }
     if (holding_) {
         // The same signal coming back is left to the flywheel; one with other line timing is
         // another transmission, whose frame its mark will show.
@@ -454,7 +464,6 @@ void LineLockReceiver::search() {
              std::abs(found->period - tracker_.period()) <= kRayPeriodAgreement &&
              otherRaySeen(apart))) {
             tracker_.shift(apart);
-            levels_.lockMoved(apart);
             // Back farther off than the flywheel drifts after the signal was gone: the sender
             // may have started again, so its frame is looked for afresh. Without such a gap it
             // is the path: the sync jumps so when an HF path's stronger ray fades under the
@@ -463,7 +472,36 @@ void LineLockReceiver::search() {
             return;
         }
     }
+    // A lock taken again after a hold follows a signal already shown; a first lock, found on
+    // few lines, is searched for again.
+    lockSpan_ = holding_ ? kSearchSpan : end - from;
     startLock(centre, found->period, from);
+}
+
+void LineLockReceiver::confirmLock(double centre, const SyncFound& found, int64_t span) {
+    if (span <= lockSpan_) return;
+    // Against the line laid nearest the sync found, so that neither period's error counts.
+    double apart = std::remainder(centre - tracker_.expectedSync(), found.period);
+    for (int64_t line = linesLaid_ - 1; line >= lockStartLine_ && linesLaid_ - line <= kRecentSyncs;
+         --line) {
+        const double laid = recentSyncs_[line % kRecentSyncs];
+        if (std::abs(laid - centre) < found.period)
+            apart = std::remainder(centre - laid, found.period);
+        if (laid < centre) break;
+    }
+    if (std::abs(apart) <= kFlywheelDrift) {
+        lockSpan_ = span;
+        return;
+    }
+    // More lines put the sync farther off than the path's other ray lies: the lock was taken on
+    // the noise of a short stretch. The levels read there are dropped; the frame goes on from
+    // the lines shown.
+    if (std::abs(apart) <= kSameTimingSeconds * inputRate()) return;
+    const double expected = tracker_.expectedSync();
+    tracker_.start(centre + std::round((expected - centre) / found.period) * found.period,
+                   found.period);
+    levels_.reset();
+    lockSpan_ = span;
 }
 
 void LineLockReceiver::searchUnheard() {
@@ -484,6 +522,7 @@ void LineLockReceiver::searchUnheard() {
     framedFromOnset_ = false;
     levels_.reset();
     startLock(static_cast<double>(from) + found->syncCentre, found->period, from);
+    lockSpan_ = kSearchSpan;
 }
 
 const float* LineLockReceiver::syncFrequencies() const {

@@ -129,6 +129,9 @@ class LineLockReceiver {
     // searched for and followed on.
     const float* syncFrequencies() const;
     void startLock(double syncCentre, double period, int64_t windowStart);
+    // A search over more lines than the lock was found on, while the lock is young: the same
+    // place confirms it, another takes its place.
+    void confirmLock(double centre, const SyncFound& found, int64_t span);
     void unlock();
     // The sync has faded: the lock holds, or gives up when it has held for too long.
     void followFade();
@@ -216,6 +219,10 @@ class LineLockReceiver {
     int64_t onset_ = -1;
     bool framedFromOnset_ = false;
     int64_t searchFrom_ = 0;
+    // Samples searched for the present lock's place, confirmed or found: a lock taken on fewer
+    // than the search folds at most is searched for again.
+    int64_t lockSpan_ = 0;
+    int64_t nextConfirmAt_ = 0;
     int64_t nextSearchAt_ = 0;
     float pixelsHz_[kLineSamples] = {};
     float grey_[kLineSamples] = {};

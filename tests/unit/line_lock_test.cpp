@@ -209,6 +209,33 @@ TEST(LockFraming, TheFrameMarkFramesAMidFrameStartAndKeepsTheRoll) {
 
 // Noise alone, at any level, is never taken for a signal: the sync is looked for even where no
 // signal is heard, but must stand out far more there.
+// At the higher rate in heavy noise, the few lines the first search folds can show a dip of the
+// noise deeper than the sync; on a picture whose sync lies between white and black the lock must
+// still come to stand on the sync, not beside it, once the search has more lines. Every seed
+// counts: one seed is luck.
+TEST(LockFraming, TheFirstLockStandsOnTheSyncInHeavyNoise) {
+    TxPicture whiteLeft;
+    for (int y = 0; y < kTxRows; ++y) {
+        for (int x = 0; x < kTxColumns; ++x) whiteLeft.cells[y][x] = x < 46 ? 255 : 0;
+    }
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        impaired::Path noisy = path(300, 10, 50, 11025);
+        noisy.seed = seed;
+        const Reception reception =
+            receive(impaired::record(whiteLeft, {{0, 5, 0}}, noisy), noisy.rate, true);
+        int judged = 0;
+        for (const Shown& frame : reception.frames) {
+            if (frame.atSample <= 2 * kFrame) continue;
+            ++judged;
+            int roll = 0;
+            picture_match::shownCorrelation(frame.grey, whiteLeft, true, &roll);
+            EXPECT_NEAR(picture_match::horizontalShift(frame.grey, whiteLeft, roll), 0, 3)
+                << "seed " << seed << ", frame at sample " << frame.atSample;
+        }
+        EXPECT_GE(judged, 2) << "seed " << seed;
+    }
+}
+
 TEST(LockFraming, NoiseAloneNeverLocks) {
     for (const double snr : {0.0, 10.0, 30.0}) {
         for (const uint32_t seed : {1u, 2u, 3u}) {
